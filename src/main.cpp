@@ -1,0 +1,35 @@
+// kestrin: command line, backend choice, first scene.
+#include <cstdio>
+#include <filesystem>
+
+#include "game_components.h"
+#include "platform/backend/headless/headless_backend.h"
+#include "platform/runner.h"
+
+namespace {
+
+std::string DefaultContentDir(const char* argv0) {
+  // A checkout run from its root, next to the program, or the source tree.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory("content/scenes", ec)) return "content";
+  const fs::path beside = fs::path(argv0).parent_path() / "content";
+  if (fs::is_directory(beside / "scenes", ec)) return beside.string();
+  return KESTRIN_SOURCE_CONTENT;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace kestrin;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  GameSetup setup;
+  setup.register_components = RegisterGameComponents;
+  setup.default_content_dir = DefaultContentDir(argv[0]);
+  setup.make_backend = [](const Options& options, const Content&) -> std::unique_ptr<Backend> {
+    if (options.headless) return std::make_unique<HeadlessBackend>();
+    std::fprintf(stderr, "kestrin: the window backend is not available in this build; run with --headless\n");
+    return nullptr;
+  };
+  return RunKestrin(args, setup);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// An audio source on an object: one clip of its own, plus one-shots of other
+// clips. A play request while the source is playing or waiting to play
+// leaves it as it is. Time is counted in game frames, so delays and lengths
+// follow the frame loop, not the sound card.
+//
+// Every request is recorded (AudioSource::Events) so headless runs and tests
+// can see what was asked; a backend that has an audio device also hears it.
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/binding.h"
+#include "platform/component.h"
+
+namespace kestrin {
+
+// Implemented by a backend with a sound device; null means silent.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  // Starts a clip; returns a handle for Stop, or -1 if it could not play.
+  virtual int Play(const AudioClip& clip, bool loop, float volume) = 0;
+  virtual void Stop(int handle) = 0;
+  virtual void PlayMusic(const AudioClip& clip, float volume) = 0;
+};
+
+struct AudioEvent {
+  enum class Kind { play, play_one_shot, play_delayed, stop, started_after_delay };
+  Kind kind;
+  std::string object;
+  std::string clip;
+  float delay = 0.0f;
+  std::uint64_t frame = 0;
+};
+
+class AudioSource : public Component {
+ public:
+  const AudioClip* clip = nullptr;
+  bool play_on_awake = false;
+  bool loop = false;
+  float volume = 1.0f;
+
+  void Play();
+  void PlayOneShot(const AudioClip* one_shot);
+  void PlayDelayed(float seconds);
+  void Stop();
+  bool IsPlaying() const;
+
+  static std::vector<AudioEvent>& Events();
+  static void SetOutput(AudioOutput* output);
+
+  template <class B>
+  static void Bind(B& b) {
+    b.Field("clip", &AudioSource::clip);
+    b.Field("play_on_awake", &AudioSource::play_on_awake);
+    b.Field("loop", &AudioSource::loop);
+    b.Field("volume", &AudioSource::volume);
+    b.Operation("Play", &AudioSource::Play);
+    b.Operation("Stop", &AudioSource::Stop);
+    b.Computed("is_playing", [](const AudioSource& s) { return Json(s.IsPlaying()); });
+  }
+
+ protected:
+  void OnEnable() override;
+  void Update() override;
+  void OnDisable() override;
+
+ private:
+  void StartNow();
+  void Record(AudioEvent::Kind kind, const AudioClip* c, float delay = 0.0f);
+
+  float delay_left_ = -1.0f;   // >= 0 while waiting to play
+  float playing_left_ = 0.0f;  // > 0 while the own clip plays
+  float one_shot_left_ = 0.0f;
+  int handle_ = -1;
+  bool played_on_awake_ = false;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,34 @@
+#pragma once
+// The persistent key-value store of integers ("highscore", "player_count").
+// Kept as one small JSON file. Every change is written at once and
+// atomically: a temporary file is written and flushed to disk, renamed over
+// the old one and the folder is flushed, so a crash at any point leaves
+// either the old or the new file, never a torn one.
+// A file that cannot be read or parsed is reported in one log line, moved
+// aside (never deleted) and the store starts from defaults.
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace kestrin {
+
+class KeyValueStore {
+ public:
+  // An empty path keeps the store in memory only (tests, benchmarks).
+  explicit KeyValueStore(std::filesystem::path file = {});
+
+  int GetInt(const std::string& key, int default_value = 0) const;
+  void SetInt(const std::string& key, int value);
+  bool HasKey(const std::string& key) const;
+  void DeleteKey(const std::string& key);
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  void Read();
+  void Write() const;
+
+  std::filesystem::path file_;
+  std::map<std::string, int> values_;
+};
+
+}  // namespace kestrin

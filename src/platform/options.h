@@ -1,0 +1,29 @@
+#pragma once
+// The command line of the kestrin program.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kestrin {
+
+struct Options {
+  bool headless = false;
+  long long frames = -1;  // stop after this many frames; -1 runs until quit
+  float frame_time = 1.0f / 60.0f;
+  std::optional<std::uint64_t> seed;
+  std::string data_dir;
+  std::string content_dir;
+  std::string scene;
+  std::string input_file;
+  std::string dump_file;
+  std::string screenshot_file;
+  bool validate = false;
+  bool help = false;
+};
+
+// Returns the options, or nothing with a one-line `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();
+
+}  // namespace kestrin

@@ -1,0 +1,105 @@
+#pragma once
+// Trigger physics. Areas are unrotated boxes and circles with an offset on
+// their object, scaled with it. At each fixed step the world's enabled areas
+// on active objects are paired (sort-and-sweep on x, then an exact overlap
+// test) for the layer pairs that the layer matrix allows. The pairs are
+// diffed with the previous step's:
+//   new pair      -> OnContactBegin to both sides
+//   kept pair     -> OnContactStay to both sides
+//   missing pair  -> OnContactEnd to both sides still present
+// Events go out in the order of the pair's (lower id, higher id) area ids,
+// the lower-id side first; that order is the areas' creation order, so it is
+// the same on every run. When an object is destroyed, the other side of each
+// of its contacts hears the end during the destruction pass, while the
+// destroyed object is still in place.
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace kestrin {
+
+class World;
+
+struct Aabb {
+  float min_x, min_y, max_x, max_y;
+};
+
+class TriggerArea : public Component {
+ public:
+  enum class Shape { box, circle };
+  Vec2 offset;
+
+  virtual Shape shape() const = 0;
+  Aabb Bounds() const;
+  Vec2 Center() const;
+  bool Overlaps(const TriggerArea& other) const;
+
+ protected:
+  void OnDisable() override;
+};
+
+class BoxArea : public TriggerArea {
+ public:
+  Vec2 size{1.0f, 1.0f};
+  Shape shape() const override { return Shape::box; }
+  Vec2 ScaledHalfSize() const;
+  template <class B>
+  static void Bind(B& b) {
+    b.Field("offset", &BoxArea::offset);
+    b.Field("size", &BoxArea::size);
+  }
+};
+
+class CircleArea : public TriggerArea {
+ public:
+  float radius = 0.5f;
+  Shape shape() const override { return Shape::circle; }
+  float ScaledRadius() const;
+  template <class B>
+  static void Bind(B& b) {
+    b.Field("offset", &CircleArea::offset);
+    b.Field("radius", &CircleArea::radius);
+  }
+};
+
+class Physics {
+ public:
+  static constexpr int kMaxLayers = 32;
+
+  Physics();
+  void SetLayerCollision(int a, int b, bool collide);
+  bool LayersCollide(int a, int b) const { return matrix_[a & 31][b & 31]; }
+
+  // One fixed step over the world's areas; reports begin/stay/end.
+  void Step(World& world);
+  // The destruction pass tells us about a dying object's areas.
+  void EndContactsOf(const std::vector<TriggerArea*>& dying, World& world);
+  std::size_t contact_count() const { return contacts_.size(); }
+
+ private:
+  struct Contact {
+    std::uint64_t a_id, b_id;
+    Ref<TriggerArea> a, b;
+    bool operator<(const Contact& o) const {
+      return a_id != o.a_id ? a_id < o.a_id : b_id < o.b_id;
+    }
+  };
+  static void Deliver(TriggerArea& to, TriggerArea& other, int kind);
+
+  std::array<std::bitset<kMaxLayers>, kMaxLayers> matrix_;
+  std::vector<Contact> contacts_;  // sorted
+  // Scratch kept between steps to avoid reallocating.
+  struct Entry {
+    Aabb box;
+    TriggerArea* area;
+    std::uint64_t id;
+  };
+  std::vector<Entry> entries_;
+  std::vector<Contact> current_;
+};
+
+}  // namespace kestrin
