@@ -3,7 +3,14 @@
 namespace kestrin {
 
 void RegisterGameComponents(ComponentRegistry& registry) {
-  (void)registry;
+  RegisterFlowComponents(registry);
+  RegisterPlayerComponents(registry);
+  RegisterLevelComponents(registry);
+  RegisterSpawningComponents(registry);
+  RegisterEnemiesComponents(registry);
+  RegisterCombatComponents(registry);
+  RegisterFrontendComponents(registry);
+  RegisterAdsComponents(registry);
 }
 
 }  // namespace kestrin

@@ -647,6 +647,11 @@ GameObject* Content::Instantiate(World& world, const std::string& template_name,
   return t ? Instantiate(world, *t, position) : nullptr;
 }
 
+GameObject* Instantiate(World& world, const Template* t, Vec3 position, GameObject* parent) {
+  if (!t || !world.content()) return nullptr;
+  return world.content()->Instantiate(world, *t, position, parent);
+}
+
 int Content::SceneIndex(const std::string& name) const {
   for (std::size_t i = 0; i < build_list_.size(); ++i) {
     if (build_list_[i]->name == name) return static_cast<int>(i);

@@ -129,6 +129,10 @@ class Content final : public SceneProvider {
   std::uint32_t next_texture_id_ = 1;
 };
 
+// Creates an instance of a template of the world's content at a world
+// position; null when the template is null.
+GameObject* Instantiate(World& world, const Template* t, Vec3 position, GameObject* parent = nullptr);
+
 // The live scene as JSON (objects, components and their bound fields).
 Json DumpWorld(const World& world, const ComponentRegistry& registry);
 
