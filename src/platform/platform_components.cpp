@@ -5,6 +5,7 @@
 #include "platform/camera.h"
 #include "platform/physics.h"
 #include "platform/sprite_renderer.h"
+#include "platform/text_label.h"
 
 namespace kestrin {
 
@@ -15,6 +16,8 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
   registry.Register<Camera>("Camera");
   registry.Register<AudioSource>("AudioSource");
   registry.Register<Animator>("Animator");
+  registry.Register<TextLabel>("TextLabel");
+  registry.Register<TextMesh>("TextMesh");
 }
 
 }  // namespace kestrin
