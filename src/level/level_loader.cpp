@@ -1,0 +1,377 @@
+#include "level/level_loader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <regex>
+#include <utility>
+
+#include "platform/log.h"
+
+namespace kestrin {
+namespace {
+
+constexpr std::string_view kUnknownKindWarning = "WARNING!!! Unknown enemy type ";
+constexpr std::string_view kBlanks = " \t\v\f";
+
+const std::regex& HeaderPattern() {
+  static const std::regex pattern("area_(\\d+)");
+  return pattern;
+}
+
+const std::regex& EntryPattern() {
+  static const std::regex pattern("(\\d+)\\: (\\w+)");
+  return pattern;
+}
+
+std::string_view Trim(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = s.find_last_not_of(kBlanks);
+  return s.substr(first, last - first + 1);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), IsDigit);
+}
+
+enum class NumberParse { ok, malformed, out_of_range };
+
+// from_chars reads a leading '-' but not a '+': drop a '+' sign (only a
+// single sign of either kind is allowed, so "+-1" stays malformed).
+std::string_view WithoutPlus(std::string_view s) {
+  if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
+  return s;
+}
+
+// The number after its '-' sign, if any.
+std::string_view Unsigned(std::string_view s) {
+  return (!s.empty() && s.front() == '-') ? s.substr(1) : s;
+}
+
+// An integer with blanks around it and an optional sign: " -12 ".
+NumberParse ParseInt(std::string_view text, int& value) {
+  const std::string_view s = WithoutPlus(Trim(text));
+  if (!AllDigits(Unsigned(s))) return NumberParse::malformed;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+  if (ec == std::errc::result_out_of_range) return NumberParse::out_of_range;
+  if (ec != std::errc() || end != s.data() + s.size()) return NumberParse::malformed;
+  return NumberParse::ok;
+}
+
+// A decimal number with blanks around it: " -1.5 ", "230", ".25", "3.".
+// No exponent, no "inf" or "nan"; read as the nearest float.
+NumberParse ParseDecimal(std::string_view text, float& value) {
+  const std::string_view s = WithoutPlus(Trim(text));
+  const std::string_view body = Unsigned(s);
+  const std::size_t dot = body.find('.');
+  const std::string_view whole = body.substr(0, dot);
+  const std::string_view fraction =
+      dot == std::string_view::npos ? std::string_view{} : body.substr(dot + 1);
+  const bool whole_ok = whole.empty() || AllDigits(whole);
+  const bool fraction_ok = fraction.empty() || AllDigits(fraction);
+  if (!whole_ok || !fraction_ok || (whole.empty() && fraction.empty())) {
+    return NumberParse::malformed;
+  }
+  const auto [end, ec] =
+      std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
+  if (ec == std::errc::result_out_of_range) return NumberParse::out_of_range;
+  if (ec != std::errc() || end != s.data() + s.size()) return NumberParse::malformed;
+  return NumberParse::ok;
+}
+
+std::string Quoted(std::string_view s) {
+  std::string out = "\"";
+  out += s;
+  out += '"';
+  return out;
+}
+
+// A line that looks like a comment but has blanks before its "#".
+std::string CommentHint(std::string_view line) {
+  const std::string_view t = Trim(line);
+  if (!t.empty() && t.front() == '#') return "; a comment needs \"#\" as its first character";
+  return {};
+}
+
+struct Diagnostic {
+  int line = 0;
+  bool is_error = false;
+  std::string text;  // the message (errors) or the whole log line (warnings)
+};
+
+// One pinpoint entry as stored, for the checks that Validate adds.
+struct PinpointRecord {
+  int line = 0;
+  int block = 0;  // which area block the entry sits in
+  std::string_view x_text;
+  std::string_view y_text;
+  PinpointKey key;
+  SharedEnemyTypeList kinds;
+};
+
+class TextParser {
+ public:
+  TextParser(bool is_pinpoint, std::vector<Diagnostic>& diagnostics,
+             std::vector<PinpointRecord>* records)
+      : is_pinpoint_(is_pinpoint), diagnostics_(diagnostics), records_(records) {}
+
+  LevelDescriptor Run(std::string_view text) {
+    std::size_t start = 0;
+    int line_number = 0;
+    while (true) {
+      std::size_t end = start;
+      while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+      ParseLine(text.substr(start, end - start), ++line_number);
+      if (end == text.size()) break;
+      start = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+    CloseArea(line_number);
+    return std::move(ld_);
+  }
+
+ private:
+  void Error(int line, std::string message) {
+    diagnostics_.push_back({line, true, std::move(message)});
+  }
+
+  void ParseLine(std::string_view line, int number) {
+    if (!line.empty() && line.front() == '#') return;
+    if (Trim(line).empty()) return;
+    if (line.size() > LevelLoader::kMaxLineLength) {
+      Error(number, "line is " + std::to_string(line.size()) + " characters long; the limit is " +
+                        std::to_string(LevelLoader::kMaxLineLength));
+      return;
+    }
+    std::cmatch match;
+    if (std::regex_search(line.data(), line.data() + line.size(), match, HeaderPattern())) {
+      const std::string_view digits(match[1].first, static_cast<std::size_t>(match[1].length()));
+      int area = 0;
+      if (ParseInt(digits, area) != NumberParse::ok) {
+        Error(number, "area number " + Quoted(digits) + " is out of range");
+        return;
+      }
+      if (area != current_area_) OpenArea(area, number);
+      return;
+    }
+    if (is_pinpoint_) {
+      ParsePinpointEntry(line, number);
+    } else if (std::regex_search(line.data(), line.data() + line.size(), EntryPattern())) {
+      ParseSegmentEntry(line, number);
+    }
+  }
+
+  // Stores the open table and starts area `area` at the header on `line`.
+  void OpenArea(int area, int line) {
+    CloseArea(line);
+    if (const auto closed = closed_at_.find(area); closed != closed_at_.end()) {
+      Error(line, "area " + std::to_string(area) + " appears again after its block was closed at line " +
+                      std::to_string(closed->second));
+    }
+    current_area_ = area;
+    ++block_;
+  }
+
+  // A repeated area's block is dropped here: Insert keeps the first table.
+  void CloseArea(int line) {
+    if (is_pinpoint_) {
+      ld_.Insert(current_area_, std::move(pinpoint_table_));
+    } else {
+      ld_.Insert(current_area_, std::move(segment_table_));
+    }
+    closed_at_.try_emplace(current_area_, line);
+    segment_table_ = {};
+    pinpoint_table_ = {};
+    first_line_of_segment_.clear();
+    first_line_of_pinpoint_.clear();
+  }
+
+  // The text between the first and second colon (or the end of the line).
+  static std::string_view ItemList(std::string_view line, std::size_t first_colon) {
+    const std::string_view rest = line.substr(first_colon + 1);
+    return rest.substr(0, rest.find(':'));
+  }
+
+  SharedEnemyTypeList ParseItems(std::string_view items, int line) {
+    auto kinds = std::make_shared<EnemyTypeList>();
+    while (true) {
+      const std::size_t comma = items.find(',');
+      const std::string_view item = Trim(items.substr(0, comma));
+      if (const auto type = EnemyTypeFromKeyword(item)) {
+        kinds->push_back(*type);
+      } else {
+        diagnostics_.push_back({line, false, std::string(kUnknownKindWarning) + std::string(item)});
+      }
+      if (comma == std::string_view::npos) break;
+      items.remove_prefix(comma + 1);
+    }
+    return kinds;
+  }
+
+  void ParseSegmentEntry(std::string_view line, int number) {
+    const std::size_t colon = line.find(':');  // present: the entry pattern holds one
+    const std::string_view key_text = line.substr(0, colon);
+    int segment = 0;
+    switch (ParseInt(key_text, segment)) {
+      case NumberParse::ok:
+        break;
+      case NumberParse::malformed:
+        Error(number, "segment key " + Quoted(key_text) + " is not an integer" + CommentHint(line));
+        return;
+      case NumberParse::out_of_range:
+        Error(number, "segment key " + Quoted(key_text) + " is out of range");
+        return;
+    }
+    SharedEnemyTypeList kinds = ParseItems(ItemList(line, colon), number);
+    const auto [first, added] = first_line_of_segment_.try_emplace(segment, number);
+    if (!added) {
+      Error(number, "segment " + std::to_string(segment) + " repeats the entry at line " +
+                        std::to_string(first->second) + " in area " + std::to_string(current_area_));
+      return;
+    }
+    segment_table_.emplace(segment, std::move(kinds));
+  }
+
+  void ParsePinpointEntry(std::string_view line, int number) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) {
+      Error(number, "pinpoint entry has no colon" + CommentHint(line));
+      return;
+    }
+    const std::string_view key_text = line.substr(0, colon);
+    const std::size_t comma = key_text.find(',');
+    const std::string_view x_text = key_text.substr(0, comma);
+    const std::string_view after_x =
+        comma == std::string_view::npos ? std::string_view{} : key_text.substr(comma + 1);
+    const std::string_view y_text = after_x.substr(0, after_x.find(','));
+    PinpointKey key;
+    const NumberParse x_parse = ParseDecimal(x_text, key.x);
+    const NumberParse y_parse =
+        comma == std::string_view::npos ? NumberParse::malformed : ParseDecimal(y_text, key.y);
+    if (x_parse == NumberParse::malformed || y_parse == NumberParse::malformed) {
+      Error(number, "pinpoint key " + Quoted(Trim(key_text)) + " is not two numbers \"x,y\"" +
+                        CommentHint(line));
+      return;
+    }
+    if (x_parse == NumberParse::out_of_range || y_parse == NumberParse::out_of_range) {
+      Error(number, "pinpoint key " + Quoted(Trim(key_text)) + " is out of range");
+      return;
+    }
+    SharedEnemyTypeList kinds = ParseItems(ItemList(line, colon), number);
+    const auto [first, added] = first_line_of_pinpoint_.try_emplace(key, number);
+    if (!added) {
+      Error(number, "pinpoint key " + Quoted(Trim(key_text)) + " repeats the entry at line " +
+                        std::to_string(first->second) + " in area " + std::to_string(current_area_));
+      return;
+    }
+    if (records_ != nullptr) {
+      records_->push_back({number, block_, Trim(x_text), Trim(y_text), key, kinds});
+    }
+    pinpoint_table_.emplace(key, std::move(kinds));
+  }
+
+  const bool is_pinpoint_;
+  std::vector<Diagnostic>& diagnostics_;
+  std::vector<PinpointRecord>* records_;
+
+  LevelDescriptor ld_;
+  int current_area_ = 1;
+  int block_ = 0;
+  SegmentTable segment_table_;
+  PinpointTable pinpoint_table_;
+  std::map<int, int> first_line_of_segment_;  // within the open table
+  std::map<PinpointKey, int> first_line_of_pinpoint_;
+  std::map<int, int> closed_at_;  // area -> line of the header that closed it
+};
+
+std::string Located(std::string_view path, const Diagnostic& d) {
+  return std::string(path) + ":" + std::to_string(d.line) + ": " + d.text;
+}
+
+// The nearest integer to value × 100 (halves to even, in float arithmetic,
+// as the map scroller computes it), or nullopt when it does not fit an int.
+std::optional<int> Hundredths(float value) {
+  const float scaled = value * 100.0f;
+  if (!(std::fabs(scaled) < 2147483648.0f)) return std::nullopt;
+  return static_cast<int>(std::nearbyint(scaled));
+}
+
+// The requirements that the map scroller puts on a pinpoint table.
+void CheckPinpointRecords(const std::vector<PinpointRecord>& records,
+                          std::vector<Diagnostic>& diagnostics) {
+  std::map<std::pair<int, int>, int> line_of_hundredth;  // (block, y hundredths) -> line
+  for (const PinpointRecord& r : records) {
+    const auto x_hundredths = Hundredths(r.key.x);
+    const auto y_hundredths = Hundredths(r.key.y);
+    if (!x_hundredths) {
+      diagnostics.push_back({r.line, true, "pinpoint x " + Quoted(r.x_text) +
+                                               " is too large; its hundredths must fit an int"});
+    }
+    if (!y_hundredths) {
+      diagnostics.push_back({r.line, true, "pinpoint y " + Quoted(r.y_text) +
+                                               " is too large; its hundredths must fit an int"});
+    } else {
+      const auto [first, added] = line_of_hundredth.try_emplace({r.block, *y_hundredths}, r.line);
+      if (!added) {
+        diagnostics.push_back({r.line, true, "pinpoint y " + Quoted(r.y_text) +
+                                                 " rounds to the same hundredth as the entry at line " +
+                                                 std::to_string(first->second)});
+      }
+    }
+    if (r.kinds->empty()) {
+      diagnostics.push_back(
+          {r.line, true, "pinpoint entry has no recognised item; its first item must be a kind"});
+    } else if (!IsSpawnableKind(r.kinds->front())) {
+      diagnostics.push_back({r.line, true, "pinpoint entry starts with directive " +
+                                               Quoted(EnemyTypeName(r.kinds->front())) +
+                                               "; its first item must be a kind"});
+    }
+  }
+}
+
+}  // namespace
+
+LevelLoader::ParseResult LevelLoader::Parse(std::string_view text, bool is_pinpoint,
+                                            std::string_view path) {
+  std::vector<Diagnostic> diagnostics;
+  ParseResult result;
+  result.descriptor = TextParser(is_pinpoint, diagnostics, nullptr).Run(text);
+  for (const Diagnostic& d : diagnostics) {
+    if (d.is_error) {
+      result.errors.push_back(Located(path, d));
+    } else {
+      result.warnings.push_back(d.text);
+    }
+  }
+  return result;
+}
+
+std::vector<std::string> LevelLoader::Validate(std::string_view text, bool is_pinpoint,
+                                               std::string_view path) {
+  std::vector<Diagnostic> diagnostics;
+  std::vector<PinpointRecord> records;
+  TextParser(is_pinpoint, diagnostics, &records).Run(text);
+  CheckPinpointRecords(records, diagnostics);
+  std::stable_sort(diagnostics.begin(), diagnostics.end(),
+                   [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  std::vector<std::string> errors;
+  for (const Diagnostic& d : diagnostics) {
+    if (d.is_error) errors.push_back(Located(path, d));
+  }
+  return errors;
+}
+
+void LevelLoader::load(const TextAsset& level_descriptor, bool is_pinpoint) {
+  std::vector<Diagnostic> diagnostics;
+  ld = TextParser(is_pinpoint, diagnostics, nullptr).Run(level_descriptor.text);
+  const std::string path = "content/" + level_descriptor.name;
+  for (const Diagnostic& d : diagnostics) {
+    Log::Write(d.is_error ? Located(path, d) : d.text);
+  }
+}
+
+}  // namespace kestrin
