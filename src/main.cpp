@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "game_components.h"
+#include "level/level_loader.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/runner.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   GameSetup setup;
   setup.register_components = RegisterGameComponents;
+  setup.validate = LevelLoader::ValidateLevelTexts;
   setup.default_content_dir = DefaultContentDir(argv[0]);
   setup.make_backend = [](const Options& options, const Content&) -> std::unique_ptr<Backend> {
     if (options.headless) return std::make_unique<HeadlessBackend>();

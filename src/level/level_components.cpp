@@ -1,9 +1,10 @@
 #include "game_components.h"
+#include "level/level_loader.h"
 
 namespace kestrin {
 
 void RegisterLevelComponents(ComponentRegistry& registry) {
-  (void)registry;
+  registry.Register<LevelLoader>("LevelLoader");
 }
 
 }  // namespace kestrin

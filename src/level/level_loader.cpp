@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <regex>
 #include <utility>
 
+#include "platform/content.h"
 #include "platform/log.h"
 
 namespace kestrin {
@@ -341,11 +343,7 @@ LevelLoader::ParseResult LevelLoader::Parse(std::string_view text, bool is_pinpo
   ParseResult result;
   result.descriptor = TextParser(is_pinpoint, diagnostics, nullptr).Run(text);
   for (const Diagnostic& d : diagnostics) {
-    if (d.is_error) {
-      result.errors.push_back(Located(path, d));
-    } else {
-      result.warnings.push_back(d.text);
-    }
+    (d.is_error ? result.errors : result.warnings).push_back(Located(path, d));
   }
   return result;
 }
@@ -363,6 +361,19 @@ std::vector<std::string> LevelLoader::Validate(std::string_view text, bool is_pi
     if (d.is_error) errors.push_back(Located(path, d));
   }
   return errors;
+}
+
+void LevelLoader::ValidateLevelTexts(const Content& content, std::vector<std::string>& errors,
+                                     std::vector<std::string>& warnings) {
+  for (const auto& [name, asset] : content.texts()) {
+    if (!name.starts_with("levels/")) continue;
+    const bool is_pinpoint = std::filesystem::path(name).filename().string().starts_with("pinpoint");
+    const std::string path = "content/" + name;
+    for (std::string& e : Validate(asset->text, is_pinpoint, path)) errors.push_back(std::move(e));
+    for (std::string& w : Parse(asset->text, is_pinpoint, path).warnings) {
+      warnings.push_back(std::move(w));
+    }
+  }
 }
 
 void LevelLoader::load(const TextAsset& level_descriptor, bool is_pinpoint) {

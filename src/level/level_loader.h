@@ -33,6 +33,8 @@
 
 namespace kestrin {
 
+class Content;
+
 // A component on the map scroller's object; the scroller calls load once per
 // level text when the level starts and takes `ld` after each call.
 class LevelLoader : public Component {
@@ -42,7 +44,8 @@ class LevelLoader : public Component {
   struct ParseResult {
     LevelDescriptor descriptor;
     std::vector<std::string> errors;    // "path:line: what is wrong", in line order
-    std::vector<std::string> warnings;  // unknown-kind lines, in line order
+    // The unknown-kind lines, in line order, as "path:line: WARNING!!! ...".
+    std::vector<std::string> warnings;
   };
 
   // Longest line, other than a comment, that is read. The standard regular
@@ -60,6 +63,13 @@ class LevelLoader : public Component {
   // an int, and each entry's first recognised item is a kind (0..20).
   static std::vector<std::string> Validate(std::string_view text, bool is_pinpoint,
                                            std::string_view path);
+
+  // The content check behind --validate and the start of the game: every
+  // text under levels/ is validated, as a pinpoint text when its file name
+  // starts with "pinpoint", else as a spawner text. Unknown kinds become
+  // warnings.
+  static void ValidateLevelTexts(const Content& content, std::vector<std::string>& errors,
+                                 std::vector<std::string>& warnings);
 
   // Replaces `ld` with the descriptor of `level_descriptor` and writes the
   // warnings (and any format errors, named by the text's content path) to

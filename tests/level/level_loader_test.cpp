@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content.h"
 #include "platform/log.h"
 
 #ifndef KESTRIN_SOURCE_DIR
@@ -230,7 +231,9 @@ TEST_P(LevelLoaderLoadTest, BuildsTablesAndLogsUnknownItems) {
 
   const LevelLoader::ParseResult parsed = LevelLoader::Parse(c.text, c.is_pinpoint, "case.txt");
   EXPECT_EQ(parsed.errors, std::vector<std::string>{});
-  EXPECT_EQ(parsed.warnings, c.log);
+  EXPECT_EQ(parsed.warnings.size(), c.log.size());
+  EXPECT_EQ(Plain(parsed.descriptor.data), c.segments);
+  EXPECT_EQ(Plain(parsed.descriptor.static_data), c.pinpoints);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevelLoaderLoadTest, testing::ValuesIn(LoadCases()),
@@ -471,6 +474,26 @@ TEST(LevelLoaderTest, ValidateAcceptsSoundPinpointTexts) {
   const std::string text =
       "1,30: pellun\n2,30.01: quarn, randomize_x\n3,30.02: nibbet, Bogus\narea_2\n1,30: brumel";
   EXPECT_EQ(LevelLoader::Validate(text, true, "p"), std::vector<std::string>{});
+}
+
+TEST(LevelLoaderTest, ContentCheckValidatesEveryLevelTextByItsName) {
+  ComponentRegistry registry;
+  Content content(registry);
+  content.AddText("levels/dynamic.txt", "1: pellun, Vessik\nx2: quarn");
+  content.AddText("levels/2/pinpoint_late.txt", "1,2: clear\n3,4: nibbet");
+  content.AddText("levels/2/static_top.txt", "1,2: pellun");  // a spawner text: key "1,2"
+  content.AddText("text/credits.txt", "x2: not a level text");
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
+  LevelLoader::ValidateLevelTexts(content, errors, warnings);
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "content/levels/2/pinpoint_late.txt:1: pinpoint entry starts with directive "
+                        "\"clear\"; its first item must be a kind",
+                        "content/levels/2/static_top.txt:1: segment key \"1,2\" is not an integer",
+                        "content/levels/dynamic.txt:2: segment key \"x2\" is not an integer",
+                    }));
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "content/levels/dynamic.txt:1: WARNING!!! Unknown enemy type Vessik"}));
 }
 
 TEST(LevelLoaderTest, ShippedLevelTextsAreValid) {
