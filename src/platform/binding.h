@@ -364,10 +364,10 @@ template <class A>
 struct AssetCodec {
   static const A* Lookup(const Content& content, const std::string& name);
   static std::string Kind();
-  static std::string Expected() { return "the name of " + Kind() + " or null"; }
+  static std::string Expected() { return "the name of a " + Kind() + " or null"; }
   static Setter<const A*> Compile(const Json& v, CompileContext& c) {
     if (v.is_null()) return [](const A*& f, InstanceContext&) { f = nullptr; };
-    if (!v.is_string()) throw FieldError("expected the name of " + Kind());
+    if (!v.is_string()) throw FieldError("expected the name of a " + Kind());
     const A* asset = Lookup(c.content, v.get<std::string>());
     if (!asset) throw FieldError("no " + Kind() + " named \"" + v.get<std::string>() + "\"");
     return [asset](const A*& f, InstanceContext&) { f = asset; };

@@ -93,7 +93,7 @@ const Sprite* AssetCodec<Sprite>::Lookup(const Content& c, const std::string& n)
   return c.FindSprite(n);
 }
 template <>
-std::string AssetCodec<Sprite>::Kind() { return "a sprite"; }
+std::string AssetCodec<Sprite>::Kind() { return "sprite"; }
 template <>
 Json AssetCodec<Sprite>::Dump(const Sprite* f) { return f ? Json(f->name) : Json(nullptr); }
 
@@ -102,7 +102,7 @@ const AudioClip* AssetCodec<AudioClip>::Lookup(const Content& c, const std::stri
   return c.FindClip(n);
 }
 template <>
-std::string AssetCodec<AudioClip>::Kind() { return "a sound clip"; }
+std::string AssetCodec<AudioClip>::Kind() { return "sound clip"; }
 template <>
 Json AssetCodec<AudioClip>::Dump(const AudioClip* f) { return f ? Json(f->name) : Json(nullptr); }
 
@@ -111,7 +111,7 @@ const TextAsset* AssetCodec<TextAsset>::Lookup(const Content& c, const std::stri
   return c.FindText(n);
 }
 template <>
-std::string AssetCodec<TextAsset>::Kind() { return "a text"; }
+std::string AssetCodec<TextAsset>::Kind() { return "text"; }
 template <>
 Json AssetCodec<TextAsset>::Dump(const TextAsset* f) { return f ? Json(f->name) : Json(nullptr); }
 
@@ -120,7 +120,7 @@ const Template* AssetCodec<Template>::Lookup(const Content& c, const std::string
   return c.FindTemplate(n);
 }
 template <>
-std::string AssetCodec<Template>::Kind() { return "a template"; }
+std::string AssetCodec<Template>::Kind() { return "template"; }
 template <>
 Json AssetCodec<Template>::Dump(const Template* f) { return f ? Json(f->name) : Json(nullptr); }
 

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite through
+# CTest. With --sanitize: the same suite built with address and
+# undefined-behaviour sanitizers (in build-asan/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh "$@"
+dir=build
+if [[ "${1:-}" == "--sanitize" ]]; then
+  dir=build-asan
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+jobs=$(nproc 2>/dev/null || echo 2)
+# Tests run headless: no window, no sound device.
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+ctest --test-dir "$dir" -j "$jobs" --output-on-failure

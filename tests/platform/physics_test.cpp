@@ -1,0 +1,169 @@
+// Trigger contacts: begin / stay / end edges at fixed steps, ends on
+// disable and destroy, exact overlap per shape pair, and the layer matrix.
+#include <gtest/gtest.h>
+
+#include "platform/physics.h"
+#include "platform/world.h"
+
+namespace kestrin {
+namespace {
+
+struct ContactLog {
+  std::vector<std::string> events;
+};
+
+class Listener : public Component {
+ public:
+  ContactLog* log = nullptr;
+  std::function<void(Listener&, TriggerArea&)> on_begin;
+
+ protected:
+  void Note(const char* what, TriggerArea& other) {
+    log->events.push_back(game_object().name() + " " + what + " " + other.game_object().name());
+  }
+  void OnContactBegin(TriggerArea& other) override {
+    Note("begin", other);
+    if (on_begin) on_begin(*this, other);
+  }
+  void OnContactStay(TriggerArea& other) override { Note("stay", other); }
+  void OnContactEnd(TriggerArea& other) override { Note("end", other); }
+};
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  GameObject* Box(const std::string& name, Vec2 at, Vec2 size) {
+    GameObject* o = world.CreateObject(name);
+    o->set_position(at);
+    o->AddComponent<BoxArea>()->size = size;
+    o->AddComponent<Listener>()->log = &log;
+    return o;
+  }
+  GameObject* Circle(const std::string& name, Vec2 at, float radius) {
+    GameObject* o = world.CreateObject(name);
+    o->set_position(at);
+    o->AddComponent<CircleArea>()->radius = radius;
+    o->AddComponent<Listener>()->log = &log;
+    return o;
+  }
+  // Runs frames until exactly one more fixed step has happened.
+  void Step() {
+    const auto before = world.fixed_step_count();
+    while (world.fixed_step_count() == before) world.Frame(0.02f);
+  }
+  World world;
+  ContactLog log;
+};
+
+TEST_F(PhysicsTest, ShotCrossingTargetBeginsOnceStaysAndEndsOnce) {
+  Box("target", {0, 0}, {1, 1});
+  GameObject* shot = Box("shot", {0, -2}, {0.2f, 0.2f});
+  for (int i = 0; i < 12; ++i) {
+    shot->set_position({0, -2.0f + 0.4f * static_cast<float>(i)});
+    Step();
+  }
+  auto count = [&](const std::string& e) { return std::count(log.events.begin(), log.events.end(), e); };
+  EXPECT_EQ(count("target begin shot"), 1);
+  EXPECT_EQ(count("shot begin target"), 1);
+  EXPECT_EQ(count("target end shot"), 1);
+  EXPECT_EQ(count("shot end target"), 1);
+  EXPECT_GE(count("target stay shot"), 1);
+  // Lower-id side first in every event pair.
+  EXPECT_EQ(log.events.front(), "target begin shot");
+}
+
+TEST_F(PhysicsTest, OverlapIsExactForEveryShapePair) {
+  struct Case {
+    const char* what;
+    bool circle_a, circle_b;
+    Vec2 b_at;
+    bool touching;
+  };
+  const Case cases[] = {
+      {"boxes sharing an edge", false, false, {1.0f, 0}, true},
+      {"boxes just apart", false, false, {1.01f, 0}, false},
+      {"circles at radius sum", true, true, {1.0f, 0}, true},
+      {"circles just apart", true, true, {1.01f, 0}, false},
+      {"circle near box corner but outside", false, true, {0.9f, 0.9f}, false},
+      {"circle on box side", false, true, {0.99f, 0}, true},
+  };
+  for (const Case& c : cases) {
+    World w;
+    ContactLog l;
+    auto make = [&](const char* name, bool circle, Vec2 at) {
+      GameObject* o = w.CreateObject(name);
+      o->set_position(at);
+      if (circle) o->AddComponent<CircleArea>()->radius = 0.5f;
+      else o->AddComponent<BoxArea>()->size = {1, 1};
+      o->AddComponent<Listener>()->log = &l;
+    };
+    make("a", c.circle_a, {0, 0});
+    make("b", c.circle_b, c.b_at);
+    w.Frame(0.02f);
+    EXPECT_EQ(!l.events.empty(), c.touching) << c.what;
+  }
+}
+
+TEST_F(PhysicsTest, DisablingAnAreaEndsItsContacts) {
+  GameObject* a = Box("a", {0, 0}, {1, 1});
+  Box("b", {0.5f, 0}, {1, 1});
+  Step();
+  log.events.clear();
+  a->GetComponent<BoxArea>()->set_enabled(false);
+  Step();
+  EXPECT_EQ(log.events, (std::vector<std::string>{"a end b", "b end a"}));
+  log.events.clear();
+  Step();
+  EXPECT_TRUE(log.events.empty());
+  a->GetComponent<BoxArea>()->set_enabled(true);
+  Step();
+  EXPECT_EQ(log.events, (std::vector<std::string>{"a begin b", "b begin a"}));
+}
+
+TEST_F(PhysicsTest, BothSidesSeeEachOtherInTheFrameOfADestroyRequest) {
+  GameObject* shot = Box("shot", {0, 0}, {1, 1});
+  Box("target", {0.5f, 0}, {1, 1});
+  Box("bystander", {0.2f, 0}, {1, 1});
+  // The shot destroys itself on its first contact; the other contacts of the
+  // same step are still reported, and the others hear the end at the end of
+  // the frame.
+  shot->GetComponent<Listener>()->on_begin = [](Listener& self, TriggerArea&) {
+    self.world().Destroy(&self.game_object());
+  };
+  world.Frame(0.02f);
+  const std::vector<std::string> expected = {
+      "shot begin target",   "target begin shot",    "shot begin bystander",
+      "bystander begin shot", "target begin bystander", "bystander begin target",
+      "target end shot",     "bystander end shot"};
+  EXPECT_EQ(log.events, expected);
+  EXPECT_EQ(world.physics().contact_count(), 1u);
+}
+
+TEST_F(PhysicsTest, LayerMatrixFiltersPairs) {
+  GameObject* a = Box("a", {0, 0}, {1, 1});
+  GameObject* b = Box("b", {0, 0}, {1, 1});
+  a->set_layer(3);
+  b->set_layer(4);
+  world.physics().SetLayerCollision(4, 3, false);
+  Step();
+  EXPECT_TRUE(log.events.empty());
+  b->set_layer(3);
+  Step();
+  EXPECT_EQ(log.events.size(), 2u);
+}
+
+TEST_F(PhysicsTest, AreasFollowOffsetAndScale) {
+  GameObject* a = Circle("a", {0, 0}, 0.5f);
+  a->GetComponent<CircleArea>()->offset = {2, 0};
+  Box("b", {2.85f, 0}, {0.2f, 0.2f});
+  Step();
+  EXPECT_TRUE(log.events.empty()) << "the circle reaches 2.5, the box starts at 2.75";
+  a->set_local_scale({2, 2, 1});
+  Step();  // offset doubles to 4, radius to 1: covers 3..5
+  EXPECT_TRUE(log.events.empty());
+  a->set_local_scale({1.5f, 1.5f, 1});
+  Step();  // centre 3, radius 0.75: covers 2.25..3.75
+  EXPECT_EQ(log.events.size(), 2u);
+}
+
+}  // namespace
+}  // namespace kestrin

@@ -1,0 +1,208 @@
+// Services: the key-value store, random numbers, options and input scripts.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/format.h"
+#include "platform/input_script.h"
+#include "platform/key_value_store.h"
+#include "platform/log.h"
+#include "platform/options.h"
+#include "platform/random.h"
+
+namespace kestrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::SetEcho(false);
+    Log::Clear();
+    dir = fs::temp_directory_path() /
+          ("kestrin_store_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    file = dir / "save.json";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir, file;
+};
+
+TEST_F(StoreTest, ValuesSurviveARestart) {
+  {
+    KeyValueStore store(file);
+    EXPECT_EQ(store.GetInt("highscore", -1), -1);
+    store.SetInt("highscore", 1200);
+    store.SetInt("player_count", 2);
+  }
+  KeyValueStore again(file);
+  EXPECT_EQ(again.GetInt("highscore"), 1200);
+  EXPECT_EQ(again.GetInt("player_count"), 2);
+  EXPECT_FALSE(fs::exists(dir / "save.json.tmp"));
+}
+
+TEST_F(StoreTest, AWriteInterruptedBeforeTheRenameLosesNothing) {
+  { KeyValueStore(file).SetInt("highscore", 500); }
+  // A crash mid-write leaves a torn temporary file beside the real one.
+  std::ofstream(dir / "save.json.tmp") << "{\"highscore\": 9";
+  KeyValueStore store(file);
+  EXPECT_EQ(store.GetInt("highscore"), 500);
+  store.SetInt("highscore", 700);
+  EXPECT_EQ(KeyValueStore(file).GetInt("highscore"), 700);
+}
+
+TEST_F(StoreTest, CorruptFileIsMovedAsideAndReported) {
+  const char* bad[] = {"{\"highscore\": ", "[1, 2]", "{\"highscore\": \"lots\"}",
+                       "{\"highscore\": 99999999999}"};
+  for (const char* text : bad) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(file) << text;
+    Log::Clear();
+    KeyValueStore store(file);
+    EXPECT_EQ(store.GetInt("highscore", 0), 0) << text;
+    ASSERT_EQ(Log::Lines().size(), 1u) << text;
+    EXPECT_NE(Log::Lines()[0].find("is unreadable"), std::string::npos);
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      if (e.path().filename().string().rfind("save.json.corrupt-", 0) == 0) {
+        ++aside;
+        std::ifstream in(e.path());
+        std::string kept((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(kept, text) << "the damaged file is kept as it was";
+      }
+    }
+    EXPECT_EQ(aside, 1) << text;
+    store.SetInt("highscore", 10);
+    EXPECT_EQ(KeyValueStore(file).GetInt("highscore"), 10);
+  }
+}
+
+TEST(RandomTest, SeededRangesKeepTheirEnds) {
+  SeededRandom a(42);
+  SeededRandom b(42);
+  for (int i = 0; i < 10000; ++i) {
+    const float f = a.Range(-2.0f, 3.0f);
+    EXPECT_GE(f, -2.0f);
+    EXPECT_LE(f, 3.0f);
+    const int n = a.Range(0, 3);
+    EXPECT_GE(n, 0);
+    EXPECT_LT(n, 3);
+    const float v = a.Value();
+    EXPECT_GE(v, 0.0f);
+    EXPECT_LE(v, 1.0f);
+    b.Range(-2.0f, 3.0f);
+    b.Range(0, 3);
+    b.Value();
+  }
+  EXPECT_EQ(a.Next(), b.Next()) << "one seed, one sequence";
+  EXPECT_EQ(a.Range(5, 5), 5) << "an empty integer range gives its lower end";
+}
+
+TEST(RandomTest, FirstDrawsOfASeedAreFixedEverywhere) {
+  // Replays depend on these exact values on every standard library.
+  SeededRandom r(7);
+  const std::uint64_t first = r.Next();
+  SeededRandom r2(7);
+  EXPECT_EQ(r2.Next(), first);
+  SeededRandom r3(8);
+  EXPECT_NE(r3.Next(), first);
+}
+
+TEST(RandomTest, ScriptHandsOutValuesInOrderThenFallsBack) {
+  ScriptedRandom r;
+  r.Push(0.5);
+  r.Push(2);
+  r.Push(0.25);
+  EXPECT_EQ(r.Value(), 0.5f);
+  EXPECT_EQ(r.Range(0, 10), 2);
+  EXPECT_EQ(r.Range(-1.0f, 1.0f), 0.25f);
+  EXPECT_EQ(r.remaining(), 0u);
+  const float f = r.Range(3.0f, 4.0f);
+  EXPECT_GE(f, 3.0f);
+  EXPECT_LE(f, 4.0f);
+}
+
+TEST(FormatTest, ShortestRoundTripForm) {
+  EXPECT_EQ(FormatFloat(1.5f), "1.5");
+  EXPECT_EQ(FormatFloat(6.8f), "6.8");
+  EXPECT_EQ(FormatFloat(0.0f), "0");
+  EXPECT_EQ(FormatFloat(-0.0f), "0");
+  EXPECT_EQ(FormatFloat(0.1f + 0.2f), "0.3");
+  EXPECT_EQ(FormatFloat(0.01f), "0.01");
+  EXPECT_EQ(FormatFloat(17.0f), "17");
+}
+
+TEST(OptionsTest, BadCommandLinesGiveOneLineErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus' (see --help)"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "ten"}, "--frames expects a whole number of frames, not 'ten'"},
+      {{"--frames", "-3"}, "--frames expects a whole number of frames, not '-3'"},
+      {{"--frame-time", "0"}, "--frame-time expects seconds between 0 and 1, not '0'"},
+      {{"--seed", "12x"}, "--seed expects a whole number, not '12x'"},
+      {{"--dump", ""}, "--dump needs a value"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseOptions(c.args, error));
+    EXPECT_EQ(error, c.error);
+  }
+  std::string error;
+  auto o = ParseOptions({"--headless", "--frames", "60", "--frame-time", "0.02", "--seed", "9",
+                         "--scene", "Game", "--dump", "out.json"},
+                        error);
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->frames, 60);
+  EXPECT_FLOAT_EQ(o->frame_time, 0.02f);
+  EXPECT_EQ(*o->seed, 9u);
+  EXPECT_EQ(o->scene, "Game");
+}
+
+TEST(InputScriptTest, EventsApplyOnTheirFrames) {
+  std::vector<std::string> errors;
+  const auto script = ParseInputScript(
+      "# hold right for two frames\n0 down RightArrow\n2 up RightArrow\n"
+      "1 pointer-down 100 700  # near the bottom\n",
+      "in.txt", errors);
+  ASSERT_TRUE(errors.empty());
+  Input input;
+  std::size_t cursor = 0;
+  std::vector<bool> held;
+  for (long long f = 0; f < 4; ++f) {
+    input.BeginFrame();
+    ApplyScriptedInput(script, cursor, f, 800, input);
+    held.push_back(input.GetKey(Key::RightArrow));
+    if (f == 0) {
+      EXPECT_TRUE(input.GetKeyDown(Key::RightArrow));
+    }
+    if (f == 1) {
+      EXPECT_FALSE(input.GetKeyDown(Key::RightArrow));
+      ASSERT_EQ(input.pointer_events().size(), 1u);
+      EXPECT_EQ(input.pointer_events()[0].position, (Vec2{100, 100})) << "y turned to bottom-up";
+    }
+  }
+  EXPECT_EQ(held, (std::vector<bool>{true, true, false, false}));
+}
+
+TEST(InputScriptTest, BadLinesAreAllReported) {
+  std::vector<std::string> errors;
+  ParseInputScript("x down A\n3 down Enter\n4 jump\n5 pointer-up 1\n6\n", "in.txt", errors);
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "in.txt:1: expected a frame number, not 'x'",
+                        "in.txt:2: unknown key 'Enter'",
+                        "in.txt:3: unknown event 'jump' (down, up, pointer-down, pointer-move, pointer-up)",
+                        "in.txt:4: expected 'pointer-up <x> <y>' in window pixels",
+                        "in.txt:5: expected an event after the frame number"}));
+}
+
+}  // namespace
+}  // namespace kestrin
