@@ -1,9 +1,12 @@
+#include "combat/life_pick_up.h"
+#include "combat/reticule_highlighter.h"
 #include "game_components.h"
 
 namespace kestrin {
 
 void RegisterCombatComponents(ComponentRegistry& registry) {
-  (void)registry;
+  registry.Register<LifePickUp>("LifePickUp");
+  registry.Register<ReticuleHighlighter>("ReticuleHighlighter");
 }
 
 }  // namespace kestrin

@@ -1,9 +1,12 @@
+#include "enemies/ai_utility.h"
+#include "enemies/fizzet_ai.h"
 #include "game_components.h"
 
 namespace kestrin {
 
 void RegisterEnemiesComponents(ComponentRegistry& registry) {
-  (void)registry;
+  registry.Register<AIUtility>("AIUtility");
+  registry.Register<FizzetAI>("FizzetAI");
 }
 
 }  // namespace kestrin

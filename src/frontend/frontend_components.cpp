@@ -1,9 +1,10 @@
+#include "frontend/menu_controller.h"
 #include "game_components.h"
 
 namespace kestrin {
 
 void RegisterFrontendComponents(ComponentRegistry& registry) {
-  (void)registry;
+  registry.Register<MenuController>("MenuController");
 }
 
 }  // namespace kestrin

@@ -1,0 +1,23 @@
+#include "combat/life_pick_up.h"
+
+#include "flow/life_controller.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/world.h"
+#include "player/player_controller.h"
+
+namespace kestrin {
+
+void LifePickUp::OnContactBegin(TriggerArea& other) {
+  const PlayerController* craft = other.game_object().GetComponent<PlayerController>();
+  if (!craft) return;
+  Log::Write("CHECK!");
+  for (LifeController* lives : world().FindObjectsOfType<LifeController>()) {
+    if (lives->owner != craft->owner) continue;
+    lives->GrantExtraLife();
+    break;
+  }
+  world().Destroy(&game_object(), kRemovalDelay);
+}
+
+}  // namespace kestrin

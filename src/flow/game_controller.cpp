@@ -1,0 +1,197 @@
+#include "flow/game_controller.h"
+
+#include "flow/life_icon.h"
+#include "frontend/menu_controller.h"
+#include "platform/content.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/world.h"
+#include "player/player_controller.h"
+#include "player/player_indicator.h"
+#include "player/sprite_blinker.h"
+
+namespace kestrin {
+
+void GameController::Bind(Binding<GameController>& b) {
+  b.Field("escape_menu", &GameController::escape_menu);
+  b.Field("continue_after_game_over", &GameController::continue_after_game_over);
+  b.Field("player1_prefab", &GameController::player1_prefab);
+  b.Field("player2_prefab", &GameController::player2_prefab);
+  b.Field("GameOverText", &GameController::GameOverText);
+  b.Field("player_respawn_delay", &GameController::player_respawn_delay);
+  b.State("time_since_last_respawn", &GameController::time_since_last_respawn);
+  b.State("is_game_over", &GameController::is_game_over);
+  b.State("flag_check_gameover", &GameController::flag_check_gameover);
+  b.Computed("respawn_queue", [](const GameController& g) {
+    Json list = Json::array();
+    for (Owner o : g.respawn_queue) {
+      list.push_back(Binding<GameController>::DumpEnum(static_cast<int>(o), LifeController::OwnerNames()));
+    }
+    return list;
+  });
+  b.State("menu_controller", &GameController::menu_controller);
+  b.State("lc", &GameController::lc);
+  b.State("invincibility", &GameController::invincibility);
+  b.State("fast_travel", &GameController::fast_travel);
+  b.State("key_combo", &GameController::key_combo);
+  b.State("gameover_delay_check", &GameController::gameover_delay_check);
+  b.Operation("TryContinueByAds", &GameController::TryContinueByAds);
+  b.Operation("ContinueGame", &GameController::ContinueGame);
+  b.Operation("CheckGameOver", &GameController::CheckGameOver);
+  b.Operation("DestroyUnnecessaryAdministrations", &GameController::DestroyUnnecessaryAdministrations);
+}
+
+Vec3 GameController::StartPosition(Owner owner) {
+  return owner == Owner::p1 ? Vec3{0.0f, -6.0f, 0.0f} : Vec3{3.0f, -12.0f, 0.0f};
+}
+
+void GameController::OnCreate() { instance = this; }
+
+void GameController::OnDestroy() {
+  if (instance == this) instance.reset();
+}
+
+void GameController::Start() {
+  world().SetResolution(kScreenWidth, kScreenHeight, false);
+  SpawnPlayer(Owner::p1);
+  menu_controller = world().FindObjectOfType<MenuController>();
+  GameObject* tracker = world().Find("LifeTrackerP1");
+  lc = tracker ? tracker->GetComponent<LifeController>() : nullptr;
+  UpdateGameOver();
+  flag_check_gameover = false;
+  respawn_queue.clear();
+  key_combo.clear();
+  invincibility = false;
+  fast_travel = false;
+}
+
+void GameController::Update() {
+  DecrementRespawnDelay();
+  HandleKeyboardInput();
+  DecrementGameOverCheckDelay();
+}
+
+void GameController::SpawnPlayer(Owner owner) {
+  const Template* prefab = owner == Owner::p1 ? player1_prefab : player2_prefab;
+  GameObject* craft = Instantiate(world(), prefab, StartPosition(owner));
+  if (!craft) return;
+  if (auto* pc = craft->GetComponentInChildren<PlayerController>()) pc->Spawn();
+}
+
+void GameController::SpawnPlayerDelayed(Owner owner) {
+  time_since_last_respawn = player_respawn_delay;
+  respawn_queue.push_back(owner);
+}
+
+void GameController::CheckGameOver() {
+  gameover_delay_check = kGameOverCheckDelay;
+  flag_check_gameover = true;
+}
+
+void GameController::DecrementRespawnDelay() {
+  if (respawn_queue.empty()) return;
+  time_since_last_respawn -= world().delta_time();
+  if (time_since_last_respawn < 0.0f) {
+    const Owner owner = respawn_queue.front();
+    respawn_queue.erase(respawn_queue.begin());
+    SpawnPlayer(owner);
+  }
+}
+
+void GameController::DecrementGameOverCheckDelay() {
+  if (!flag_check_gameover) return;
+  gameover_delay_check -= world().delta_time();
+  if (gameover_delay_check < 0.0f) CheckGameOverDelayed();
+}
+
+void GameController::CheckGameOverDelayed() {
+  if (!world().FindObjectOfType<LifeIcon>() && !world().FindObjectOfType<PlayerController>()) {
+    is_game_over = true;
+    UpdateGameOver();
+  }
+  flag_check_gameover = false;
+}
+
+void GameController::UpdateGameOver() {
+  if (!is_game_over) return;
+  if (GameOverText) GameOverText->SetActive(true);
+  // High score: UpdateHighScore on the scene's HighScoreController goes here
+  // (found by type; nothing to store while the scene has none).
+}
+
+bool GameController::ComboIs(Key second) const {
+  return key_combo.size() == 2 && key_combo[0] == Key::LeftShift && key_combo[1] == second;
+}
+
+void GameController::HandleKeyboardInput() {
+  const Input& input = world().input();
+  if (is_game_over) {
+    if (input.GetKeyDown(continue_after_game_over)) world().LoadScene(0);
+  } else if (input.GetKeyDown(escape_menu)) {
+    if (menu_controller) menu_controller->Toggle();
+  }
+
+  if (input.GetKeyDown(Key::LeftShift)) {
+    key_combo.clear();
+    key_combo.push_back(Key::LeftShift);
+  }
+  if (input.GetKeyDown(Key::I)) key_combo.push_back(Key::I);
+  if (input.GetKeyDown(Key::K)) key_combo.push_back(Key::K);
+  if (input.GetKeyDown(Key::M)) key_combo.push_back(Key::M);
+
+  if (ComboIs(Key::I)) {
+    invincibility = !invincibility;
+    for (PlayerController* pc : world().FindObjectsOfType<PlayerController>()) {
+      if (auto* blinker = pc->GetComponent<SpriteBlinker>()) blinker->set_enabled(invincibility);
+      if (auto* hit_area = pc->GetComponent<BoxArea>()) hit_area->set_enabled(!invincibility);
+    }
+    key_combo.clear();
+  }
+  if (ComboIs(Key::K)) {
+    Log::Write("fast!!!");
+    fast_travel = !fast_travel;
+    SetMapScrollSpeed(fast_travel ? kFastScrollSpeed : kNormalScrollSpeed);
+    key_combo.clear();
+  }
+  if (ComboIs(Key::M)) {
+    Log::Write("fucking fast!!!");
+    fast_travel = !fast_travel;
+    SetMapScrollSpeed(fast_travel ? kVeryFastScrollSpeed : kNormalScrollSpeed);
+    key_combo.clear();
+  }
+}
+
+void GameController::SetMapScrollSpeed(float speed) {
+  // Map scroller: set scroll_speed on the scene's MapScroller here (found by
+  // type; the combinations only log while the scene has none).
+  (void)speed;
+}
+
+void GameController::TryContinueByAds() {
+  // Advertising: ShowRewardedAd on the AdManager's single instance goes
+  // here; without an ad manager nothing happens.
+}
+
+void GameController::ContinueGame() {
+  if (lc) {
+    lc->life_count = lc->starting_life_count;
+    lc->UpdateDisplay();
+  }
+  SpawnPlayer(Owner::p1);
+}
+
+void GameController::DestroyUnnecessaryAdministrations() {
+  // Score controllers and score labels of the second player join this
+  // list once they exist.
+  for (LifeController* c : world().FindObjectsOfType<LifeController>()) {
+    if (c->owner == Owner::p2) world().Destroy(&c->game_object());
+  }
+  for (LifeIcon* icon : world().FindObjectsOfType<LifeIcon>()) {
+    if (icon->owner == Owner::p2) world().Destroy(&icon->game_object());
+  }
+  for (PlayerIndicator* indicator : world().FindObjectsOfType<PlayerIndicator>()) {
+    if (indicator->owner == Owner::p2) world().Destroy(&indicator->game_object());
+  }
+}
+
+}  // namespace kestrin

@@ -1,0 +1,86 @@
+#pragma once
+// The controller of the game scene, reachable through `instance`.
+//
+// Start: screen size, the first player's craft at (0, -6), the pause menu
+// and the first lives tracker ("LifeTrackerP1"). Each frame, in this order:
+//  1. the respawn countdown: while crafts wait, frame time counts down
+//     time_since_last_respawn; below 0 the oldest waiting craft returns.
+//     Every queued death restarts the countdown; it is not reset by a
+//     respawn, so further waiting crafts follow one frame apart;
+//  2. the keyboard: restart after game over, else the pause key; then the
+//     developer combinations (Left Shift, then I, K or M);
+//  3. the game-over countdown: 0.5 s after a death, the game is over when
+//     the scene holds neither a life icon nor a craft.
+#include <vector>
+
+#include "flow/life_controller.h"
+#include "platform/binding.h"
+#include "platform/component.h"
+#include "platform/input.h"
+#include "platform/ref.h"
+
+namespace kestrin {
+
+class MenuController;
+
+class GameController : public Component {
+ public:
+  using Owner = LifeController::Owner;
+
+  static constexpr int kScreenWidth = 450;
+  static constexpr int kScreenHeight = 800;
+  static constexpr float kGameOverCheckDelay = 0.5f;
+  static constexpr float kNormalScrollSpeed = 0.01f;
+  static constexpr float kFastScrollSpeed = 0.05f;
+  static constexpr float kVeryFastScrollSpeed = 0.5f;
+  static Vec3 StartPosition(Owner owner);
+
+  // The scene's single controller; empty once it is gone.
+  inline static Ref<GameController> instance;
+
+  Key escape_menu = Key::None;
+  Key continue_after_game_over = Key::None;
+  const Template* player1_prefab = nullptr;
+  const Template* player2_prefab = nullptr;
+  Ref<GameObject> GameOverText;
+  float player_respawn_delay = 0.0f;
+  float time_since_last_respawn = 0.0f;
+  bool is_game_over = false;
+  bool flag_check_gameover = false;
+  std::vector<Owner> respawn_queue;  // first in, first out
+  Ref<MenuController> menu_controller;
+  Ref<LifeController> lc;
+  bool invincibility = false;
+  bool fast_travel = false;
+  std::vector<Key> key_combo;
+  float gameover_delay_check = 0.0f;
+
+  void SpawnPlayerDelayed(Owner owner);
+  // Schedules the game-over check kGameOverCheckDelay ahead.
+  void CheckGameOver();
+  void TryContinueByAds();
+  // Full lives for the first player and a new craft at once.
+  void ContinueGame();
+  // Removes the second player's trackers, icons and indicators.
+  void DestroyUnnecessaryAdministrations();
+
+  static void Bind(Binding<GameController>& b);
+
+ protected:
+  void OnCreate() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  void SpawnPlayer(Owner owner);
+  void DecrementRespawnDelay();
+  void DecrementGameOverCheckDelay();
+  void CheckGameOverDelayed();
+  void UpdateGameOver();
+  void HandleKeyboardInput();
+  bool ComboIs(Key second) const;
+  void SetMapScrollSpeed(float speed);
+};
+
+}  // namespace kestrin

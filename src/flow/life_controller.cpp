@@ -1,0 +1,82 @@
+#include "flow/life_controller.h"
+
+#include "enemies/ai_utility.h"
+#include "flow/game_controller.h"
+#include "flow/life_icon.h"
+#include "platform/content.h"
+#include "platform/world.h"
+
+namespace kestrin {
+
+const std::vector<std::string>& LifeController::OwnerNames() {
+  static const std::vector<std::string> names{"p1", "p2"};
+  return names;
+}
+
+void LifeController::Bind(Binding<LifeController>& b) {
+  b.Enum("owner", &LifeController::owner, OwnerNames());
+  b.Field("starting_life_count", &LifeController::starting_life_count);
+  b.Field("life_limit", &LifeController::life_limit);
+  b.Field("kestrin_life_prefab", &LifeController::kestrin_life_prefab);
+  b.State("ai_util", &LifeController::ai_util);
+  b.State("life_display_placeholder", &LifeController::life_display_placeholder);
+  b.State("life_count", &LifeController::life_count);
+  b.State("game_controller", &LifeController::game_controller);
+  b.Operation("PlayerIsDead", &LifeController::PlayerIsDead);
+  b.Operation("GrantExtraLife", &LifeController::GrantExtraLife);
+  b.Operation("InitializeLifeCount", &LifeController::InitializeLifeCount);
+  b.Operation("UpdateDisplay", &LifeController::UpdateDisplay);
+}
+
+void LifeController::Start() {
+  game_controller = world().FindObjectOfType<GameController>();
+  ai_util = GetComponent<AIUtility>();
+  life_count = starting_life_count;
+  if (ai_util) {
+    ai_util->PrecalculateBounds();
+    const Vec3 bottom_left = ai_util->bounds_bottom_left;
+    const Vec3 top_right = ai_util->bounds_top_right;
+    if (owner == Owner::p1) {
+      life_display_placeholder = bottom_left + Vec3{kIconInset, kIconInset, 0.0f};
+    } else {
+      life_display_placeholder = Vec3{top_right.x, bottom_left.y, 0.0f} + Vec3{-kIconInset, kIconInset, 0.0f};
+    }
+  }
+  UpdateDisplay();
+}
+
+void LifeController::UpdateDisplay() {
+  for (LifeIcon* icon : world().FindObjectsOfType<LifeIcon>()) {
+    if (icon->owner == owner) world().Destroy(&icon->game_object());
+  }
+  const float step = owner == Owner::p1 ? kIconSpacing : -kIconSpacing;
+  Vec3 p = life_display_placeholder;
+  for (int i = 0; i < life_count; ++i) {
+    GameObject* made = Instantiate(world(), kestrin_life_prefab, p);
+    if (!made) break;  // no icon template: nothing to show
+    if (auto* icon = made->GetComponentInChildren<LifeIcon>(true)) icon->owner = owner;
+    p.x += step;
+  }
+}
+
+void LifeController::PlayerIsDead() {
+  life_count -= 1;
+  UpdateDisplay();
+  if (!game_controller) return;
+  if (life_count > 0) game_controller->SpawnPlayerDelayed(owner);
+  game_controller->CheckGameOver();
+}
+
+void LifeController::GrantExtraLife() {
+  if (life_count < life_limit) {
+    life_count += 1;
+    UpdateDisplay();
+  }
+}
+
+void LifeController::InitializeLifeCount() {
+  life_count = starting_life_count;
+  UpdateDisplay();
+}
+
+}  // namespace kestrin

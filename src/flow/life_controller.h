@@ -1,0 +1,53 @@
+#pragma once
+// A player's lives: the count, its row of icons along the bottom edge of the
+// view, and what a death does (one life less, a respawn while lives remain,
+// and a game-over check half a second later).
+//
+// The icons are rebuilt from scratch on every change: this player's old
+// icons are destroyed (gone at the end of the frame) and life_count new ones
+// are laid out from life_display_placeholder, 0.6 apart towards the middle.
+#include <string>
+#include <vector>
+
+#include "platform/binding.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace kestrin {
+
+class AIUtility;
+class GameController;
+
+class LifeController : public Component {
+ public:
+  // Which player a thing belongs to; shared by lives, scores, craft, shots.
+  enum class Owner { p1 = 0, p2 = 1 };
+  static const std::vector<std::string>& OwnerNames();
+
+  static constexpr float kIconInset = 0.5f;    // first icon, in from the side and up from the bottom
+  static constexpr float kIconSpacing = 0.6f;  // each further icon, towards the middle
+
+  Owner owner = Owner::p1;
+  Ref<AIUtility> ai_util;
+  int starting_life_count = 0;
+  int life_limit = 0;
+  const Template* kestrin_life_prefab = nullptr;
+  Vec3 life_display_placeholder;
+  int life_count = 0;
+  Ref<GameController> game_controller;
+
+  // One life lost: called for the dead craft's owner.
+  void PlayerIsDead();
+  // One life more, while below life_limit.
+  void GrantExtraLife();
+  void InitializeLifeCount();
+  // Rebuilds this player's icons from life_count.
+  void UpdateDisplay();
+
+  static void Bind(Binding<LifeController>& b);
+
+ protected:
+  void Start() override;
+};
+
+}  // namespace kestrin
