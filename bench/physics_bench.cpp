@@ -29,15 +29,15 @@ void Populate(World& world, int count) {
   for (int i = 0; i < count; ++i) {
     GameObject* o = world.CreateObject("area");
     o->set_position({r.Range(-4.5f, 4.5f), r.Range(-8.0f, 8.0f), 0});
-    const int kind = i % 20;
-    if (kind < 14) {  // shots
-      o->AddComponent<BoxArea>()->size = {0.15f, 0.3f};
+    const int kind = i % 100;
+    if (kind < 70) {  // shots
+      o->AddComponent<BoxArea>()->size = {0.12f, 0.3f};
       o->AddComponent<Mover>()->step = {0, (i % 2 ? 0.2f : -0.1f)};
-    } else if (kind < 19) {  // craft and targets
+    } else if (kind < 98) {  // craft, enemies and ground targets
       o->AddComponent<CircleArea>()->radius = 0.4f;
       o->AddComponent<Mover>()->step = {r.Range(-0.05f, 0.05f), -0.02f};
-    } else {  // bursts, shredders
-      o->AddComponent<CircleArea>()->radius = 1.5f;
+    } else {  // bursts
+      o->AddComponent<CircleArea>()->radius = 1.2f;
     }
     o->set_layer(i % 4);
   }

@@ -101,89 +101,107 @@ void Physics::Deliver(TriggerArea& to, TriggerArea& other, int kind) {
   }
 }
 
-void Physics::Step(World& world) {
+void Physics::RemoveFreedAreas() {
+  std::erase_if(areas_, [](TriggerArea* a) { return a->destroyed_; });
+}
+
+void Physics::Step(World& /*world*/) {
   // Gather the areas that take part: enabled, on an active object.
   entries_.clear();
-  for (const auto& o : world.objects()) {
-    if (!o->active_in_hierarchy()) continue;
-    for (const auto& c : o->components()) {
-      auto* area = dynamic_cast<TriggerArea*>(c.get());
-      if (area && area->enabled()) entries_.push_back({area->Bounds(), area, area->id_});
+  double sum_x = 0, sum_y = 0, sum_xx = 0, sum_yy = 0;
+  for (TriggerArea* area : areas_) {
+    if (area->enabled_ && !area->destroyed_ && area->game_object().active_in_hierarchy()) {
+      const Aabb box = area->Bounds();
+      const double cx = 0.5 * (box.min_x + box.max_x);
+      const double cy = 0.5 * (box.min_y + box.max_y);
+      sum_x += cx;
+      sum_y += cy;
+      sum_xx += cx * cx;
+      sum_yy += cy * cy;
+      const bool circle = area->shape() == TriggerArea::Shape::circle;
+      entries_.push_back({box.min_x, box.max_x, box, circle,
+                          {static_cast<float>(cx), static_cast<float>(cy)},
+                          circle ? 0.5f * (box.max_x - box.min_x) : 0.0f, area, area->id_});
     }
   }
-  // Sort and sweep on x.
+  const double n = static_cast<double>(entries_.size());
+  const bool sweep_y = n > 1 && (sum_yy - sum_y * sum_y / n) > (sum_xx - sum_x * sum_x / n);
+  if (sweep_y) {
+    for (Entry& e : entries_) {
+      e.lo = e.box.min_y;
+      e.hi = e.box.max_y;
+    }
+  }
   std::sort(entries_.begin(), entries_.end(),
-            [](const Entry& a, const Entry& b) { return a.box.min_x < b.box.min_x; });
+            [](const Entry& a, const Entry& b) { return a.lo != b.lo ? a.lo < b.lo : a.id < b.id; });
   current_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& a = entries_[i];
     for (std::size_t j = i + 1; j < entries_.size(); ++j) {
       const Entry& b = entries_[j];
-      if (b.box.min_x > a.box.max_x) break;
-      if (a.box.min_y > b.box.max_y || b.box.min_y > a.box.max_y) continue;
+      if (b.lo > a.hi) break;
+      if (a.box.min_x > b.box.max_x || b.box.min_x > a.box.max_x ||
+          a.box.min_y > b.box.max_y || b.box.min_y > a.box.max_y) {
+        continue;
+      }
       if (&a.area->game_object() == &b.area->game_object()) continue;
       if (!LayersCollide(a.area->game_object().layer(), b.area->game_object().layer())) continue;
-      if (!a.area->Overlaps(*b.area)) continue;
+      // Exact test on the cached shapes (the boxes already overlap).
+      if (a.circle && b.circle) {
+        if (!CircleCircle(a.center, a.radius, b.center, b.radius)) continue;
+      } else if (a.circle || b.circle) {
+        const Entry& box = a.circle ? b : a;
+        const Entry& round = a.circle ? a : b;
+        if (!BoxCircle(box.box, round.center, round.radius)) continue;
+      }
       const bool a_first = a.id < b.id;
       const Entry& lo = a_first ? a : b;
       const Entry& hi = a_first ? b : a;
-      current_.push_back({lo.id, hi.id, Ref<TriggerArea>(lo.area), Ref<TriggerArea>(hi.area)});
+      current_.push_back({(lo.id << 32) | (hi.id & 0xFFFFFFFFu), lo.area, hi.area});
     }
   }
   std::sort(current_.begin(), current_.end());
 
-  // Diff with the last step, in pair order: begin / stay / end.
-  std::vector<Contact> previous;
-  previous.swap(contacts_);
+  // Diff with the last step, in pair order: begin / stay / end. Handlers
+  // may not free areas (destruction waits for the end of the frame), so
+  // the pointers stay good throughout.
+  previous_.swap(contacts_);
   contacts_ = current_;
   std::size_t i = 0;
   std::size_t j = 0;
-  while (i < previous.size() || j < current_.size()) {
-    const bool take_old = j >= current_.size() || (i < previous.size() && previous[i] < current_[j]);
-    const bool same = i < previous.size() && j < current_.size() && !(previous[i] < current_[j]) &&
-                      !(current_[j] < previous[i]);
-    if (same) {
-      TriggerArea* a = current_[j].a.get();
-      TriggerArea* b = current_[j].b.get();
-      if (a && b) Deliver(*a, *b, 1);
-      if (a && b) Deliver(*b, *a, 1);
+  while (i < previous_.size() || j < current_.size()) {
+    if (j >= current_.size() || (i < previous_.size() && previous_[i] < current_[j])) {
+      Deliver(*previous_[i].a, *previous_[i].b, 2);
+      Deliver(*previous_[i].b, *previous_[i].a, 2);
       ++i;
+    } else if (i >= previous_.size() || current_[j] < previous_[i]) {
+      Deliver(*current_[j].a, *current_[j].b, 0);
+      Deliver(*current_[j].b, *current_[j].a, 0);
       ++j;
-    } else if (take_old) {
-      TriggerArea* a = previous[i].a.get();
-      TriggerArea* b = previous[i].b.get();
-      if (a && b) {
-        Deliver(*a, *b, 2);
-        Deliver(*b, *a, 2);
-      }
-      ++i;
     } else {
-      TriggerArea* a = current_[j].a.get();
-      TriggerArea* b = current_[j].b.get();
-      if (a && b) Deliver(*a, *b, 0);
-      if (a && b) Deliver(*b, *a, 0);
+      Deliver(*current_[j].a, *current_[j].b, 1);
+      Deliver(*current_[j].b, *current_[j].a, 1);
+      ++i;
       ++j;
     }
   }
 }
 
-void Physics::EndContactsOf(const std::vector<TriggerArea*>& dying, World& /*world*/) {
-  auto is_dying = [&](const TriggerArea* area) {
-    return std::find(dying.begin(), dying.end(), area) != dying.end();
-  };
+void Physics::EndContactsOf(const std::vector<TriggerArea*>& /*dying*/, World& /*world*/) {
+  // Dying areas are marked destroyed by the destruction pass already.
+  auto is_dying = [](const TriggerArea* area) { return area->destroyed_; };
+
   std::vector<Contact> kept;
   kept.reserve(contacts_.size());
   for (Contact& contact : contacts_) {
-    TriggerArea* a = contact.a.get();
-    TriggerArea* b = contact.b.get();
-    const bool a_dies = !a || is_dying(a);
-    const bool b_dies = !b || is_dying(b);
+    const bool a_dies = is_dying(contact.a);
+    const bool b_dies = is_dying(contact.b);
     if (!a_dies && !b_dies) {
       kept.push_back(contact);
       continue;
     }
-    if (a && b && !a_dies) Deliver(*a, *b, 2);
-    if (a && b && !b_dies) Deliver(*b, *a, 2);
+    if (!a_dies) Deliver(*contact.a, *contact.b, 2);
+    if (!b_dies) Deliver(*contact.b, *contact.a, 2);
   }
   contacts_.swap(kept);
 }

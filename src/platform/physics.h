@@ -7,6 +7,8 @@
 //   new pair      -> OnContactBegin to both sides
 //   kept pair     -> OnContactStay to both sides
 //   missing pair  -> OnContactEnd to both sides still present
+// The sweep runs along whichever axis the areas are spread wider on this
+// step, so fewer boxes share a slab.
 // Events go out in the order of the pair's (lower id, higher id) area ids,
 // the lower-id side first; that order is the areas' creation order, so it is
 // the same on every run. When an object is destroyed, the other side of each
@@ -76,30 +78,40 @@ class Physics {
 
   // One fixed step over the world's areas; reports begin/stay/end.
   void Step(World& world);
+  // The world tells us about every area created and freed.
+  void AddArea(TriggerArea* area) { areas_.push_back(area); }
+  void RemoveFreedAreas();
   // The destruction pass tells us about a dying object's areas.
   void EndContactsOf(const std::vector<TriggerArea*>& dying, World& world);
   std::size_t contact_count() const { return contacts_.size(); }
 
  private:
+  // Raw pointers are safe: a destroyed area's contacts are dropped by
+  // EndContactsOf before the area is freed.
   struct Contact {
-    std::uint64_t a_id, b_id;
-    Ref<TriggerArea> a, b;
-    bool operator<(const Contact& o) const {
-      return a_id != o.a_id ? a_id < o.a_id : b_id < o.b_id;
-    }
+    std::uint64_t key;  // lower id in the high half, higher id in the low half
+    TriggerArea* a;     // the lower-id side
+    TriggerArea* b;
+    bool operator<(const Contact& o) const { return key < o.key; }
   };
   static void Deliver(TriggerArea& to, TriggerArea& other, int kind);
 
   std::array<std::bitset<kMaxLayers>, kMaxLayers> matrix_;
   std::vector<Contact> contacts_;  // sorted
+  std::vector<TriggerArea*> areas_;  // creation order
   // Scratch kept between steps to avoid reallocating.
   struct Entry {
+    float lo, hi;  // extent along the sweep axis
     Aabb box;
+    bool circle;
+    Vec2 center;
+    float radius;
     TriggerArea* area;
     std::uint64_t id;
   };
   std::vector<Entry> entries_;
   std::vector<Contact> current_;
+  std::vector<Contact> previous_;
 };
 
 }  // namespace kestrin

@@ -141,6 +141,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 void World::RegisterComponent(Component* component) {
   component->id_ = next_id_++;
   components_.push_back(component);
+  if (auto* area = dynamic_cast<TriggerArea*>(component)) physics_.AddArea(area);
 }
 
 void World::BeginConstruction() { ++construction_depth_; }
@@ -298,6 +299,7 @@ void World::DestroyPass() {
     CancelRoutines(c);
   }
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  physics_.RemoveFreedAreas();
   for (Component* c : dying_components) {
     auto& list = c->object_->components_;
     std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
