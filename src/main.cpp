@@ -7,6 +7,7 @@
 #include "platform/art_loader.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/runner.h"
+#include "platform/sound_synth.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
   setup.register_components = RegisterGameComponents;
   setup.validate = LevelLoader::ValidateLevelTexts;
   setup.default_content_dir = DefaultContentDir(argv[0]);
-  setup.asset_loaders = {{"art", ArtLoader::LoadFolder}};
+  setup.asset_loaders = {{"art", ArtLoader::LoadFolder}, {"sound", SoundSynth::LoadFolder}};
   setup.make_backend = [](const Options& options, const Content&) -> std::unique_ptr<Backend> {
     if (options.headless) return std::make_unique<HeadlessBackend>();
     std::fprintf(stderr, "kestrin: the window backend is not available in this build; run with --headless\n");
