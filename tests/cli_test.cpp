@@ -1,0 +1,101 @@
+// The kestrin program as a player or CI calls it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string output;  // stdout and stderr together
+};
+
+Result RunKestrin(const std::string& args) {
+  const std::string command = std::string(KESTRIN_BINARY) + " " + args + " 2>&1";
+  Result r{-1, {}};
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
+  const int raw = pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch = fs::temp_directory_path() /
+              ("kestrin_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+  }
+  void TearDown() override { fs::remove_all(scratch); }
+  std::string Content() const { return std::string(KESTRIN_SOURCE_DIR) + "/content"; }
+  std::string Common() const {
+    return "--headless --content " + Content() + " --data-dir " + (scratch / "data").string();
+  }
+  fs::path scratch;
+};
+
+TEST_F(CliTest, HeadlessRunStopsAfterItsFramesAndDumpsTheScene) {
+  const fs::path dump = scratch / "scene.json";
+  const Result r = RunKestrin(Common() + " --frames 60 --seed 1 --dump " + dump.string());
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::ifstream in(dump);
+  const auto json = nlohmann::json::parse(in);
+  EXPECT_EQ(json["frame"], 60);
+  EXPECT_TRUE(json["scene"].is_string());
+  ASSERT_TRUE(json["objects"].is_array());
+  ASSERT_FALSE(json["objects"].empty());
+  const auto& first = json["objects"][0];
+  for (const char* key : {"name", "tag", "layer", "active", "position", "components", "children"}) {
+    EXPECT_TRUE(first.contains(key)) << key;
+  }
+}
+
+TEST_F(CliTest, ShippedContentIsValid) {
+  const Result r = RunKestrin("--validate --content " + Content());
+  EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST_F(CliTest, BrokenContentIsRefusedWithFileAndPath) {
+  const fs::path copy = scratch / "content";
+  fs::copy(Content(), copy, fs::copy_options::recursive);
+  // Break one field of the first scene in the build list.
+  std::ifstream build_in(copy / "scenes" / "build.json");
+  const auto build = nlohmann::ordered_json::parse(build_in);
+  const std::string scene_file = build["scenes"][0];
+  std::ifstream scene_in(copy / "scenes" / scene_file);
+  auto scene = nlohmann::ordered_json::parse(scene_in);
+  scene_in.close();
+  scene["objects"][0]["components"]["NoSuchComponent"] = nlohmann::ordered_json::object();
+  std::ofstream(copy / "scenes" / scene_file) << scene.dump(2);
+
+  const std::string expected = copy.string() + "/scenes/" + scene_file +
+                               ": /objects/0/components/NoSuchComponent: unknown component "
+                               "\"NoSuchComponent\"";
+  const Result validate = RunKestrin("--validate --content " + copy.string());
+  EXPECT_NE(validate.status, 0);
+  EXPECT_NE(validate.output.find(expected), std::string::npos) << validate.output;
+
+  const Result play = RunKestrin("--headless --frames 10 --content " + copy.string());
+  EXPECT_NE(play.status, 0) << "the game refuses to start on broken content";
+  EXPECT_NE(play.output.find(expected), std::string::npos) << play.output;
+}
+
+TEST_F(CliTest, BadCommandLinesExitWithTwo) {
+  for (const char* args : {"--bogus", "--frames x", "--scene NoSuchScene --headless"}) {
+    const Result r = RunKestrin(std::string(args) + " --content " + Content());
+    EXPECT_EQ(r.status, 2) << args << ": " << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
+  }
+}
+
+}  // namespace
