@@ -6,7 +6,16 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+// GCC 12 reports false "may be used uninitialized" warnings inside <regex>
+// when sanitizers are on.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
+#else
+#include <regex>
+#endif
 #include <utility>
 
 #include "platform/content.h"

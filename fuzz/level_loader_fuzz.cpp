@@ -1,0 +1,71 @@
+// Fuzz target for the level loader: any text, in both modes, must parse and
+// validate without crashing or throwing, and must keep the loader's promises.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "level/level_loader.h"
+#include "platform/log.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void RunMode(std::string_view text, bool is_pinpoint) {
+  using kestrin::LevelLoader;
+  const LevelLoader::ParseResult parsed = LevelLoader::Parse(text, is_pinpoint, "fuzz.txt");
+  const kestrin::LevelDescriptor& ld = parsed.descriptor;
+
+  // Every descriptor has an area 1 table, and only tables of its own kind.
+  if (is_pinpoint) {
+    Check(ld.data.empty() && ld.static_data.contains(1));
+  } else {
+    Check(ld.static_data.empty() && ld.data.contains(1));
+  }
+  auto check_lists = [](const auto& areas) {
+    for (const auto& [area, table] : areas) {
+      for (const auto& [key, kinds] : table) {
+        Check(kinds != nullptr);
+        for (auto kind : *kinds) Check(kind >= 0 && kind < kestrin::kEnemyTypeCount);
+      }
+    }
+  };
+  check_lists(ld.data);
+  check_lists(ld.static_data);
+
+  // Validate reports every format error that Parse reports, and maybe more.
+  const std::vector<std::string> errors = LevelLoader::Validate(text, is_pinpoint, "fuzz.txt");
+  Check(errors.size() >= parsed.errors.size());
+  std::size_t next = 0;
+  for (const std::string& e : errors) {
+    if (next < parsed.errors.size() && e == parsed.errors[next]) ++next;
+  }
+  Check(next == parsed.errors.size());
+
+  // load logs what Parse reports and builds the same tables.
+  kestrin::Log::Clear();
+  LevelLoader loader;
+  loader.load(kestrin::TextAsset{"fuzz.txt", std::string(text)}, is_pinpoint);
+  Check(kestrin::Log::Lines().size() == parsed.errors.size() + parsed.warnings.size());
+  Check(loader.ld.data.size() == ld.data.size() && loader.ld.static_data.size() == ld.static_data.size());
+  kestrin::Log::Clear();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kestrin::Log::SetEcho(false);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  RunMode(text, false);
+  RunMode(text, true);
+  return 0;
+}
