@@ -6,6 +6,10 @@
 #include "platform/physics.h"
 #include "platform/sprite_renderer.h"
 #include "platform/text_label.h"
+#include "platform/tiled_background.h"
+#include "platform/ui_button.h"
+#include "platform/ui_image.h"
+#include "platform/ui_rect.h"
 
 namespace kestrin {
 
@@ -18,6 +22,10 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
   registry.Register<Animator>("Animator");
   registry.Register<TextLabel>("TextLabel");
   registry.Register<TextMesh>("TextMesh");
+  registry.Register<TiledBackground>("TiledBackground");
+  registry.Register<UiRect>("UiRect");
+  registry.Register<UiImage>("UiImage");
+  registry.Register<UiButton>("UiButton");
 }
 
 }  // namespace kestrin

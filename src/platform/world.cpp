@@ -1,5 +1,7 @@
 #include "platform/world.h"
 
+#include "platform/ui_event_system.h"
+
 #include <algorithm>
 #include <cassert>
 
@@ -28,6 +30,8 @@ void World::Frame(float frame_time) {
 
   // 1. Input: the backend has already fed this frame's key and pointer
   //    events into input_ (and queued work from other threads runs there).
+  //    Pointer events reach the user interface's handlers here.
+  UiEventSystem::Dispatch(*this);
 
   // 2. Fixed steps: one per whole 0.02 s of game time. Each runs every
   //    FixedUpdate, then the trigger physics step with its contact reports.

@@ -119,6 +119,16 @@ class World {
   void Quit() { quit_requested_ = true; }
   bool quit_requested() const { return quit_requested_; }
 
+  // The pointer's press, kept between frames so that drags and the release
+  // reach the UI object that the press went down on (ui_event_system.cpp).
+  struct PointerCapture {
+    bool down = false;
+    Ref<GameObject> pressed;
+    Vec2 press_position;
+    Vec2 last_position;
+  };
+  PointerCapture& pointer_capture() { return pointer_capture_; }
+
   // Invoke() support: timed routines owned by a component.
   void AddRoutine(Component* owner, float seconds, std::function<void()> routine);
   void CancelRoutines(Component* owner);
@@ -186,6 +196,7 @@ class World {
   int screen_height_ = 800;
   bool fullscreen_ = false;
   bool quit_requested_ = false;
+  PointerCapture pointer_capture_;
 };
 
 template <class T>

@@ -1,12 +1,11 @@
 #include "platform/backend/headless/headless_backend.h"
 
-#include "platform/log.h"
-
 namespace kestrin {
 
-bool HeadlessBackend::Screenshot(const World&, const std::string& path) {
-  Log::Write("Screenshot " + path + " not written: this build has no drawing backend");
-  return false;
+bool HeadlessBackend::Screenshot(const World& world, const std::string& path) {
+  // A run of zero frames has drawn nothing yet: draw the scene as it stands.
+  if (!canvas_.drawn()) canvas_.Draw(world);
+  return canvas_.WritePng(path);
 }
 
 }  // namespace kestrin
