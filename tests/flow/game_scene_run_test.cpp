@@ -1,0 +1,98 @@
+// The shipped game scene, run headless as a player would start it: the
+// craft rises into play, the life icons sit along the bottom, the craft's
+// timers run, and a held arrow key moves it up to the edge of the view.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class GameSceneRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch = fs::temp_directory_path() /
+              ("kestrin_game_scene_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+  }
+  void TearDown() override { fs::remove_all(scratch); }
+
+  // Runs the game scene for `frames` frames and returns its dump.
+  json Run(int frames, const std::string& input_script = "") {
+    std::string args = std::string(KESTRIN_BINARY) + " --headless --scene Game --seed 1 --content " +
+                       KESTRIN_SOURCE_DIR + "/content --data-dir " + (scratch / "data").string() +
+                       " --frames " + std::to_string(frames) + " --dump " + (scratch / "dump.json").string();
+    if (!input_script.empty()) {
+      std::ofstream(scratch / "input.txt") << input_script;
+      args += " --input " + (scratch / "input.txt").string();
+    }
+    FILE* pipe = popen((args + " 2>&1").c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    std::ifstream in(scratch / "dump.json");
+    return json::parse(in, nullptr, false);
+  }
+
+  static const json* FindObject(const json& dump, const std::string& name) {
+    for (const auto& o : dump["objects"]) {
+      if (o["name"] == name) return &o;
+    }
+    return nullptr;
+  }
+  static std::vector<const json*> FindAll(const json& dump, const std::string& name) {
+    std::vector<const json*> found;
+    for (const auto& o : dump["objects"]) {
+      if (o["name"] == name) found.push_back(&o);
+    }
+    return found;
+  }
+  static const json& Component(const json& object, const std::string& cls) {
+    return object.at("components").at(cls);
+  }
+
+  fs::path scratch;
+};
+
+TEST_F(GameSceneRunTest, CraftIsInPlayWithItsIconsAlongTheBottom) {
+  const json dump = Run(300);
+  ASSERT_TRUE(dump.is_object());
+  EXPECT_EQ(dump["scene"], "Game");
+  const json* craft = FindObject(dump, "Player1(Clone)");
+  ASSERT_NE(craft, nullptr);
+  const json& pc = Component(*craft, "PlayerController");
+  EXPECT_EQ(pc["player_state"], "in_game");
+  EXPECT_GT((*craft)["position"][1].get<float>(), -6.0f) << "risen from its start at -6";
+  EXPECT_LT(pc["gatling_timer"].get<float>(), pc["gatling_reload_time"].get<float>() + 0.02f);
+  EXPECT_LT(pc["bomb_timer"].get<float>(), pc["bomb_reload_time"].get<float>() + 0.02f)
+      << "a timer that fires is reset, so it never runs far past its reload";
+
+  const auto icons = FindAll(dump, "LifeIcon(Clone)");
+  ASSERT_EQ(icons.size(), 3u);
+  for (const json* icon : icons) EXPECT_FLOAT_EQ((*icon)["position"][1].get<float>(), -7.5f);
+
+  const json* controller = FindObject(dump, "GameController");
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(Component(*controller, "GameController")["is_game_over"], false);
+}
+
+TEST_F(GameSceneRunTest, HeldArrowMovesTheCraftAndStopsAtTheEdge) {
+  const json dump = Run(300, "0 down LeftArrow\n");
+  const json* craft = FindObject(dump, "Player1(Clone)");
+  ASSERT_NE(craft, nullptr);
+  const float x = (*craft)["position"][0].get<float>();
+  // The view's left edge is -4.5 with a margin of 0.5; one step may pass the line.
+  EXPECT_LT(x, -4.0f);
+  EXPECT_GT(x, -4.0f - 0.13f);
+}
+
+}  // namespace
