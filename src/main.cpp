@@ -6,6 +6,7 @@
 #include "level/level_loader.h"
 #include "platform/art_loader.h"
 #include "platform/backend/headless/headless_backend.h"
+#include "platform/backend/sdl/sdl_backend.h"
 #include "platform/runner.h"
 #include "platform/sound_synth.h"
 
@@ -33,7 +34,10 @@ int main(int argc, char** argv) {
   setup.asset_loaders = {{"art", ArtLoader::LoadFolder}, {"sound", SoundSynth::LoadFolder}};
   setup.make_backend = [](const Options& options, const Content&) -> std::unique_ptr<Backend> {
     if (options.headless) return std::make_unique<HeadlessBackend>();
-    std::fprintf(stderr, "kestrin: the window backend is not available in this build; run with --headless\n");
+    std::string reason;
+    if (auto window = SdlBackend::Open(reason)) return window;
+    std::fprintf(stderr, "kestrin: cannot open the game window: %s\n", reason.c_str());
+    std::fprintf(stderr, "kestrin: run with --headless to play without a window\n");
     return nullptr;
   };
   return RunKestrin(args, setup);

@@ -1,8 +1,11 @@
 #pragma once
 // An audio source on an object: one clip of its own, plus one-shots of other
-// clips. A play request while the source is playing or waiting to play
-// leaves it as it is. Time is counted in game frames, so delays and lengths
-// follow the frame loop, not the sound card.
+// clips. A play request (Play, PlayDelayed) while the source's own clip is
+// playing or waiting to play leaves it as it is; one-shots do not count, so
+// a level can start an intro one-shot and schedule its music on one source.
+// IsPlaying is true while the own clip or a one-shot sounds. Time is
+// counted in whole logic frames (unscaled), so delays and lengths follow the
+// frame loop, not the sound card, and never drift.
 //
 // Every request is recorded (AudioSource::Events) so headless runs and tests
 // can see what was asked; a backend that has an audio device also hears it.
@@ -65,15 +68,24 @@ class AudioSource : public Component {
   void OnEnable() override;
   void Update() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   void StartNow();
   void Record(AudioEvent::Kind kind, const AudioClip* c, float delay = 0.0f);
+  // Whole frames that `seconds` spans at the current frame time.
+  long long FramesFor(float seconds) const;
+  bool OwnBusy() const;
+  void Silence();
 
-  float delay_left_ = -1.0f;   // >= 0 while waiting to play
-  float playing_left_ = 0.0f;  // > 0 while the own clip plays
-  float one_shot_left_ = 0.0f;
+  // World frame numbers: the delayed start, and the ends of the own clip
+  // and of the last one-shot.
+  long long start_frame_ = -1;  // >= 0 while waiting to play
+  long long own_end_frame_ = 0;
+  bool own_looping_ = false;
+  long long one_shot_end_frame_ = 0;
   int handle_ = -1;
+  std::vector<int> one_shot_handles_;
   bool played_on_awake_ = false;
 };
 

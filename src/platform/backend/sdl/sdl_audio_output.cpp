@@ -1,0 +1,131 @@
+#include "platform/backend/sdl/sdl_audio_output.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#if defined(__unix__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace kestrin {
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kChannels = 32;
+constexpr int kMusicChannel = 0;
+
+// Sound libraries (ALSA) print pages of complaints on stderr when there is
+// no sound card; the game says it once, in its own log line, instead.
+class QuietStderr {
+ public:
+  QuietStderr() {
+#if defined(__unix__)
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+#endif
+  }
+  ~QuietStderr() {
+#if defined(__unix__)
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      dup2(saved_, 2);
+      close(saved_);
+    }
+#endif
+  }
+
+ private:
+  int saved_ = -1;
+};
+
+int MixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+
+}  // namespace
+
+std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string& reason) {
+  QuietStderr quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    reason = SDL_GetError();
+    return nullptr;
+  }
+  // No format changes allowed: SDL converts to the hardware, so our chunks
+  // always match what the mixer expects.
+  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    reason = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
+  Mix_AllocateChannels(kChannels);
+  Mix_ReserveChannels(1);  // channel 0: music
+  out->generation_.assign(kChannels, 0);
+  return out;
+}
+
+SdlAudioOutput::~SdlAudioOutput() {
+  Mix_HaltChannel(-1);
+  for (auto& [clip, chunk] : chunks_) Mix_FreeChunk(chunk->chunk);
+  chunks_.clear();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClip& clip) {
+  if (auto it = chunks_.find(&clip); it != chunks_.end()) return it->second->chunk;
+  auto chunk = std::make_unique<Chunk>();
+  if (!clip.samples.empty() && clip.sample_rate > 0) {
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sample_rate, AUDIO_S16SYS, 2, kRate) >= 0) {
+      const int bytes = static_cast<int>(clip.samples.size() * sizeof(std::int16_t));
+      cvt.len = bytes;
+      chunk->data.resize(static_cast<std::size_t>(bytes) * std::max(1, cvt.len_mult));
+      std::memcpy(chunk->data.data(), clip.samples.data(), static_cast<std::size_t>(bytes));
+      cvt.buf = chunk->data.data();
+      if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
+        const int length = cvt.needed ? cvt.len_cvt : bytes;
+        chunk->data.resize(static_cast<std::size_t>(length));
+        chunk->chunk = Mix_QuickLoad_RAW(chunk->data.data(), static_cast<Uint32>(length));
+      }
+    }
+  }
+  Mix_Chunk* result = chunk->chunk;
+  chunks_[&clip] = std::move(chunk);
+  return result;
+}
+
+int SdlAudioOutput::Play(const AudioClip& clip, bool loop, float volume) {
+  Mix_Chunk* chunk = ChunkFor(clip);
+  if (!chunk) return -1;
+  const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (channel < 0 || channel >= kChannels) return -1;  // every channel busy
+  Mix_Volume(channel, MixVolume(volume));
+  generation_[channel] = next_generation_++;
+  // The handle names the play, not just the channel: a later sound on the
+  // same channel is not stopped by an old handle.
+  return static_cast<int>((generation_[channel] % (1 << 20)) * kChannels + channel);
+}
+
+void SdlAudioOutput::Stop(int handle) {
+  if (handle < 0) return;
+  const int channel = handle % kChannels;
+  const long long generation = handle / kChannels;
+  if (generation_[channel] % (1 << 20) == generation) Mix_HaltChannel(channel);
+}
+
+void SdlAudioOutput::PlayMusic(const AudioClip& clip, float volume) {
+  Mix_Chunk* chunk = ChunkFor(clip);
+  Mix_HaltChannel(kMusicChannel);
+  if (!chunk) return;
+  Mix_PlayChannel(kMusicChannel, chunk, -1);
+  Mix_Volume(kMusicChannel, MixVolume(volume));
+}
+
+}  // namespace kestrin

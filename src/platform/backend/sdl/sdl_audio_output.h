@@ -1,0 +1,40 @@
+#pragma once
+// Sound through SDL_mixer. Clips are converted once to the device's format
+// (opened as 44100 Hz, 16-bit stereo, exactly, so SDL converts for odd
+// hardware) and kept for the whole run, as Mix_QuickLoad_RAW needs. Channel
+// 0 is kept for the music; effects share the rest.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio_source.h"
+
+struct Mix_Chunk;
+
+namespace kestrin {
+
+class SdlAudioOutput : public AudioOutput {
+ public:
+  // Opens the sound device; null (and `reason` says why) when there is none.
+  static std::unique_ptr<SdlAudioOutput> Open(std::string& reason);
+  ~SdlAudioOutput() override;
+
+  int Play(const AudioClip& clip, bool loop, float volume) override;
+  void Stop(int handle) override;
+  void PlayMusic(const AudioClip& clip, float volume) override;
+
+ private:
+  SdlAudioOutput() = default;
+  struct Chunk {
+    std::vector<unsigned char> data;
+    Mix_Chunk* chunk = nullptr;
+  };
+  Mix_Chunk* ChunkFor(const AudioClip& clip);
+
+  std::map<const AudioClip*, std::unique_ptr<Chunk>> chunks_;
+  std::vector<long long> generation_;  // per channel: which play is on it
+  long long next_generation_ = 1;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,289 @@
+#include "platform/backend/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backend/sdl/sdl_audio_output.h"
+#include "platform/log.h"
+#include "platform/png_writer.h"
+#include "platform/world.h"
+
+namespace kestrin {
+namespace {
+
+constexpr int kDefaultWidth = 450;
+constexpr int kDefaultHeight = 800;
+
+Key KeyOf(SDL_Keycode code) {
+  if (code >= SDLK_a && code <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (code - SDLK_a));
+  if (code >= SDLK_0 && code <= SDLK_9) {
+    return static_cast<Key>(static_cast<int>(Key::Alpha0) + (code - SDLK_0));
+  }
+  switch (code) {
+    case SDLK_LEFT: return Key::LeftArrow;
+    case SDLK_RIGHT: return Key::RightArrow;
+    case SDLK_UP: return Key::UpArrow;
+    case SDLK_DOWN: return Key::DownArrow;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_AC_BACK: return Key::Escape;  // a phone's back button
+    case SDLK_RETURN: return Key::Return;
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_LSHIFT: return Key::LeftShift;
+    case SDLK_RSHIFT: return Key::RightShift;
+    case SDLK_LCTRL: return Key::LeftControl;
+    case SDLK_RCTRL: return Key::RightControl;
+    case SDLK_LALT: return Key::LeftAlt;
+    case SDLK_RALT: return Key::RightAlt;
+    default: return Key::None;
+  }
+}
+
+bool HasDisplay(std::string& reason) {
+#if defined(__linux__) && !defined(__ANDROID__)
+  // With no display SDL falls back to its "offscreen" driver, which shows
+  // nothing; say so instead, unless a driver was asked for by name.
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    reason = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
+#endif
+  (void)reason;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& reason) {
+  if (!HasDisplay(reason)) return nullptr;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    reason = std::string("no display: ") + SDL_GetError();
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !std::getenv("SDL_VIDEODRIVER")) {
+    reason = std::string("no display (SDL chose its '") + driver + "' video driver)";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return nullptr;
+  }
+
+  std::unique_ptr<SdlBackend> b(new SdlBackend());
+  // Fit the portrait window on screens shorter than 800 pixels.
+  int w = kDefaultWidth;
+  int h = kDefaultHeight;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.h < h + 40) {
+    const double k = static_cast<double>(usable.h - 40) / h;
+    w = std::max(1, static_cast<int>(w * k));
+    h = std::max(1, static_cast<int>(h * k));
+  }
+  b->window_ = SDL_CreateWindow("Kestrin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!b->window_) {
+    reason = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(b->window_, kDefaultWidth / 4, kDefaultHeight / 4);
+  b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!b->renderer_) {
+    reason = std::string("cannot draw in the window: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(b->window_), &mode) == 0 && mode.refresh_rate > 0) {
+    b->refresh_period_ = 1.0 / mode.refresh_rate;
+  }
+
+  std::string audio_reason;
+  b->audio_ = SdlAudioOutput::Open(audio_reason);
+  if (b->audio_) {
+    AudioSource::SetOutput(b->audio_.get());
+  } else {
+    Log::Write("Sound is off: no audio device (" + audio_reason + ")");
+  }
+  b->last_present_ = b->Now();
+  return b;
+}
+
+SdlBackend::~SdlBackend() {
+  AudioSource::SetOutput(nullptr);
+  audio_.reset();
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+double SdlBackend::Now() const {
+  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+SdlBackend::Box SdlBackend::PictureBox() const {
+  int ow = 0;
+  int oh = 0;
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  const int cw = canvas_.width() > 0 ? canvas_.width() : kDefaultWidth;
+  const int ch = canvas_.height() > 0 ? canvas_.height() : kDefaultHeight;
+  if (ow <= 0 || oh <= 0) return {0, 0, cw, ch};
+  // Largest size with the picture's aspect that fits; bars fill the rest.
+  int w = ow;
+  int h = static_cast<int>(static_cast<long long>(ow) * ch / cw);
+  if (h > oh) {
+    h = oh;
+    w = static_cast<int>(static_cast<long long>(oh) * cw / ch);
+  }
+  return {(ow - w) / 2, (oh - h) / 2, std::max(1, w), std::max(1, h)};
+}
+
+Vec2 SdlBackend::ToScreen(float window_x, float window_y) const {
+  int ww = 1;
+  int wh = 1;
+  int ow = 1;
+  int oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  // Window points to output pixels (they differ on high-density screens).
+  const float px = window_x * static_cast<float>(ow) / static_cast<float>(std::max(1, ww));
+  const float py = window_y * static_cast<float>(oh) / static_cast<float>(std::max(1, wh));
+  const Box box = PictureBox();
+  const float cw = static_cast<float>(world_w_ > 0 ? world_w_ : kDefaultWidth);
+  const float ch = static_cast<float>(world_h_ > 0 ? world_h_ : kDefaultHeight);
+  const float x = (px - static_cast<float>(box.x)) * cw / static_cast<float>(box.w);
+  const float y = (py - static_cast<float>(box.y)) * ch / static_cast<float>(box.h);
+  return {x, ch - y};
+}
+
+bool SdlBackend::PumpEvents(Input& input) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) {
+          if (const Key k = KeyOf(e.key.keysym.sym); k != Key::None) input.Press(k);
+        }
+        break;
+      case SDL_KEYUP:
+        if (const Key k = KeyOf(e.key.keysym.sym); k != Key::None) input.Release(k);
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          // Keys let go while another window had the focus never come up here.
+          input.ReleaseAll();
+          if (mouse_down_ || finger_ >= 0) input.Pointer(PointerPhase::up, input.pointer_position());
+          mouse_down_ = false;
+          finger_ = -1;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;
+        mouse_down_ = true;
+        input.Pointer(PointerPhase::down, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
+        input.Pointer(PointerPhase::move, ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_down_) break;
+        mouse_down_ = false;
+        input.Pointer(PointerPhase::up, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // Touch positions are fractions of the window.
+        int ww = 1;
+        int wh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        const Vec2 p = ToScreen(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+        const auto id = static_cast<long long>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) {
+          if (finger_ >= 0 || mouse_down_) break;  // one finger is the pointer
+          finger_ = id;
+          input.Pointer(PointerPhase::down, p);
+        } else if (id == finger_) {
+          if (e.type == SDL_FINGERUP) {
+            finger_ = -1;
+            input.Pointer(PointerPhase::up, p);
+          } else {
+            input.Pointer(PointerPhase::move, p);
+          }
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+void SdlBackend::Draw(const World& world) {
+  world_w_ = world.screen_width();
+  world_h_ = world.screen_height();
+  if (world.fullscreen() != fullscreen_) {
+    fullscreen_ = world.fullscreen();
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  if (!canvas_.Draw(world)) return;
+  if (!texture_ || texture_w_ != canvas_.width() || texture_h_ != canvas_.height()) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 canvas_.width(), canvas_.height());
+    texture_w_ = canvas_.width();
+    texture_h_ = canvas_.height();
+    if (texture_) SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  }
+  if (!texture_) return;
+  SDL_UpdateTexture(texture_, nullptr, canvas_.pixels(), canvas_.pitch());
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const Box box = PictureBox();
+  const SDL_Rect dst{box.x, box.y, box.w, box.h};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+}
+
+void SdlBackend::Present() {
+  SDL_RenderPresent(renderer_);
+  // Vsync paces presenting on a real display; where it does not (virtual
+  // displays, some drivers), wait out the rest of a refresh ourselves so the
+  // loop does not spin.
+  const double now = Now();
+  const double wait = refresh_period_ - (now - last_present_);
+  if (wait > 0.002) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+  last_present_ = Now();
+}
+
+bool SdlBackend::Screenshot(const World& world, const std::string& path) {
+  if (!canvas_.drawn()) Draw(world);
+  // Read the picture back from the window when it shows it pixel for pixel,
+  // so the file is what the player saw; a resized window shows a scaled
+  // picture, and then the canvas itself is written.
+  const Box box = PictureBox();
+  if (box.w == canvas_.width() && box.h == canvas_.height() && texture_) {
+    Draw(world);  // the back buffer after a present is undefined: draw again
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(box.w) * box.h * 4);
+    const SDL_Rect area{box.x, box.y, box.w, box.h};
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, rgba.data(), box.w * 4) == 0) {
+      for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0xFF;
+      std::string error;
+      if (PngWriter::Write(path, box.w, box.h, rgba, error)) return true;
+      Log::Write("Screenshot " + path + " not written: " + error);
+      return false;
+    }
+  }
+  return canvas_.WritePng(path);
+}
+
+}  // namespace kestrin
