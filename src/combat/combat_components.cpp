@@ -1,4 +1,5 @@
 #include "combat/life_pick_up.h"
+#include "combat/object_identifier.h"
 #include "combat/reticule_highlighter.h"
 #include "game_components.h"
 
@@ -7,6 +8,7 @@ namespace kestrin {
 void RegisterCombatComponents(ComponentRegistry& registry) {
   registry.Register<LifePickUp>("LifePickUp");
   registry.Register<ReticuleHighlighter>("ReticuleHighlighter");
+  registry.Register<ObjectIdentifier>("ObjectIdentifier");
 }
 
 }  // namespace kestrin

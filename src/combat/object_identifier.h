@@ -1,0 +1,27 @@
+#pragma once
+// ObjectIdentifier names the kind (EnemyType) of an enemy template. The
+// spawners find the template of a kind by it.
+#include <optional>
+
+#include "level/spawn_struct.h"
+#include "platform/binding.h"
+#include "platform/component.h"
+
+namespace kestrin {
+
+struct Template;
+
+class ObjectIdentifier : public Component {
+ public:
+  SpawnStruct::EnemyType enemy_type = SpawnStruct::pellun;
+
+  // The enemy_type that the template's root object carries, without making
+  // an instance; none when the root has no ObjectIdentifier.
+  static std::optional<SpawnStruct::EnemyType> KindOfTemplate(const Template& t);
+
+  static void Bind(Binding<ObjectIdentifier>& b) {
+    b.Enum("enemy_type", &ObjectIdentifier::enemy_type, EnemyTypeNames());
+  }
+};
+
+}  // namespace kestrin

@@ -1,0 +1,42 @@
+#include "flow/score_adder.h"
+
+#include "flow/score_controller.h"
+#include "platform/world.h"
+#include "spawning/aggression_controller.h"
+
+namespace kestrin {
+
+void ScoreAdder::Bind(Binding<ScoreAdder>& b) {
+  b.Field("score", &ScoreAdder::score);
+  b.Field("is_destroyed_by_player", &ScoreAdder::is_destroyed_by_player);
+  b.Field("aggression_increase", &ScoreAdder::aggression_increase);
+  b.Enum("destructor", &ScoreAdder::destructor, LifeController::OwnerNames());
+  b.State("agc", &ScoreAdder::agc);
+}
+
+void ScoreAdder::Start() { agc = world().FindObjectOfType<AggressionController>(); }
+
+void ScoreAdder::OnDestroy() {
+  if (!is_destroyed_by_player) return;
+  AddScoreToAppropriatePlayer(score);
+  AddAggression();
+}
+
+void ScoreAdder::AddScoreToAppropriatePlayer(int points) {
+  scs.clear();
+  for (ScoreController* sc : world().FindObjectsOfType<ScoreController>()) scs.emplace_back(sc);
+  for (const Ref<ScoreController>& sc : scs) {
+    if (sc && sc->owner == destructor) {
+      sc->Add(points);
+      return;
+    }
+  }
+}
+
+void ScoreAdder::AddAggression() {
+  // An object destroyed in the frame it was made has not started yet.
+  if (!agc) agc = world().FindObjectOfType<AggressionController>();
+  if (agc) agc->AdjustAggression(aggression_increase);
+}
+
+}  // namespace kestrin

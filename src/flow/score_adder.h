@@ -1,0 +1,41 @@
+#pragma once
+// ScoreAdder: the kill credit on everything a player can destroy for points.
+// When its object is destroyed, for whatever reason, and the destruction was
+// marked as the player's (is_destroyed_by_player), the points go to the
+// ScoreController whose owner is `destructor` and the aggression increase
+// to the scene's AggressionController. Otherwise nothing happens, so objects
+// that scroll away or go with the scene credit nothing.
+#include <vector>
+
+#include "flow/life_controller.h"
+#include "platform/binding.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+
+namespace kestrin {
+
+class AggressionController;
+class ScoreController;
+
+class ScoreAdder : public Component {
+ public:
+  int score = 0;
+  bool is_destroyed_by_player = false;
+  float aggression_increase = 0.0f;
+  LifeController::Owner destructor = LifeController::Owner::p1;
+  Ref<AggressionController> agc;
+  std::vector<Ref<ScoreController>> scs;
+
+  // The first ScoreController whose owner is `destructor` gets the points;
+  // without one they are lost.
+  void AddScoreToAppropriatePlayer(int score);
+  void AddAggression();
+
+  static void Bind(Binding<ScoreAdder>& b);
+
+ protected:
+  void Start() override;
+  void OnDestroy() override;
+};
+
+}  // namespace kestrin
