@@ -1,8 +1,9 @@
 #pragma once
-// The reticule the craft carries ahead of itself: bombs land under it, and
-// the craft's bomb markers are placed at its position.
-// Its highlight over hidden targets is still to come with those targets;
-// for now it keeps the sprite renderer that the highlight will switch.
+// The reticule the craft carries ahead of itself, where its bombs burst;
+// the bomb markers are placed at its position. It shows reticule_highlit
+// while its trigger area touches a hidden target whose highlight_reticule is
+// set, and reticule_default once it stops touching one. Other contacts
+// leave the sprite as it is.
 #include "platform/assets.h"
 #include "platform/binding.h"
 #include "platform/component.h"
@@ -25,6 +26,8 @@ class ReticuleHighlighter : public Component {
 
  protected:
   void OnCreate() override;
+  void OnContactBegin(TriggerArea& other) override;
+  void OnContactEnd(TriggerArea& other) override;
 };
 
 }  // namespace kestrin

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "combat/mass_driver.h"
 #include "enemies/fizzet_ai.h"
 #include "frontend/menu_controller.h"
 #include "platform/camera.h"
@@ -189,13 +190,13 @@ float AIUtility::GetCameraWidth(float padding) const {
   return bounds_top_right.x - bounds_bottom_left.x - padding;
 }
 
-GameObject* AIUtility::MakePlayerShot(Vec3 launcher_position, float speed) {
+MassDriver* AIUtility::MakePlayerShot(Vec3 launcher_position, float speed) {
   GameObject* shot = Instantiate(world(), projectile_prefab, launcher_position);
-  if (!shot) return nullptr;
-  // Weapons: the shot's MassDriver takes this toolkit's owner and the
-  // vector (0, speed, 0) here once MassDriver exists.
-  (void)speed;
-  return shot;
+  MassDriver* driver = shot ? shot->GetComponent<MassDriver>() : nullptr;
+  if (!driver) return nullptr;
+  driver->owner = owner;
+  driver->SetProjectileVector({0.0f, speed, 0.0f});
+  return driver;
 }
 
 void AIUtility::LaunchPlayerProjectile(Vec3 launcher_position, float speed) {
@@ -203,10 +204,10 @@ void AIUtility::LaunchPlayerProjectile(Vec3 launcher_position, float speed) {
 }
 
 void AIUtility::LaunchPlayerBomb(Vec3 launcher_position, float speed) {
-  GameObject* bomb = MakePlayerShot(launcher_position, speed);
-  if (!bomb) return;
-  // Weapons: SetExplosionLocation(launcher_position + (0, 10, 0)) on the
-  // bomb's MassDriver here.
+  // The burst point is fixed at launch; it does not follow the craft.
+  if (MassDriver* bomb = MakePlayerShot(launcher_position, speed)) {
+    bomb->SetExplosionLocation(launcher_position + Vec3{0.0f, kBombBurstHeight, 0.0f});
+  }
 }
 
 void AIUtility::CreateOnLandReticule(const Template* prefab, Vec3 position, float lifetime) {

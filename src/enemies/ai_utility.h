@@ -21,6 +21,7 @@
 
 namespace kestrin {
 
+class MassDriver;
 class MenuController;
 
 class AIUtility : public Component {
@@ -28,6 +29,7 @@ class AIUtility : public Component {
   static constexpr float kShotDepth = -9.0f;           // z of every enemy shot
   static constexpr float kCameraNearClip = 0.3f;        // viewport depth of the corners
   static constexpr int kRandomPointOutsideTries = 256;  // then a point is built directly
+  static constexpr float kBombBurstHeight = 10.0f;      // a bomb bursts this far above its launch
 
   std::vector<Ref<GameObject>> players;
   Vec3 bounds_top_right;
@@ -82,7 +84,9 @@ class AIUtility : public Component {
  private:
   // Creates one enemy shot at the launcher, at the shot depth.
   GameObject* MakeShot(Vec3 launcher_position);
-  GameObject* MakePlayerShot(Vec3 launcher_position, float speed);
+  // A player's shot owned by this toolkit's owner, flying (0, speed, 0)
+  // per frame; null when the template has no MassDriver.
+  MassDriver* MakePlayerShot(Vec3 launcher_position, float speed);
 };
 
 }  // namespace kestrin

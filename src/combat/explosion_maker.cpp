@@ -1,0 +1,15 @@
+#include "combat/explosion_maker.h"
+
+#include "combat/explosion_physics.h"
+#include "platform/content.h"
+#include "platform/world.h"
+
+namespace kestrin {
+
+void ExplosionMaker::MakeBoom(Vec3 location) {
+  GameObject* burst = Instantiate(world(), explosion_prefab, location);
+  if (!burst) return;
+  if (auto* physics = burst->GetComponent<ExplosionPhysics>()) physics->owner = owner;
+}
+
+}  // namespace kestrin

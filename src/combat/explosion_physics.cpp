@@ -1,0 +1,40 @@
+#include "combat/explosion_physics.h"
+
+#include "combat/bombable_object.h"
+#include "enemies/ai_utility.h"
+#include "flow/score_adder.h"
+#include "platform/physics.h"
+#include "platform/world.h"
+
+namespace kestrin {
+
+void ExplosionPhysics::Bind(Binding<ExplosionPhysics>& b) {
+  b.Field("explosion_duration", &ExplosionPhysics::explosion_duration);
+  b.Enum("owner", &ExplosionPhysics::owner, LifeController::OwnerNames());
+  b.State("ai_util", &ExplosionPhysics::ai_util);
+  b.State("explosion_elapsed", &ExplosionPhysics::explosion_elapsed);
+}
+
+void ExplosionPhysics::OnCreate() {
+  ai_util = GetComponent<AIUtility>();
+  explosion_elapsed = 0.0f;
+}
+
+void ExplosionPhysics::Update() {
+  if (ai_util && ai_util->is_paused()) return;
+  explosion_elapsed += world().delta_time();
+  if (explosion_elapsed > explosion_duration) world().Destroy(&game_object());
+}
+
+void ExplosionPhysics::OnContactBegin(TriggerArea& other) { DestroyGroundTarget(other); }
+
+void ExplosionPhysics::OnContactStay(TriggerArea& other) { DestroyGroundTarget(other); }
+
+void ExplosionPhysics::DestroyGroundTarget(TriggerArea& other) {
+  GameObject& target = other.game_object();
+  if (!target.GetComponent<BombableObject>()) return;
+  if (auto* score = target.GetComponent<ScoreAdder>()) score->destructor = owner;
+  world().Destroy(&target);
+}
+
+}  // namespace kestrin

@@ -1,0 +1,53 @@
+#include "combat/gunnable_object.h"
+
+#include "combat/gun_object.h"
+#include "flow/score_adder.h"
+#include "platform/content.h"
+#include "platform/physics.h"
+#include "platform/world.h"
+#include "player/player_controller.h"
+
+namespace kestrin {
+
+void GunnableObject::Bind(Binding<GunnableObject>& b) {
+  b.Field("explosion_prefab", &GunnableObject::explosion_prefab);
+  b.State("sa", &GunnableObject::sa);
+  b.State("life_controllers", &GunnableObject::life_controllers);
+}
+
+void GunnableObject::OnCreate() {
+  sa = GetComponent<ScoreAdder>();
+  life_controllers.clear();
+  for (LifeController* lives : world().FindObjectsOfType<LifeController>()) life_controllers.emplace_back(lives);
+}
+
+void GunnableObject::OnContactBegin(TriggerArea& other) {
+  GameObject& touching = other.game_object();
+  if (touching.GetComponent<GunObject>() && sa) sa->is_destroyed_by_player = true;
+  if (PlayerController* craft = touching.GetComponent<PlayerController>()) {
+    const bool already_dead = touching.destroy_requested();
+    if (!already_dead) {
+      craft->MakeExplodingAnimation();
+      DecideWhichPlayerIsBai(craft->owner);
+    }
+    world().Destroy(&game_object());
+    if (!already_dead) world().Destroy(&touching);
+  }
+}
+
+void GunnableObject::OnDestroy() {
+  if (sa && sa->is_destroyed_by_player && explosion_prefab) {
+    Instantiate(world(), explosion_prefab, game_object().position());
+  }
+}
+
+void GunnableObject::DecideWhichPlayerIsBai(LifeController::Owner dead_player) {
+  for (const auto& lives : life_controllers) {
+    if (lives && lives->owner == dead_player) {
+      lives->PlayerIsDead();
+      return;
+    }
+  }
+}
+
+}  // namespace kestrin

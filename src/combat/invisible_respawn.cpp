@@ -1,0 +1,14 @@
+#include "combat/invisible_respawn.h"
+
+#include "platform/content.h"
+#include "platform/world.h"
+
+namespace kestrin {
+
+void InvisibleRespawn::OnCreate() { do_respawn = false; }
+
+void InvisibleRespawn::OnDestroy() {
+  if (do_respawn) Instantiate(world(), Respawn, game_object().position());
+}
+
+}  // namespace kestrin

@@ -1,0 +1,89 @@
+#include "combat/mass_driver.h"
+
+#include "combat/explosion_maker.h"
+#include "combat/gun_absorber.h"
+#include "combat/gun_object.h"
+#include "combat/gunnable_object.h"
+#include "enemies/ai_utility.h"
+#include "flow/score_adder.h"
+#include "platform/log.h"
+#include "platform/physics.h"
+#include "platform/world.h"
+#include "player/player_controller.h"
+
+namespace kestrin {
+
+void MassDriver::Bind(Binding<MassDriver>& b) {
+  b.Field("projectile_vector", &MassDriver::projectile_vector);
+  b.Field("explosion_location", &MassDriver::explosion_location);
+  b.Enum("owner", &MassDriver::owner, LifeController::OwnerNames());
+  b.State("life_controllers", &MassDriver::life_controllers);
+  b.State("explosion_maker", &MassDriver::explosion_maker);
+  b.State("ai_util", &MassDriver::ai_util);
+}
+
+void MassDriver::OnCreate() {
+  life_controllers.clear();
+  for (LifeController* lives : world().FindObjectsOfType<LifeController>()) life_controllers.emplace_back(lives);
+  ai_util = GetComponent<AIUtility>();
+}
+
+void MassDriver::SetProjectileVector(Vec3 v) { projectile_vector = v; }
+
+void MassDriver::SetExplosionLocation(Vec3 location) {
+  explosion_location = location;
+  explosion_maker = GetComponent<ExplosionMaker>();
+  if (explosion_maker) explosion_maker->owner = owner;
+}
+
+void MassDriver::Update() {
+  if (ai_util && ai_util->is_paused()) return;
+  set_position(position() + projectile_vector);
+  if (explosion_maker && Distance(position(), explosion_location) < kBurstDistance) {
+    explosion_maker->MakeBoom(position());
+    world().Destroy(&game_object());
+  }
+}
+
+void MassDriver::OnContactBegin(TriggerArea& other) {
+  GameObject& target = other.game_object();
+  const bool gun_shot = GetComponent<GunObject>() != nullptr;
+
+  if (target.CompareTag("shredder")) {
+    world().Destroy(&game_object());
+    return;
+  }
+  if (target.GetComponent<GunnableObject>()) {
+    if (!gun_shot) return;
+    if (auto* score = target.GetComponent<ScoreAdder>()) score->destructor = owner;
+    world().Destroy(&target);
+    world().Destroy(&game_object());
+    return;
+  }
+  if (PlayerController* craft = target.GetComponent<PlayerController>()) {
+    const bool already_dead = target.destroy_requested();
+    if (!already_dead) {
+      Log::Write("Player is D-E-D");
+      craft->MakeExplodingAnimation();
+      world().Destroy(&target);
+    }
+    world().Destroy(&game_object());
+    if (!already_dead) DecideWhichPlayerIsBai(craft->owner);
+    return;
+  }
+  if (target.GetComponent<GunAbsorber>()) {
+    if (gun_shot) world().Destroy(&game_object());
+    return;
+  }
+}
+
+void MassDriver::DecideWhichPlayerIsBai(LifeController::Owner dead_player) {
+  for (const auto& lives : life_controllers) {
+    if (lives && lives->owner == dead_player) {
+      lives->PlayerIsDead();
+      return;
+    }
+  }
+}
+
+}  // namespace kestrin

@@ -1,0 +1,17 @@
+#pragma once
+// Sounds a shot when it appears: starts the audio source on the shot's
+// object unless that source is playing already.
+#include "platform/binding.h"
+#include "platform/component.h"
+
+namespace kestrin {
+
+class PlayBulletAudio : public Component {
+ public:
+  static void Bind(Binding<PlayBulletAudio>&) {}
+
+ protected:
+  void OnCreate() override;
+};
+
+}  // namespace kestrin
