@@ -1,12 +1,14 @@
 #include "game_components.h"
 #include "level/level_loader.h"
 #include "level/map_scroller.h"
+#include "level/map_scroller_controller.h"
 
 namespace kestrin {
 
 void RegisterLevelComponents(ComponentRegistry& registry) {
   registry.Register<LevelLoader>("LevelLoader");
   registry.Register<MapScroller>("MapScroller");
+  registry.Register<MapScrollerController>("MapScrollerController");
 }
 
 }  // namespace kestrin

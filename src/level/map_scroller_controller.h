@@ -1,0 +1,25 @@
+#pragma once
+// Moves its object, a piece of the map or something standing on it, by
+// scrollSpeed along its own y axis every frame (a step per frame; negative
+// moves down), and removes it once it is far below the view (world y below
+// -80.7). It does not consult the pause.
+#include "platform/binding.h"
+#include "platform/component.h"
+
+namespace kestrin {
+
+class MapScrollerController : public Component {
+ public:
+  static constexpr double kRemovalHeight = -80.7;
+
+  float scrollSpeed = 0.0f;
+
+  static void Bind(Binding<MapScrollerController>& b) {
+    b.Field("scrollSpeed", &MapScrollerController::scrollSpeed);
+  }
+
+ protected:
+  void Update() override;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,25 @@
+// A map piece (or a target standing on the map) moving down with it.
+#include <gtest/gtest.h>
+
+#include "level/map_scroller_controller.h"
+#include "platform/world.h"
+
+namespace kestrin {
+namespace {
+
+TEST(MapScrollerControllerTest, StepsPerFrameAndGoesInTheFrameItPassesTheRemovalHeight) {
+  World world;
+  GameObject* piece = world.CreateObject("Piece");
+  piece->set_position({0.0f, -80.0f, 0.0f});
+  piece->AddComponent<MapScrollerController>()->scrollSpeed = -0.5f;
+  Ref<GameObject> ref = piece;
+
+  world.Frame(1.0f / 60.0f);  // -80.5
+  ASSERT_TRUE(ref);
+  EXPECT_FLOAT_EQ(piece->position().y, -80.5f);
+  world.Frame(1.0f / 30.0f);  // a longer frame moves it just as far: -81
+  EXPECT_FALSE(ref);
+}
+
+}  // namespace
+}  // namespace kestrin
