@@ -632,11 +632,13 @@ GameObject* Content::Instantiate(World& world, const Template& t, Vec3 position,
   InstanceContext ic;
   std::vector<std::pair<Component*, const CompDesc*>> pending;
   GameObject* root = BuildTree(world, t.root, parent, ic, pending);
-  root->set_name(t.root.name + "(Clone)");
-  root->set_position(position);
+  // Field values first: a reference inside the template may name its root
+  // by the template's name, which the instance only loses afterwards.
   for (auto& [c, cd] : pending) {
     for (const auto& set : cd->setters) set(*c, ic);
   }
+  root->set_name(t.root.name + "(Clone)");
+  root->set_position(position);
   world.FinishConstruction({root});
   return root;
 }
