@@ -1,0 +1,118 @@
+// Audio sources: delayed starts counted in frames, requests while playing or
+// waiting, one-shots beside the source's own clip, and what the sound
+// device is asked to do.
+#include <gtest/gtest.h>
+
+#include "platform/audio_source.h"
+#include "platform/log.h"
+#include "platform/world.h"
+
+namespace kestrin {
+namespace {
+
+class FakeOutput : public AudioOutput {
+ public:
+  int Play(const AudioClip& clip, bool loop, float) override {
+    played.push_back(clip.name + (loop ? " loop" : ""));
+    return next++;
+  }
+  void Stop(int handle) override { stopped.push_back(handle); }
+  void PlayMusic(const AudioClip& clip, float) override { played.push_back("music " + clip.name); }
+  std::vector<std::string> played;
+  std::vector<int> stopped;
+  int next = 0;
+};
+
+AudioClip Clip(const std::string& name, float seconds) {
+  return {name, 1000, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 1000), 0)};
+}
+
+class AudioSourceTest : public ::testing::Test {
+ protected:
+  AudioSourceTest() {
+    Log::SetEcho(false);
+    AudioSource::Events().clear();
+    AudioSource::SetOutput(&output);
+    source = world.CreateObject("Speaker")->AddComponent<AudioSource>();
+    source->clip = &music;
+  }
+  ~AudioSourceTest() override { AudioSource::SetOutput(nullptr); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world.Frame(1.0f / 60.0f);
+  }
+  std::vector<AudioEvent::Kind> Kinds() const {
+    std::vector<AudioEvent::Kind> kinds;
+    for (const auto& e : AudioSource::Events()) kinds.push_back(e.kind);
+    return kinds;
+  }
+
+  FakeOutput output;
+  AudioClip music = Clip("music", 1.0f);
+  AudioClip intro = Clip("intro", 2.0f);
+  World world;
+  AudioSource* source = nullptr;
+};
+
+using K = AudioEvent::Kind;
+
+TEST_F(AudioSourceTest, DelayedPlayStartsAfterWholeFramesAndIgnoresRepeats) {
+  Frames(1);
+  source->PlayDelayed(0.3f);  // 18 frames at 60 a second
+  Frames(5);
+  // Asked again every frame while waiting (the quarn does this): ignored.
+  source->PlayDelayed(0.3f);
+  source->Play();
+  EXPECT_FALSE(source->IsPlaying());
+  Frames(13);
+  EXPECT_TRUE(output.played.empty());  // frames 1 to 18 have run
+  Frames(1);
+  EXPECT_EQ(output.played, std::vector<std::string>{"music"});
+  EXPECT_TRUE(source->IsPlaying());
+  EXPECT_EQ(Kinds(), (std::vector<K>{K::play_delayed, K::started_after_delay}));
+  EXPECT_EQ(AudioSource::Events().back().frame, 19u);  // asked in frame 1, 18 frames on
+
+  // While the clip plays, another request leaves it alone; once its second
+  // is over, the next request starts it again.
+  source->Play();
+  Frames(58);  // frames 20 to 77: the clip sounds in frames 19 to 78
+  EXPECT_TRUE(source->IsPlaying());
+  Frames(1);
+  EXPECT_FALSE(source->IsPlaying());
+  source->Play();
+  EXPECT_EQ(output.played, (std::vector<std::string>{"music", "music"}));
+}
+
+TEST_F(AudioSourceTest, AOneShotDoesNotBlockTheSourcesOwnClip) {
+  // A level's intro and its music on one source, in either order.
+  source->PlayOneShot(&intro);
+  EXPECT_TRUE(source->IsPlaying());
+  source->PlayDelayed(1.0f);
+  source->PlayOneShot(&intro);  // one-shots always sound
+  Frames(61);  // frames 0 to 60: asked in frame 0, started in frame 60
+  EXPECT_EQ(output.played, (std::vector<std::string>{"intro", "intro", "music"}));
+  EXPECT_EQ(Kinds(), (std::vector<K>{K::play_one_shot, K::play_delayed, K::play_one_shot,
+                                     K::started_after_delay}));
+}
+
+TEST_F(AudioSourceTest, StopAndDisableSilenceTheSource) {
+  source->loop = true;
+  source->Play();
+  Frames(600);
+  EXPECT_TRUE(source->IsPlaying());  // a looping clip never ends by itself
+  EXPECT_EQ(output.played, std::vector<std::string>{"music loop"});
+  source->Stop();
+  EXPECT_FALSE(source->IsPlaying());
+  EXPECT_EQ(output.stopped, std::vector<int>{0});
+
+  source->PlayDelayed(0.5f);
+  source->PlayOneShot(&intro);
+  source->game_object().SetActive(false);  // waiting and the one-shot both end
+  EXPECT_FALSE(source->IsPlaying());
+  EXPECT_EQ(output.stopped, (std::vector<int>{0, 1}));
+  source->game_object().SetActive(true);
+  Frames(60);
+  EXPECT_EQ(output.played.size(), 2u);  // the delayed start never came
+}
+
+}  // namespace
+}  // namespace kestrin
