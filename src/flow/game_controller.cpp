@@ -1,7 +1,9 @@
 #include "flow/game_controller.h"
 
+#include "flow/high_score_controller.h"
 #include "flow/life_icon.h"
 #include "frontend/menu_controller.h"
+#include "level/map_scroller.h"
 #include "platform/content.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -115,8 +117,9 @@ void GameController::CheckGameOverDelayed() {
 void GameController::UpdateGameOver() {
   if (!is_game_over) return;
   if (GameOverText) GameOverText->SetActive(true);
-  // High score: UpdateHighScore on the scene's HighScoreController goes here
-  // (found by type; nothing to store while the scene has none).
+  if (auto* high_score = world().FindObjectOfType<HighScoreController>()) {
+    high_score->UpdateHighScore();
+  }
 }
 
 bool GameController::ComboIs(Key second) const {
@@ -162,9 +165,8 @@ void GameController::HandleKeyboardInput() {
 }
 
 void GameController::SetMapScrollSpeed(float speed) {
-  // Map scroller: set scroll_speed on the scene's MapScroller here (found by
-  // type; the combinations only log while the scene has none).
-  (void)speed;
+  // The combinations only log while the scene has no scroller.
+  if (auto* scroller = world().FindObjectOfType<MapScroller>()) scroller->scroll_speed = speed;
 }
 
 void GameController::TryContinueByAds() {
