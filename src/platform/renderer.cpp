@@ -108,6 +108,9 @@ SDL_Texture* Renderer::TextureFor(const Sprite& sprite, bool flip_x, bool flip_y
     SDL_UpdateTexture(texture, nullptr, argb.data(), sprite.width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    bool opaque = true;
+    for (std::uint32_t p : sprite.pixels) opaque = opaque && (p & 0xFFu) == 0xFFu;
+    opaque_[texture] = opaque;
   }
   textures_[key] = texture;
   return texture;
@@ -155,6 +158,11 @@ void Renderer::Blit(SDL_Texture* texture, int w, int h, float x0, float y0, floa
   const SDL_Rect dst{left, top, right - left, bottom - top};
   SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
   SDL_SetTextureAlphaMod(texture, Channel(tint.a));
+  // Opaque pictures (maps, backgrounds) are copied, not blended: the same
+  // result, several times faster in software.
+  const auto it = opaque_.find(texture);
+  const bool copy = it != opaque_.end() && it->second && tint.a >= 1.0f;
+  SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_RenderCopy(renderer_, texture, &src, &dst);
 }
 

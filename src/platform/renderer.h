@@ -67,6 +67,7 @@ class Renderer {
 
   SDL_Renderer* renderer_;
   std::map<Key, SDL_Texture*> textures_;
+  std::map<SDL_Texture*, bool> opaque_;  // every texel fully opaque: copied without blending
   SDL_Texture* glyphs_ = nullptr;
   int screen_w_ = 0;
   int screen_h_ = 0;
