@@ -4,11 +4,13 @@
 
 #include "game_components.h"
 #include "level/level_loader.h"
+#include "level/map_scroller.h"
 #include "platform/art_loader.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/runner.h"
 #include "platform/sound_synth.h"
+#include "spawning/dynamic_spawner.h"
 
 namespace {
 
@@ -29,7 +31,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   GameSetup setup;
   setup.register_components = RegisterGameComponents;
-  setup.validate = LevelLoader::ValidateLevelTexts;
+  setup.validate = [](const Content& content, std::vector<std::string>& errors,
+                      std::vector<std::string>& warnings) {
+    LevelLoader::ValidateLevelTexts(content, errors, warnings);
+    DynamicSpawner::ValidateSpawnLists(content, warnings);
+    MapScroller::ValidatePinpointReach(content, warnings);
+  };
   setup.default_content_dir = DefaultContentDir(argv[0]);
   setup.asset_loaders = {{"art", ArtLoader::LoadFolder}, {"sound", SoundSynth::LoadFolder}};
   setup.make_backend = [](const Options& options, const Content&) -> std::unique_ptr<Backend> {
