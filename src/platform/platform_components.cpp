@@ -4,6 +4,7 @@
 #include "platform/audio_source.h"
 #include "platform/camera.h"
 #include "platform/physics.h"
+#include "platform/scene_key_loader.h"
 #include "platform/sprite_renderer.h"
 #include "platform/text_label.h"
 #include "platform/tiled_background.h"
@@ -21,6 +22,7 @@ void RegisterPlatformComponents(ComponentRegistry& registry) {
   registry.Register<AudioSource>("AudioSource");
   registry.Register<Animator>("Animator");
   registry.Register<TextLabel>("TextLabel");
+  registry.Register<SceneKeyLoader>("SceneKeyLoader");
   registry.Register<TextMesh>("TextMesh");
   registry.Register<TiledBackground>("TiledBackground");
   registry.Register<UiRect>("UiRect");

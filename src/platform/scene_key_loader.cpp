@@ -1,0 +1,11 @@
+#include "platform/scene_key_loader.h"
+
+#include "platform/world.h"
+
+namespace kestrin {
+
+void SceneKeyLoader::Update() {
+  if (world().input().GetKeyDown(key)) world().LoadScene(scene_index);
+}
+
+}  // namespace kestrin
