@@ -25,10 +25,6 @@ using S = SpawnStruct;
 using testing::LevelTexts;
 using testing::ScrollerScene;
 
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 // A segment text with a table for every area 1..16.
 std::string EveryAreaText(const char* entry) {
   std::string text = "# every area";
@@ -133,7 +129,9 @@ TEST(MapScrollerTest, FirstPassFollowsTheTableAndRepeatsAreas7To16) {
       EXPECT_EQ(c, 81);
       EXPECT_EQ(m.area_data_dynamic_spawner, &m.level_descriptor_dynamic_spawner.data.at(area));
       EXPECT_FALSE(m.map_deja_vu);
-      if (area == 7) EXPECT_EQ(m.loop_count, setups_seen[7] - 1);
+      if (area == 7) {
+        EXPECT_EQ(m.loop_count, setups_seen[7] - 1);
+      }
     }
 
     // The key is 100 x the first-pass distance, or 10200 more in the first
@@ -304,7 +302,9 @@ TEST_P(PinpointOnceTest, EveryEntryIsPlacedOnceWhenTheMapReachesIt) {
     }
   }
   // The plain key match would have placed entries twice or never here.
-  if (speed == 0.01f) EXPECT_GT(repeated_keys + skipped_keys, 0);
+  if (speed == 0.01f) {
+    EXPECT_GT(repeated_keys + skipped_keys, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, PinpointOnceTest, ::testing::Values(0.01f, 0.05f, 0.5f));
