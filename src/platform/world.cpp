@@ -30,8 +30,10 @@ void World::Frame(float frame_time) {
 
   // 1. Input: the backend has already fed this frame's key and pointer
   //    events into input_ (and queued work from other threads runs there).
-  //    Pointer events reach the user interface's handlers here.
+  //    Pointer events reach the user interface's handlers here, and work
+  //    posted from other threads runs here, in the order it was posted.
   UiEventSystem::Dispatch(*this);
+  RunPosted();
 
   // 2. Fixed steps: one per whole 0.02 s of game time. Each runs every
   //    FixedUpdate, then the trigger physics step with its contact reports.
@@ -58,6 +60,20 @@ void World::Frame(float frame_time) {
 
   // 7. Drawing is the backend's, after Frame returns.
   ++frame_count_;
+}
+
+void World::Post(std::function<void()> work) {
+  std::lock_guard<std::mutex> lock(posted_mutex_);
+  posted_.push_back(std::move(work));
+}
+
+void World::RunPosted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard<std::mutex> lock(posted_mutex_);
+    work.swap(posted_);
+  }
+  for (auto& w : work) w();
 }
 
 void World::RunFixedStep() {

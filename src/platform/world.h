@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,11 @@ class World {
   };
   PointerCapture& pointer_capture() { return pointer_capture_; }
 
+  // Work handed over from another thread (an advertising SDK's callbacks):
+  // queued under a lock and run on the frame loop at the input stage of the
+  // next frame. Safe to call from any thread.
+  void Post(std::function<void()> work);
+
   // Invoke() support: timed routines owned by a component.
   void AddRoutine(Component* owner, float seconds, std::function<void()> routine);
   void CancelRoutines(Component* owner);
@@ -145,6 +151,7 @@ class World {
   void RunStarts();
   void RunUpdates();
   void RunFixedStep();
+  void RunPosted();
   void RunRoutines();
   void EndOfFrame();
   void DestroyPass();
@@ -197,6 +204,8 @@ class World {
   bool fullscreen_ = false;
   bool quit_requested_ = false;
   PointerCapture pointer_capture_;
+  std::mutex posted_mutex_;
+  std::vector<std::function<void()>> posted_;
 };
 
 template <class T>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/content.h"
@@ -260,6 +261,25 @@ TEST_F(WorldTest, ReferenceToDestroyedComponentReadsEmpty) {
   EXPECT_FALSE(t);
   EXPECT_TRUE(obj) << "destroying a component leaves its object";
   EXPECT_EQ(o->GetComponent<Tracer>(), nullptr);
+}
+
+}  // namespace
+}  // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+TEST(WorldPostTest, WorkFromOtherThreadsRunsOnTheFrameLoopInOrder) {
+  World world;
+  std::vector<int> order;
+  std::thread worker([&] {
+    for (int i = 0; i < 100; ++i) world.Post([&order, i] { order.push_back(i); });
+  });
+  worker.join();
+  EXPECT_TRUE(order.empty()) << "nothing runs before the next frame";
+  world.Frame();
+  ASSERT_EQ(order.size(), 100u);
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
 }
 
 }  // namespace
