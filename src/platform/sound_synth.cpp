@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/content.h"
+#include "platform/text_files.h"
 
 namespace kestrin {
 namespace {
@@ -445,24 +446,9 @@ std::vector<AudioClip> SoundSynth::Read(const std::vector<Source>& sources, std:
 
 void SoundSynth::LoadFolder(const std::filesystem::path& folder, const std::string& shown, Content& content,
                             std::vector<std::string>& errors) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) return;
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
   std::vector<Source> sources;
-  for (const auto& path : files) {
-    const std::string name = shown + "/" + std::filesystem::relative(path, folder, ec).generic_string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      errors.push_back(name + ": cannot be read");
-      continue;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    sources.push_back({name, text.str()});
+  for (auto& f : ReadTextFiles(folder, shown, ".txt", errors)) {
+    sources.push_back({std::move(f.file), std::move(f.text)});
   }
   for (auto& clip : Read(sources, errors)) content.AddClip(std::move(clip));
 }

@@ -1,0 +1,19 @@
+#pragma once
+// Reads every text file with one extension below a content folder, sorted
+// by path so loading order (and which duplicate wins) is the same on every
+// machine. Unreadable files are reported as "<shown>/<path>: cannot be read".
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kestrin {
+
+struct TextFile {
+  std::string file;  // as shown in messages, e.g. "content/art/craft.txt"
+  std::string text;
+};
+
+std::vector<TextFile> ReadTextFiles(const std::filesystem::path& folder, const std::string& shown,
+                                    const std::string& extension, std::vector<std::string>& errors);
+
+}  // namespace kestrin
