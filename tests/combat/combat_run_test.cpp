@@ -1,0 +1,116 @@
+// The shipped game, run headless with scripted input as a player would play
+// it: the level places a skerrin, a bunker and a fuel depot ahead of the
+// craft; its gun shoots the skerrin, its bombs blow up the bunker (explosion
+// and crater) and, once the craft has moved over it, the depot with its
+// tanks; the score label rises with each.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// Over the depot's column (-2.5) from frame 1000; it reaches the reticule
+// at about frame 1150.
+constexpr const char* kInput = "1000 down LeftArrow\n1021 up LeftArrow\n";
+
+class CombatRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch = fs::temp_directory_path() /
+              ("kestrin_combat_run_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    std::ofstream(scratch / "input.txt") << kInput;
+  }
+  void TearDown() override { fs::remove_all(scratch); }
+
+  json Run(int frames) {
+    const std::string args = std::string(KESTRIN_BINARY) + " --headless --scene Game --seed 1 --content " +
+                             KESTRIN_SOURCE_DIR + "/content --data-dir " + (scratch / "data").string() +
+                             " --frames " + std::to_string(frames) + " --input " +
+                             (scratch / "input.txt").string() + " --dump " + (scratch / "dump.json").string();
+    FILE* pipe = popen((args + " 2>&1").c_str(), "r");
+    std::string output;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    std::ifstream in(scratch / "dump.json");
+    return json::parse(in, nullptr, false);
+  }
+
+  static std::vector<const json*> All(const json& dump, const std::string& name) {
+    std::vector<const json*> found;
+    for (const auto& o : dump["objects"]) {
+      if (o["name"] == name) found.push_back(&o);
+    }
+    return found;
+  }
+  static int Score(const json& dump) {
+    const auto labels = All(dump, "ScoreLabelP1");
+    if (labels.size() != 1) return -1;
+    return std::stoi((*labels[0])["components"]["TextLabel"]["text"].get<std::string>());
+  }
+  static int Lives(const json& dump) {
+    const auto trackers = All(dump, "LifeTrackerP1");
+    return trackers.size() == 1 ? (*trackers[0])["components"]["LifeController"]["life_count"].get<int>() : -1;
+  }
+  static float Y(const json& o) { return o["position"][1].get<float>(); }
+  static float X(const json& o) { return o["position"][0].get<float>(); }
+
+  fs::path scratch;
+};
+
+TEST_F(CombatRunTest, ShotsAndBombsDestroyTheLevelsTargetsAndTheScoreRises) {
+  // The level places the skerrin 1.5 units into the map; the gun takes it.
+  json dump = Run(155);
+  ASSERT_TRUE(dump.is_object());
+  EXPECT_EQ(All(dump, "Skerrin(Clone)").size(), 1u);
+  EXPECT_EQ(Score(dump), 0);
+  dump = Run(300);
+  EXPECT_TRUE(All(dump, "Skerrin(Clone)").empty());
+  const int after_skerrin = Score(dump);
+  EXPECT_EQ(after_skerrin, 50);
+
+  // The bunker, 4 units in, drifts down into the bombs' reach. The first
+  // dump after it went shows its explosion and its crater where it stood.
+  int bunker_gone_at = 0;
+  int after_bunker = 0;
+  for (int frames = 740; frames <= 950; frames += 5) {
+    dump = Run(frames);
+    if (!All(dump, "Bunker(Clone)").empty()) continue;
+    bunker_gone_at = frames;
+    const auto craters = All(dump, "Crater(Clone)");
+    const auto explosions = All(dump, "Explosion(Clone)");
+    ASSERT_EQ(craters.size(), 1u);
+    bool explosion_at_crater = false;
+    for (const json* e : explosions) {
+      explosion_at_crater |= std::abs(X(*e) - X(*craters[0])) < 1e-3f && std::abs(Y(*e) - Y(*craters[0])) < 0.1f;
+    }
+    EXPECT_TRUE(explosion_at_crater);
+    after_bunker = Score(dump);
+    break;
+  }
+  ASSERT_GT(bunker_gone_at, 0) << "the bunker was never bombed";
+  EXPECT_GE(after_bunker, after_skerrin + 100);
+
+  // Over the depot: its root and its tanks go up together.
+  dump = Run(1100);
+  ASSERT_EQ(All(dump, "FuelDepot(Clone)").size(), 1u);
+  const int before_depot = Score(dump);
+  dump = Run(1250);
+  EXPECT_TRUE(All(dump, "FuelDepot(Clone)").empty());
+  EXPECT_EQ(All(dump, "Crater(Clone)").size(), 2u) << "the bunker's and the depot's";
+  EXPECT_GE(Score(dump), before_depot + 200);
+  EXPECT_EQ(Lives(dump), 3) << "no life lost on the way";
+}
+
+}  // namespace

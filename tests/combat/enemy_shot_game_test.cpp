@@ -1,0 +1,97 @@
+// The shipped enemy shot against the shipped craft, in the game scene: a
+// shot that reaches the craft costs exactly one life, also when two reach it
+// in the same step, and the craft comes back.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flow/life_controller.h"
+#include "game_components.h"
+#include "platform/art_loader.h"
+#include "platform/content.h"
+#include "platform/key_value_store.h"
+#include "platform/log.h"
+#include "platform/platform_components.h"
+#include "platform/sound_synth.h"
+#include "platform/world.h"
+#include "player/player_controller.h"
+
+#ifndef KESTRIN_SOURCE_DIR
+#define KESTRIN_SOURCE_DIR "."
+#endif
+
+namespace kestrin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EnemyShotGameTest : public ::testing::TestWithParam<int> {
+ protected:
+  EnemyShotGameTest() : content(registry) {
+    RegisterPlatformComponents(registry);
+    RegisterGameComponents(registry);
+    Log::SetEcho(false);
+    Log::Clear();
+    std::vector<std::string> errors;
+    content.Load(fs::path(KESTRIN_SOURCE_DIR) / "content", "content", errors,
+                 {{"art", ArtLoader::LoadFolder}, {"sound", SoundSynth::LoadFolder}});
+    EXPECT_EQ(errors, std::vector<std::string>{});
+    store_file = fs::temp_directory_path() /
+                 ("kestrin_enemy_shot_" + std::to_string(GetParam()) + ".json");
+    fs::remove(store_file);
+    world.set_store(std::make_unique<KeyValueStore>(store_file));
+    world.set_content(&content);
+    world.set_scene_provider(&content);
+    world.LoadSceneNow(content.SceneIndex("Game"));
+  }
+  ~EnemyShotGameTest() override {
+    Log::Clear();
+    fs::remove(store_file);
+  }
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) world.Frame(1.0f / 60.0f);
+  }
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (const auto& o : world.objects()) n += o->name() == name && !o->destroy_requested() ? 1 : 0;
+    return n;
+  }
+
+  ComponentRegistry registry;
+  Content content;
+  World world;
+  fs::path store_file;
+};
+
+TEST_P(EnemyShotGameTest, ShotsReachingTheCraftCostOneLife) {
+  Steps(200);  // the craft is in play, out of its invincibility
+  PlayerController* craft = world.FindObjectOfType<PlayerController>();
+  ASSERT_NE(craft, nullptr);
+  ASSERT_EQ(craft->player_state, PlayerController::PlayerState::in_game);
+  auto* lives = world.Find("LifeTrackerP1")->GetComponent<LifeController>();
+  ASSERT_EQ(lives->life_count, 3);
+  Ref<GameObject> craft_ref = &craft->game_object();
+
+  // The shots aim themselves at the craft and arrive together.
+  const Vec3 at = craft->position();
+  for (int i = 0; i < GetParam(); ++i) {
+    ASSERT_NE(content.Instantiate(world, "EnemyShot", at + Vec3{0.3f * static_cast<float>(i), 2.0f, 0.0f}), nullptr);
+  }
+  Steps(60);
+  EXPECT_FALSE(craft_ref);
+  EXPECT_EQ(lives->life_count, 2);
+  EXPECT_EQ(Count("EnemyShot(Clone)"), 0) << "the shot that killed the craft is gone";
+  EXPECT_EQ(Count("LifeIcon(Clone)"), 2);
+
+  Steps(180);  // respawn delay of 2 s
+  EXPECT_EQ(Count("Player1(Clone)"), 1);
+  EXPECT_EQ(lives->life_count, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneOrTwoShots, EnemyShotGameTest, ::testing::Values(1, 2));
+
+}  // namespace
+}  // namespace kestrin
