@@ -1,6 +1,8 @@
 #pragma once
 // ObjectIdentifier names the kind (EnemyType) of an enemy template. The
-// spawners find the template of a kind by it.
+// spawners find the template of a kind by it, and a destroyed corner part of
+// a larger target finds that target's root by it (the nearest one on the
+// part or its ancestors) to show its wreck sprite there.
 #include <optional>
 
 #include "level/spawn_struct.h"
