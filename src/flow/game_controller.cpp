@@ -2,6 +2,8 @@
 
 #include "flow/high_score_controller.h"
 #include "flow/life_icon.h"
+#include "flow/score_controller.h"
+#include "flow/score_text.h"
 #include "frontend/menu_controller.h"
 #include "level/map_scroller.h"
 #include "platform/content.h"
@@ -183,10 +185,14 @@ void GameController::ContinueGame() {
 }
 
 void GameController::DestroyUnnecessaryAdministrations() {
-  // Score controllers and score labels of the second player join this
-  // list once they exist.
+  for (ScoreController* c : world().FindObjectsOfType<ScoreController>()) {
+    if (c->owner == Owner::p2) world().Destroy(&c->game_object());
+  }
   for (LifeController* c : world().FindObjectsOfType<LifeController>()) {
     if (c->owner == Owner::p2) world().Destroy(&c->game_object());
+  }
+  for (ScoreText* text : world().FindObjectsOfType<ScoreText>()) {
+    if (text->owner == Owner::p2) world().Destroy(&text->game_object());
   }
   for (LifeIcon* icon : world().FindObjectsOfType<LifeIcon>()) {
     if (icon->owner == Owner::p2) world().Destroy(&icon->game_object());

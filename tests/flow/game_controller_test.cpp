@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "flow/game_flow_fixture.h"
+#include "flow/score_controller.h"
+#include "flow/score_text.h"
 #include "platform/physics.h"
 #include "player/player_indicator.h"
 #include "player/sprite_blinker.h"
@@ -247,6 +249,11 @@ TEST_F(GameControllerTest, SecondPlayerAdministrationsCanBeRemoved) {
   BuildScene(1.0f, true);
   world.CreateObject("IndicatorP1")->AddComponent<PlayerIndicator>()->owner = Owner::p1;
   world.CreateObject("IndicatorP2")->AddComponent<PlayerIndicator>()->owner = Owner::p2;
+  for (Owner owner : {Owner::p1, Owner::p2}) {
+    const std::string n = owner == Owner::p1 ? "P1" : "P2";
+    world.CreateObject("ScoreController" + n)->AddComponent<ScoreController>()->owner = owner;
+    world.CreateObject("ScoreLabel" + n)->AddComponent<ScoreText>()->owner = owner;
+  }
   Step();
   ASSERT_EQ(Icons(Owner::p2), 1);
   gc->DestroyUnnecessaryAdministrations();
@@ -254,8 +261,12 @@ TEST_F(GameControllerTest, SecondPlayerAdministrationsCanBeRemoved) {
   EXPECT_EQ(Icons(Owner::p2), 0);
   EXPECT_EQ(world.Find("LifeTrackerP2"), nullptr);
   EXPECT_EQ(world.Find("IndicatorP2"), nullptr);
+  EXPECT_EQ(world.Find("ScoreControllerP2"), nullptr);
+  EXPECT_EQ(world.Find("ScoreLabelP2"), nullptr);
   EXPECT_NE(world.Find("IndicatorP1"), nullptr);
   EXPECT_NE(world.Find("LifeTrackerP1"), nullptr);
+  EXPECT_NE(world.Find("ScoreControllerP1"), nullptr);
+  EXPECT_NE(world.Find("ScoreLabelP1"), nullptr);
   EXPECT_EQ(Icons(Owner::p1), 3);
 }
 
