@@ -1,6 +1,8 @@
 #include "enemies/ai_utility.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "combat/mass_driver.h"
 #include "enemies/fizzet_ai.h"
@@ -137,8 +139,14 @@ Vec3 AIUtility::PickRandomPointOutside(Vec3 position, float safe_zone) {
   if (Distance(position, farthest) >= safe_zone) return farthest;
   Vec2 direction = (farthest.xy() - position.xy()).Normalized();
   if (direction == Vec2{}) direction = {1.0f, 0.0f};
-  const Vec2 p = position.xy() + direction * safe_zone;
-  return {p.x, p.y, 0.0f};
+  // Rounding can leave that point a hair inside the zone: push it out.
+  Vec3 p{position.xy() + direction * safe_zone};
+  float nudge = std::max(safe_zone * 1e-7f, std::numeric_limits<float>::min());
+  while (Distance(position, p) < safe_zone) {
+    p = position.xy() + direction * (safe_zone + nudge);
+    nudge *= 2.0f;
+  }
+  return p;
 }
 
 bool AIUtility::PlayerIsStillInPlay() const {

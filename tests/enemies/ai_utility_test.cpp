@@ -186,7 +186,8 @@ TEST_F(AIUtilityTest, RandomPointOutsideKeepsTheSafeZoneWhenTheDrawsNeverDo) {
   struct Case {
     Vec3 position;
     float safe_zone;
-  } cases[] = {{{0, 0}, 2.0f}, {{4, 7}, 15.0f}, {{0, 0}, 30.0f}, {{4.5f, 8.0f}, 40.0f}};
+  } cases[] = {{{0, 0}, 2.0f},   {{4, 7}, 15.0f},           {{0, 0}, 30.0f},
+               {{4.5f, 8.0f}, 40.0f}, {{-4.5f, -8.0f}, 26.0f}, {{-4.5f, -1.0f}, 24.0f}};
   for (const Case& c : cases) {
     ScriptedRandom& script = Script();
     // Every draw lands on the position itself.
@@ -195,7 +196,7 @@ TEST_F(AIUtilityTest, RandomPointOutsideKeepsTheSafeZoneWhenTheDrawsNeverDo) {
       script.Push(c.position.y);
     }
     const Vec3 p = u->PickRandomPointOutside(c.position, c.safe_zone);
-    EXPECT_GE(Distance(p, c.position), c.safe_zone * 0.9999f) << c.safe_zone;
+    EXPECT_GE(Distance(p, c.position), c.safe_zone) << c.safe_zone;
     EXPECT_EQ(p.z, 0.0f);
   }
 }
