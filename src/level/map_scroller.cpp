@@ -177,10 +177,10 @@ void MapScroller::OnCreate() {
 
   my_audio_source = GetComponent<AudioSource>();
   if (my_audio_source) {
-    // The music is asked for first: a source that is busy with a one-shot
-    // refuses a delayed start, and the intro is a one-shot.
-    my_audio_source->PlayDelayed(kMusicDelay);
+    // The intro first, as a one-shot; the source's own clip (the music)
+    // waits 6.8 s. One-shots do not hold back the delayed start.
     my_audio_source->PlayOneShot(intro_clip);
+    my_audio_source->PlayDelayed(kMusicDelay);
   }
 }
 

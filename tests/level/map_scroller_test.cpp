@@ -63,11 +63,11 @@ TEST(MapScrollerTest, FirstPassFollowsTheTableAndRepeatsAreas7To16) {
   // Creation: the intro at once, the music asked for 6.8 s later; both map
   // renderers hidden until the first set-up.
   ASSERT_EQ(AudioSource::Events().size(), 2u);
-  EXPECT_EQ(AudioSource::Events()[0].kind, AudioEvent::Kind::play_delayed);
-  EXPECT_EQ(AudioSource::Events()[0].clip, "music");
-  EXPECT_FLOAT_EQ(AudioSource::Events()[0].delay, 6.8f);
-  EXPECT_EQ(AudioSource::Events()[1].kind, AudioEvent::Kind::play_one_shot);
-  EXPECT_EQ(AudioSource::Events()[1].clip, "intro");
+  EXPECT_EQ(AudioSource::Events()[0].kind, AudioEvent::Kind::play_one_shot);
+  EXPECT_EQ(AudioSource::Events()[0].clip, "intro");
+  EXPECT_EQ(AudioSource::Events()[1].kind, AudioEvent::Kind::play_delayed);
+  EXPECT_EQ(AudioSource::Events()[1].clip, "music");
+  EXPECT_FLOAT_EQ(AudioSource::Events()[1].delay, 6.8f);
   EXPECT_FALSE(scene.Renderer(0)->enabled());
   EXPECT_FALSE(scene.Renderer(1)->enabled());
 
