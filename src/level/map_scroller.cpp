@@ -174,6 +174,7 @@ void MapScroller::OnCreate() {
   last_checked_key_ = GetPinpointKey();
   last_checked_y_ = position().y;
   pinpoint_reached_key_ = static_cast<long long>(last_checked_key_) - 1;
+  pinpoint_check_low_ = pinpoint_reached_key_;
 
   my_audio_source = GetComponent<AudioSource>();
   if (my_audio_source) {
@@ -253,16 +254,20 @@ void MapScroller::LoadStaticEnemyBank() {
   pinpoint_reached_key_ += areas * kKeyAreaStep;
   last_checked_key_ = k;
   last_checked_y_ = y;
+  pinpoint_check_low_ = pinpoint_reached_key_;
   if (k <= pinpoint_reached_key_) return;
+  PlacePinpointEntries(pinpoint_reached_key_, k);
+  pinpoint_reached_key_ = k;
+}
 
-  // The entries passed since the previous check, in the order the map meets them.
+void MapScroller::PlacePinpointEntries(long long low, long long high) {
+  // The entries with keys in (low, high], in the order the map meets them.
   std::vector<int> passed;
-  const long long low = std::max<long long>(pinpoint_reached_key_, std::numeric_limits<int>::min());
-  for (auto it = pinpoint_x_position.upper_bound(static_cast<int>(low));
-       it != pinpoint_x_position.end() && it->first <= k; ++it) {
+  const long long from = std::max<long long>(low, std::numeric_limits<int>::min());
+  for (auto it = pinpoint_x_position.upper_bound(static_cast<int>(from));
+       it != pinpoint_x_position.end() && it->first <= high; ++it) {
     passed.push_back(it->first);
   }
-  pinpoint_reached_key_ = k;
 
   for (int key : passed) {
     auto kind = pinpoint_enemy_type.find(key);
@@ -334,11 +339,18 @@ void MapScroller::SetupMap() {
     r->game_object().set_local_scale({sprite_scaling_factor, sprite_scaling_factor, 1.0f});
     r->game_object().set_position({0.0f, current_area <= 1 ? kFirstMapY : kMapY, kMapZ});
   }
+  const PinpointTable* previous_pinpoints = area_data_pinpoint_spawner;
   LoadAreaTables();
   pinpoint_x_position.clear();
   pinpoint_enemy_type.clear();
   pinpoint_enemy_property.clear();
   if (area_data_pinpoint_spawner) PostProcessPinpointSpawnerData();
+  // This frame's check ran on the old area's entries. The new table's
+  // entries that it passed are placed now, or they would never be (an area
+  // 2 entry one hundredth into the area, more of them at the faster speeds).
+  if (area_data_pinpoint_spawner != previous_pinpoints) {
+    PlacePinpointEntries(pinpoint_check_low_, pinpoint_reached_key_);
+  }
 }
 
 void MapScroller::LoadAreaTables() {

@@ -32,8 +32,10 @@
 // key order. The key's jumps by a whole area (10200 per area: the area
 // number's offset when the area advances or wraps, the fmod wrap two units
 // into an area) are no movement of the map and pass nothing; the highest key
-// reached moves with them. So each entry that the map reaches is placed
-// exactly once, at any speed below 50 units per frame.
+// reached moves with them. A new area's table takes over at its set-up,
+// after that frame's check; the set-up places the new entries that the check
+// passed. So each entry that the map reaches is placed exactly once, at any
+// speed below 50 units per frame.
 #include <map>
 #include <string>
 #include <vector>
@@ -149,9 +151,12 @@ class MapScroller : public Component {
   void HandOver(const SegmentTable* table, int segment, SharedEnemyTypeList& allowed,
                 DynamicSpawner::SpawnerType role);
   void LoadAreaTables();
+  // Places the current area's entries with keys in (low, high].
+  void PlacePinpointEntries(long long low, long long high);
 
   // Pinpoint matching state (see the class note).
   long long pinpoint_reached_key_ = 0;
+  long long pinpoint_check_low_ = 0;  // the reached mark before the latest check
   int last_checked_key_ = 0;
   float last_checked_y_ = 0.0f;
 };

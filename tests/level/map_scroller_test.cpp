@@ -242,7 +242,8 @@ PinpointPlan DensePinpointPlan() {
     const float low = area == 1 ? 0.0f : start + (area == 2 ? 1.0f : 2.0f);
     const float high = area == 1 ? 81.0f : start + 102.0f;
     const int step = 7 + area;  // hundredths
-    for (int h = static_cast<int>(std::lround(low * 100.0f)) + 3; h <= std::lround(high * 100.0f); h += step) {
+    // The first entry of each stretch is one hundredth in.
+    for (int h = static_cast<int>(std::lround(low * 100.0f)) + 1; h <= std::lround(high * 100.0f); h += step) {
       const int index = static_cast<int>(plan.y.size());
       plan.y.push_back(static_cast<float>(h) / 100.0f);
       plan.area.push_back(area);
@@ -261,7 +262,9 @@ TEST_P(PinpointOnceTest, EveryEntryIsPlacedOnceWhenTheMapReachesIt) {
   static const PinpointPlan plan = DensePinpointPlan();
   LevelTexts texts;
   texts.pinpoint = plan.text;
-  ScrollerScene scene(texts, speed);
+  // The level starts at the normal speed; the developer keys change it
+  // during play, so the faster runs go off the multiples of their step.
+  ScrollerScene scene(texts);
   MapScroller& m = *scene.scroller;
 
   // Through the first pass and the second pass's areas 7 and 8.
@@ -273,6 +276,7 @@ TEST_P(PinpointOnceTest, EveryEntryIsPlacedOnceWhenTheMapReachesIt) {
   int previous_key = m.GetPinpointKey();
   while (scene.distance() < end) {
     const float before = scene.distance();
+    if (before > 0.37f) m.scroll_speed = speed;
     scene.Step();
     const float after = scene.distance();
     const int key = m.GetPinpointKey();
