@@ -1,8 +1,8 @@
 #pragma once
 // Moves its object, a piece of the map or something standing on it, by
-// scrollSpeed along its own y axis every frame (a step per frame; negative
-// moves down), and removes it once it is far below the view (world y below
-// -80.7). It does not consult the pause.
+// scrollSpeed world units along its own y axis every frame (a step per
+// frame; negative moves down), and removes it once it is far below the view
+// (world y below -80.7). It does not consult the pause.
 #include "platform/binding.h"
 #include "platform/component.h"
 

@@ -21,5 +21,19 @@ TEST(MapScrollerControllerTest, StepsPerFrameAndGoesInTheFrameItPassesTheRemoval
   EXPECT_FALSE(ref);
 }
 
+TEST(MapScrollerControllerTest, StepIsInWorldUnitsUnderAScaledParent) {
+  World world;
+  GameObject* map = world.CreateObject("Map");
+  map->set_local_scale({2.0f, 2.0f, 1.0f});
+  GameObject* piece = world.CreateObject("Piece");
+  piece->SetParent(map);
+  piece->set_position({1.0f, 3.0f, 0.0f});
+  piece->AddComponent<MapScrollerController>()->scrollSpeed = -0.25f;
+
+  world.Frame(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(piece->position().y, 2.75f);
+  EXPECT_FLOAT_EQ(piece->position().x, 1.0f);
+}
+
 }  // namespace
 }  // namespace kestrin
