@@ -7,37 +7,19 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "support/shipped_game.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-  int status;
-  std::string output;  // stdout and stderr together
-};
-
-Result RunKestrin(const std::string& args) {
-  const std::string command = std::string(KESTRIN_BINARY) + " " + args + " 2>&1";
-  Result r{-1, {}};
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
-  const int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+using kestrin::test_support::RunKestrinProcess;
 
 class CliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    scratch = fs::temp_directory_path() /
-              ("kestrin_cli_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-  }
+  void SetUp() override { scratch = kestrin::test_support::MakeScratch("kestrin_cli"); }
   void TearDown() override { fs::remove_all(scratch); }
-  std::string Content() const { return std::string(KESTRIN_SOURCE_DIR) + "/content"; }
+  std::string Content() const { return kestrin::test_support::SourceContent(); }
   std::string Common() const {
     return "--headless --content " + Content() + " --data-dir " + (scratch / "data").string();
   }
@@ -46,7 +28,7 @@ class CliTest : public ::testing::Test {
 
 TEST_F(CliTest, HeadlessRunStopsAfterItsFramesAndDumpsTheScene) {
   const fs::path dump = scratch / "scene.json";
-  const Result r = RunKestrin(Common() + " --frames 60 --seed 1 --dump " + dump.string());
+  const kestrin::test_support::ProcessResult r = RunKestrinProcess(Common() + " --frames 60 --seed 1 --dump " + dump.string());
   ASSERT_EQ(r.status, 0) << r.output;
   std::ifstream in(dump);
   const auto json = nlohmann::json::parse(in);
@@ -61,7 +43,7 @@ TEST_F(CliTest, HeadlessRunStopsAfterItsFramesAndDumpsTheScene) {
 }
 
 TEST_F(CliTest, ShippedContentIsValid) {
-  const Result r = RunKestrin("--validate --content " + Content());
+  const kestrin::test_support::ProcessResult r = RunKestrinProcess("--validate --content " + Content());
   EXPECT_EQ(r.status, 0) << r.output;
 }
 
@@ -81,18 +63,18 @@ TEST_F(CliTest, BrokenContentIsRefusedWithFileAndPath) {
   const std::string expected = copy.string() + "/scenes/" + scene_file +
                                ": /objects/0/components/NoSuchComponent: unknown component "
                                "\"NoSuchComponent\"";
-  const Result validate = RunKestrin("--validate --content " + copy.string());
+  const kestrin::test_support::ProcessResult validate = RunKestrinProcess("--validate --content " + copy.string());
   EXPECT_NE(validate.status, 0);
   EXPECT_NE(validate.output.find(expected), std::string::npos) << validate.output;
 
-  const Result play = RunKestrin("--headless --frames 10 --content " + copy.string());
+  const kestrin::test_support::ProcessResult play = RunKestrinProcess("--headless --frames 10 --content " + copy.string());
   EXPECT_NE(play.status, 0) << "the game refuses to start on broken content";
   EXPECT_NE(play.output.find(expected), std::string::npos) << play.output;
 }
 
 TEST_F(CliTest, BadCommandLinesExitWithTwo) {
   for (const char* args : {"--bogus", "--frames x", "--scene NoSuchScene --headless"}) {
-    const Result r = RunKestrin(std::string(args) + " --content " + Content());
+    const kestrin::test_support::ProcessResult r = RunKestrinProcess(std::string(args) + " --content " + Content());
     EXPECT_EQ(r.status, 2) << args << ": " << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
   }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/shipped_game.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,29 +25,10 @@ constexpr const char* kInput = "1000 down LeftArrow\n1021 up LeftArrow\n";
 
 class CombatRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    scratch = fs::temp_directory_path() /
-              ("kestrin_combat_run_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    std::ofstream(scratch / "input.txt") << kInput;
-  }
+  void SetUp() override { scratch = kestrin::test_support::MakeScratch("kestrin_combat_run"); }
   void TearDown() override { fs::remove_all(scratch); }
 
-  json Run(int frames) {
-    const std::string args = std::string(KESTRIN_BINARY) + " --headless --scene Game --seed 1 --content " +
-                             KESTRIN_SOURCE_DIR + "/content --data-dir " + (scratch / "data").string() +
-                             " --frames " + std::to_string(frames) + " --input " +
-                             (scratch / "input.txt").string() + " --dump " + (scratch / "dump.json").string();
-    FILE* pipe = popen((args + " 2>&1").c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << output;
-    std::ifstream in(scratch / "dump.json");
-    return json::parse(in, nullptr, false);
-  }
+  json Run(int frames) { return kestrin::test_support::RunGameSceneProcess(scratch, frames, kInput); }
 
   static std::vector<const json*> All(const json& dump, const std::string& name) {
     std::vector<const json*> found;

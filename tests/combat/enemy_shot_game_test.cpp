@@ -9,15 +9,12 @@
 #include <vector>
 
 #include "flow/life_controller.h"
-#include "game_components.h"
-#include "platform/art_loader.h"
 #include "platform/content.h"
 #include "platform/key_value_store.h"
 #include "platform/log.h"
-#include "platform/platform_components.h"
-#include "platform/sound_synth.h"
 #include "platform/world.h"
 #include "player/player_controller.h"
+#include "support/shipped_game.h"
 
 #ifndef KESTRIN_SOURCE_DIR
 #define KESTRIN_SOURCE_DIR "."
@@ -30,22 +27,16 @@ namespace fs = std::filesystem;
 
 class EnemyShotGameTest : public ::testing::TestWithParam<int> {
  protected:
-  EnemyShotGameTest() : content(registry) {
-    RegisterPlatformComponents(registry);
-    RegisterGameComponents(registry);
-    Log::SetEcho(false);
+  EnemyShotGameTest() {
     Log::Clear();
-    std::vector<std::string> errors;
-    content.Load(fs::path(KESTRIN_SOURCE_DIR) / "content", "content", errors,
-                 {{"art", ArtLoader::LoadFolder}, {"sound", SoundSynth::LoadFolder}});
-    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(shipped.errors, std::vector<std::string>{});
     store_file = fs::temp_directory_path() /
                  ("kestrin_enemy_shot_" + std::to_string(GetParam()) + ".json");
     fs::remove(store_file);
     world.set_store(std::make_unique<KeyValueStore>(store_file));
-    world.set_content(&content);
-    world.set_scene_provider(&content);
-    world.LoadSceneNow(content.SceneIndex("Game"));
+    world.set_content(&shipped.content);
+    world.set_scene_provider(&shipped.content);
+    world.LoadSceneNow(shipped.content.SceneIndex("Game"));
   }
   ~EnemyShotGameTest() override {
     Log::Clear();
@@ -60,8 +51,7 @@ class EnemyShotGameTest : public ::testing::TestWithParam<int> {
     return n;
   }
 
-  ComponentRegistry registry;
-  Content content;
+  test_support::ShippedContent shipped;
   World world;
   fs::path store_file;
 };
@@ -78,7 +68,7 @@ TEST_P(EnemyShotGameTest, ShotsReachingTheCraftCostOneLife) {
   // The shots aim themselves at the craft and arrive together.
   const Vec3 at = craft->position();
   for (int i = 0; i < GetParam(); ++i) {
-    ASSERT_NE(content.Instantiate(world, "EnemyShot", at + Vec3{0.3f * static_cast<float>(i), 2.0f, 0.0f}), nullptr);
+    ASSERT_NE(shipped.content.Instantiate(world, "EnemyShot", at + Vec3{0.3f * static_cast<float>(i), 2.0f, 0.0f}), nullptr);
   }
   Steps(60);
   EXPECT_FALSE(craft_ref);

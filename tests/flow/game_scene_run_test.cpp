@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/shipped_game.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -16,31 +18,12 @@ using nlohmann::json;
 
 class GameSceneRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    scratch = fs::temp_directory_path() /
-              ("kestrin_game_scene_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-  }
+  void SetUp() override { scratch = kestrin::test_support::MakeScratch("kestrin_game_scene"); }
   void TearDown() override { fs::remove_all(scratch); }
 
   // Runs the game scene for `frames` frames and returns its dump.
   json Run(int frames, const std::string& input_script = "") {
-    std::string args = std::string(KESTRIN_BINARY) + " --headless --scene Game --seed 1 --content " +
-                       KESTRIN_SOURCE_DIR + "/content --data-dir " + (scratch / "data").string() +
-                       " --frames " + std::to_string(frames) + " --dump " + (scratch / "dump.json").string();
-    if (!input_script.empty()) {
-      std::ofstream(scratch / "input.txt") << input_script;
-      args += " --input " + (scratch / "input.txt").string();
-    }
-    FILE* pipe = popen((args + " 2>&1").c_str(), "r");
-    std::string output;
-    char buffer[4096];
-    while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-    EXPECT_EQ(pclose(pipe), 0) << output;
-    std::ifstream in(scratch / "dump.json");
-    return json::parse(in, nullptr, false);
+    return kestrin::test_support::RunGameSceneProcess(scratch, frames, input_script);
   }
 
   static const json* FindObject(const json& dump, const std::string& name) {

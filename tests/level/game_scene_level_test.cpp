@@ -11,17 +11,14 @@
 
 #include "flow/life_controller.h"
 #include "flow/score_controller.h"
-#include "game_components.h"
 #include "level/map_scroller.h"
-#include "platform/art_loader.h"
 #include "platform/content.h"
 #include "platform/key_value_store.h"
 #include "platform/log.h"
-#include "platform/platform_components.h"
-#include "platform/sound_synth.h"
 #include "platform/sprite_renderer.h"
 #include "platform/text_label.h"
 #include "platform/world.h"
+#include "support/shipped_game.h"
 #include "player/player_controller.h"
 #include "spawning/dynamic_spawner.h"
 
@@ -37,15 +34,9 @@ using S = SpawnStruct;
 
 class GameSceneLevelTest : public ::testing::Test {
  protected:
-  GameSceneLevelTest() : content(registry) {
-    RegisterPlatformComponents(registry);
-    RegisterGameComponents(registry);
-    Log::SetEcho(false);
+  GameSceneLevelTest() {
     Log::Clear();
-    std::vector<std::string> errors;
-    content.Load(fs::path(KESTRIN_SOURCE_DIR) / "content", "content", errors,
-                 {{"art", ArtLoader::LoadFolder}, {"sound", SoundSynth::LoadFolder}});
-    EXPECT_EQ(errors, std::vector<std::string>{});
+    EXPECT_EQ(shipped.errors, std::vector<std::string>{});
     store_file = fs::temp_directory_path() /
                  ("kestrin_level_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
                   ".json");
@@ -56,17 +47,10 @@ class GameSceneLevelTest : public ::testing::Test {
     fs::remove(store_file);
   }
 
-  std::unique_ptr<World> StartGame() {
-    auto world = std::make_unique<World>();
-    world->set_store(std::make_unique<KeyValueStore>(store_file));
-    world->set_content(&content);
-    world->set_scene_provider(&content);
-    world->LoadSceneNow(content.SceneIndex("Game"));
-    return world;
-  }
+  std::unique_ptr<World> StartGame() { return test_support::StartGameScene(content, store_file); }
 
-  ComponentRegistry registry;
-  Content content;
+  test_support::ShippedContent shipped;
+  const Content& content = shipped.content;
   fs::path store_file;
 };
 

@@ -1,0 +1,106 @@
+#pragma once
+// Test support for runs of the shipped game: in-process (the real content in
+// a World) and as a separate kestrin process (the program as players and
+// CI start it). Each test gets a scratch folder of its own.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "game_components.h"
+#include "platform/art_loader.h"
+#include "platform/content.h"
+#include "platform/log.h"
+#include "platform/platform_components.h"
+#include "platform/sound_synth.h"
+#include "platform/world.h"
+
+namespace kestrin::test_support {
+
+namespace fs = std::filesystem;
+
+inline std::string SourceContent() { return std::string(KESTRIN_SOURCE_DIR) + "/content"; }
+
+// A folder under the temporary directory named after the running test,
+// empty at the start and removed at the end.
+inline fs::path MakeScratch(const std::string& prefix) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = prefix + "_" + info->test_suite_name() + "_" + info->name();
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  const fs::path dir = fs::temp_directory_path() / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// The shipped content with every component registered, loaded in-process.
+struct ShippedContent {
+  ComponentRegistry registry;
+  Content content{registry};
+  std::vector<std::string> errors;
+
+  ShippedContent() {
+    RegisterPlatformComponents(registry);
+    RegisterGameComponents(registry);
+    Log::SetEcho(false);
+    content.Load(SourceContent(), "content", errors,
+                 {{"art", ArtLoader::LoadFolder}, {"sound", SoundSynth::LoadFolder}});
+  }
+};
+
+// A world running the shipped game scene, saving into `store_file`.
+inline std::unique_ptr<World> StartGameScene(const Content& content, const fs::path& store_file) {
+  auto world = std::make_unique<World>();
+  world->set_store(std::make_unique<KeyValueStore>(store_file));
+  world->set_content(&content);
+  world->set_scene_provider(const_cast<Content*>(&content));
+  world->LoadSceneNow(content.SceneIndex("Game"));
+  return world;
+}
+
+struct ProcessResult {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+};
+
+// Runs the kestrin program with `args` and waits for it.
+inline ProcessResult RunKestrinProcess(const std::string& args) {
+  const std::string command = std::string(KESTRIN_BINARY) + " " + args + " 2>&1";
+  ProcessResult r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
+  const int raw = pclose(pipe);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return r;
+}
+
+// Runs the shipped game scene headless for `frames` frames (with an input
+// script when given) and returns the dump of the last frame.
+inline nlohmann::json RunGameSceneProcess(const fs::path& scratch, int frames,
+                                          const std::string& input_script = "",
+                                          const std::string& extra_args = "") {
+  std::string args = "--headless --scene Game --seed 1 --content " + SourceContent() +
+                     " --data-dir " + (scratch / "data").string() + " --frames " +
+                     std::to_string(frames) + " --dump " + (scratch / "dump.json").string() + " " +
+                     extra_args;
+  if (!input_script.empty()) {
+    std::ofstream(scratch / "input.txt") << input_script;
+    args += " --input " + (scratch / "input.txt").string();
+  }
+  const ProcessResult r = RunKestrinProcess(args);
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::ifstream in(scratch / "dump.json");
+  if (!in) return nlohmann::json();
+  return nlohmann::json::parse(in);
+}
+
+}  // namespace kestrin::test_support
