@@ -16,10 +16,6 @@
 #include "player/player_controller.h"
 #include "support/shipped_game.h"
 
-#ifndef KESTRIN_SOURCE_DIR
-#define KESTRIN_SOURCE_DIR "."
-#endif
-
 namespace kestrin {
 namespace {
 

@@ -22,10 +22,6 @@
 #include "player/player_controller.h"
 #include "spawning/dynamic_spawner.h"
 
-#ifndef KESTRIN_SOURCE_DIR
-#define KESTRIN_SOURCE_DIR "."
-#endif
-
 namespace kestrin {
 namespace {
 

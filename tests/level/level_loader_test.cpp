@@ -11,10 +11,6 @@
 #include "platform/content.h"
 #include "platform/log.h"
 
-#ifndef KESTRIN_SOURCE_DIR
-#define KESTRIN_SOURCE_DIR "."
-#endif
-
 namespace kestrin {
 namespace {
 
