@@ -45,9 +45,6 @@ const PinpointTable* PinpointTableOf(const LevelDescriptor& d, int area) {
   return it == d.static_data.end() ? nullptr : &it->second;
 }
 
-const SegmentTable kNoSegments;
-const PinpointTable kNoPinpoints;
-
 }  // namespace
 
 void MapScroller::Bind(Binding<MapScroller>& b) {
@@ -119,11 +116,6 @@ int MapScroller::GetPinpointKey() const {
 
 void MapScroller::OnCreate() {
   ai_util = GetComponent<AIUtility>();
-  area_data_dynamic_spawner = &kNoSegments;
-  area_data_static_top_spawner = &kNoSegments;
-  area_data_static_bottom_spawner = &kNoSegments;
-  area_data_pinpoint_spawner = &kNoPinpoints;
-
   level_loader = GetComponent<LevelLoader>();
   if (level_loader) {
     // A missing text loads as nothing: the role just never gets a list.
@@ -146,10 +138,6 @@ void MapScroller::OnCreate() {
   }
 
   LoadAreaTables();
-  pinpoint_x_position.clear();
-  pinpoint_enemy_type.clear();
-  pinpoint_enemy_property.clear();
-  if (area_data_pinpoint_spawner) PostProcessPinpointSpawnerData();
 
   latched_segment = 0;
   sprite_renderers.clear();
@@ -341,10 +329,6 @@ void MapScroller::SetupMap() {
   }
   const PinpointTable* previous_pinpoints = area_data_pinpoint_spawner;
   LoadAreaTables();
-  pinpoint_x_position.clear();
-  pinpoint_enemy_type.clear();
-  pinpoint_enemy_property.clear();
-  if (area_data_pinpoint_spawner) PostProcessPinpointSpawnerData();
   // This frame's check ran on the old area's entries. The new table's
   // entries that it passed are placed now, or they would never be (an area
   // 2 entry one hundredth into the area, more of them at the faster speeds).
@@ -359,6 +343,10 @@ void MapScroller::LoadAreaTables() {
   area_data_static_bottom_spawner =
       SegmentTableOf(level_descriptor_static_bottom_spawner, current_area);
   area_data_pinpoint_spawner = PinpointTableOf(level_descriptor_pinpoint_spawner, current_area);
+  pinpoint_x_position.clear();
+  pinpoint_enemy_type.clear();
+  pinpoint_enemy_property.clear();
+  PostProcessPinpointSpawnerData();
 }
 
 // --- Content check ----------------------------------------------------------------------

@@ -150,6 +150,7 @@ class MapScroller : public Component {
  private:
   void HandOver(const SegmentTable* table, int segment, SharedEnemyTypeList& allowed,
                 DynamicSpawner::SpawnerType role);
+  // The current area's tables, and its pinpoint entries by key.
   void LoadAreaTables();
   // Places the current area's entries with keys in (low, high].
   void PlacePinpointEntries(long long low, long long high);
