@@ -9,8 +9,7 @@
 namespace kestrin {
 
 void GunAbsorber::OnCreate() {
-  life_controllers.clear();
-  for (LifeController* lives : world().FindObjectsOfType<LifeController>()) life_controllers.emplace_back(lives);
+  life_controllers = LifeController::FindAll(world());
 }
 
 void GunAbsorber::OnContactBegin(TriggerArea& other) {
@@ -28,12 +27,7 @@ void GunAbsorber::OnContactBegin(TriggerArea& other) {
 }
 
 void GunAbsorber::DecideWhichPlayerIsBai(LifeController::Owner dead_player) {
-  for (const auto& lives : life_controllers) {
-    if (lives && lives->owner == dead_player) {
-      lives->PlayerIsDead();
-      return;
-    }
-  }
+  LifeController::ReportDeath(life_controllers, dead_player);
 }
 
 }  // namespace kestrin

@@ -17,8 +17,7 @@ void GunnableObject::Bind(Binding<GunnableObject>& b) {
 
 void GunnableObject::OnCreate() {
   sa = GetComponent<ScoreAdder>();
-  life_controllers.clear();
-  for (LifeController* lives : world().FindObjectsOfType<LifeController>()) life_controllers.emplace_back(lives);
+  life_controllers = LifeController::FindAll(world());
 }
 
 void GunnableObject::OnContactBegin(TriggerArea& other) {
@@ -42,12 +41,7 @@ void GunnableObject::OnDestroy() {
 }
 
 void GunnableObject::DecideWhichPlayerIsBai(LifeController::Owner dead_player) {
-  for (const auto& lives : life_controllers) {
-    if (lives && lives->owner == dead_player) {
-      lives->PlayerIsDead();
-      return;
-    }
-  }
+  LifeController::ReportDeath(life_controllers, dead_player);
 }
 
 }  // namespace kestrin

@@ -23,8 +23,7 @@ void MassDriver::Bind(Binding<MassDriver>& b) {
 }
 
 void MassDriver::OnCreate() {
-  life_controllers.clear();
-  for (LifeController* lives : world().FindObjectsOfType<LifeController>()) life_controllers.emplace_back(lives);
+  life_controllers = LifeController::FindAll(world());
   ai_util = GetComponent<AIUtility>();
 }
 
@@ -78,12 +77,7 @@ void MassDriver::OnContactBegin(TriggerArea& other) {
 }
 
 void MassDriver::DecideWhichPlayerIsBai(LifeController::Owner dead_player) {
-  for (const auto& lives : life_controllers) {
-    if (lives && lives->owner == dead_player) {
-      lives->PlayerIsDead();
-      return;
-    }
-  }
+  LifeController::ReportDeath(life_controllers, dead_player);
 }
 
 }  // namespace kestrin

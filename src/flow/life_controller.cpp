@@ -13,6 +13,21 @@ const std::vector<std::string>& LifeController::OwnerNames() {
   return names;
 }
 
+std::vector<Ref<LifeController>> LifeController::FindAll(World& world) {
+  std::vector<Ref<LifeController>> trackers;
+  for (LifeController* lives : world.FindObjectsOfType<LifeController>()) trackers.emplace_back(lives);
+  return trackers;
+}
+
+void LifeController::ReportDeath(const std::vector<Ref<LifeController>>& trackers, Owner dead_player) {
+  for (const auto& lives : trackers) {
+    if (lives && lives->owner == dead_player) {
+      lives->PlayerIsDead();
+      return;
+    }
+  }
+}
+
 void LifeController::Bind(Binding<LifeController>& b) {
   b.Enum("owner", &LifeController::owner, OwnerNames());
   b.Field("starting_life_count", &LifeController::starting_life_count);

@@ -44,6 +44,12 @@ class LifeController : public Component {
   // Rebuilds this player's icons from life_count.
   void UpdateDisplay();
 
+  // The scene's lives trackers, kept by the things that can kill a craft.
+  static std::vector<Ref<LifeController>> FindAll(World& world);
+  // Reports the death of dead_player's craft to the first of trackers that
+  // is that player's.
+  static void ReportDeath(const std::vector<Ref<LifeController>>& trackers, Owner dead_player);
+
   static void Bind(Binding<LifeController>& b);
 
  protected:
