@@ -1,22 +1,13 @@
 #include "platform/content.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "platform/format.h"
 #include "platform/log.h"
+#include "platform/text_files.h"
 
 namespace kestrin {
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path, bool& ok) {
-  std::ifstream in(path, std::ios::binary);
-  ok = static_cast<bool>(in);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // nlohmann reports a byte offset; people want a line and column.
 std::string LineColumn(const std::string& text, std::size_t byte) {
@@ -157,9 +148,8 @@ GameObject* InstanceContext::FindObject(const std::string& name) const {
 
 bool Content::ReadJson(const std::filesystem::path& path, const std::string& shown, Json& out,
                        std::vector<std::string>& errors) {
-  bool ok = false;
-  const std::string text = ReadFile(path, ok);
-  if (!ok) {
+  std::string text;
+  if (!ReadWholeFile(path, text)) {
     errors.push_back(shown + ": cannot be read");
     return false;
   }
@@ -187,30 +177,15 @@ bool Content::Load(const std::filesystem::path& folder, const std::string& shown
     errors.push_back(shown + ": no such content folder");
     return false;
   }
-  auto sorted_files = [&](const std::filesystem::path& dir, const std::string& ext) {
-    std::vector<std::filesystem::path> files;
-    std::error_code e;
-    if (!std::filesystem::is_directory(dir, e)) return files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, e)) {
-      if (entry.is_regular_file() && entry.path().extension() == ext) files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-  };
   auto shown_of = [&](const std::filesystem::path& p) {
     return shown + "/" + std::filesystem::relative(p, folder, ec).generic_string();
   };
 
   // Texts first: level texts are plain files that scenes name.
-  for (const auto& dir : {"levels", "text"}) {
-    for (const auto& p : sorted_files(folder / dir, ".txt")) {
-      bool ok = false;
-      std::string text = ReadFile(p, ok);
-      if (!ok) {
-        errors.push_back(shown_of(p) + ": cannot be read");
-        continue;
-      }
-      AddText(std::filesystem::relative(p, folder, ec).generic_string(), std::move(text));
+  // A text is named by its path below the content folder ("levels/dynamic.txt").
+  for (const std::string dir : {"levels", "text"}) {
+    for (auto& f : ReadTextFiles(folder / dir, shown + "/" + dir, ".txt", errors)) {
+      AddText(f.file.substr(shown.size() + 1), std::move(f.text));
     }
   }
   for (const auto& [sub, loader] : asset_loaders) loader(folder / sub, shown + "/" + sub, *this, errors);
@@ -223,7 +198,7 @@ bool Content::Load(const std::filesystem::path& folder, const std::string& shown
   }
 
   std::vector<PendingFile> files;
-  for (const auto& p : sorted_files(folder / "templates", ".json")) {
+  for (const auto& p : SortedFiles(folder / "templates", ".json")) {
     Json j;
     if (ReadJson(p, shown_of(p), j, errors)) files.push_back({shown_of(p), std::move(j), false});
   }

@@ -13,6 +13,14 @@ struct TextFile {
   std::string text;
 };
 
+// Every regular file with `extension` below `folder`, sorted by path; empty
+// when the folder does not exist.
+std::vector<std::filesystem::path> SortedFiles(const std::filesystem::path& folder,
+                                               const std::string& extension);
+
+// The whole file into `text`; false when it cannot be opened.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& text);
+
 std::vector<TextFile> ReadTextFiles(const std::filesystem::path& folder, const std::string& shown,
                                     const std::string& extension, std::vector<std::string>& errors);
 
