@@ -292,24 +292,20 @@ int Content::LayerIndex(const std::string& name) const {
 
 bool Content::AddTemplateJson(const std::string& text, const std::string& file,
                               std::vector<std::string>& errors) {
-  const std::size_t before = errors.size();
-  std::vector<PendingFile> files;
-  try {
-    files.push_back({file, Json::parse(text), false});
-  } catch (const Json::exception& e) {
-    errors.push_back(file + ": " + e.what());
-    return false;
-  }
-  CompilePending(files, errors);
-  return errors.size() == before;
+  return AddJson(text, file, false, errors);
 }
 
 bool Content::AddSceneJson(const std::string& text, const std::string& file,
                            std::vector<std::string>& errors) {
+  return AddJson(text, file, true, errors);
+}
+
+bool Content::AddJson(const std::string& text, const std::string& file, bool is_scene,
+                      std::vector<std::string>& errors) {
   const std::size_t before = errors.size();
   std::vector<PendingFile> files;
   try {
-    files.push_back({file, Json::parse(text), true});
+    files.push_back({file, Json::parse(text), is_scene});
   } catch (const Json::exception& e) {
     errors.push_back(file + ": " + e.what());
     return false;

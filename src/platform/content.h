@@ -107,6 +107,9 @@ class Content final : public SceneProvider {
   };
   bool ReadJson(const std::filesystem::path& path, const std::string& shown, Json& out,
                 std::vector<std::string>& errors);
+  // One template or scene given as text (the fixtures of tests).
+  bool AddJson(const std::string& text, const std::string& file, bool is_scene,
+               std::vector<std::string>& errors);
   void ReadPhysics(const Json& json, const std::string& file, std::vector<std::string>& errors);
   void ParseObject(const Json& j, const std::string& file, const std::string& path,
                    ObjectDesc& out, std::vector<std::string>& errors, bool allow_template);
