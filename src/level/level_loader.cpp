@@ -372,11 +372,17 @@ std::vector<std::string> LevelLoader::Validate(std::string_view text, bool is_pi
   return errors;
 }
 
+bool LevelLoader::IsLevelText(std::string_view name) { return name.starts_with("levels/"); }
+
+bool LevelLoader::IsPinpointText(std::string_view name) {
+  return std::filesystem::path(name).filename().string().starts_with("pinpoint");
+}
+
 void LevelLoader::ValidateLevelTexts(const Content& content, std::vector<std::string>& errors,
                                      std::vector<std::string>& warnings) {
   for (const auto& [name, asset] : content.texts()) {
-    if (!name.starts_with("levels/")) continue;
-    const bool is_pinpoint = std::filesystem::path(name).filename().string().starts_with("pinpoint");
+    if (!IsLevelText(name)) continue;
+    const bool is_pinpoint = IsPinpointText(name);
     const std::string path = "content/" + name;
     for (std::string& e : Validate(asset->text, is_pinpoint, path)) errors.push_back(std::move(e));
     for (std::string& w : Parse(asset->text, is_pinpoint, path).warnings) {

@@ -68,6 +68,11 @@ class LevelLoader : public Component {
   // text under levels/ is validated, as a pinpoint text when its file name
   // starts with "pinpoint", else as a spawner text. Unknown kinds become
   // warnings.
+  // Whether a content text name is a level text (under levels/), and
+  // whether a level text is the pinpoint text (its file name starts with
+  // "pinpoint").
+  static bool IsLevelText(std::string_view name);
+  static bool IsPinpointText(std::string_view name);
   static void ValidateLevelTexts(const Content& content, std::vector<std::string>& errors,
                                  std::vector<std::string>& warnings);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
 #include "enemies/ai_utility.h"
@@ -353,8 +352,7 @@ void MapScroller::LoadAreaTables() {
 
 void MapScroller::ValidatePinpointReach(const Content& content, std::vector<std::string>& warnings) {
   for (const auto& [name, text] : content.texts()) {
-    if (name.rfind("levels/", 0) != 0) continue;
-    if (std::filesystem::path(name).filename().string().rfind("pinpoint", 0) != 0) continue;
+    if (!LevelLoader::IsLevelText(name) || !LevelLoader::IsPinpointText(name)) continue;
     const LevelLoader::ParseResult parsed = LevelLoader::Parse(text->text, true, "content/" + name);
     for (const auto& [area, table] : parsed.descriptor.static_data) {
       if (table.empty()) continue;

@@ -1,7 +1,6 @@
 #include "spawning/dynamic_spawner.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "combat/object_identifier.h"
 #include "enemies/ai_utility.h"
@@ -155,8 +154,7 @@ const Template* DynamicSpawner::FindTemplate(S::EnemyType kind) const {
 
 void DynamicSpawner::ValidateSpawnLists(const Content& content, std::vector<std::string>& warnings) {
   for (const auto& [name, text] : content.texts()) {
-    if (name.rfind("levels/", 0) != 0) continue;
-    if (std::filesystem::path(name).filename().string().rfind("pinpoint", 0) == 0) continue;
+    if (!LevelLoader::IsLevelText(name) || LevelLoader::IsPinpointText(name)) continue;
     const LevelLoader::ParseResult parsed =
         LevelLoader::Parse(text->text, false, "content/" + name);
     for (const auto& [area, table] : parsed.descriptor.data) {
