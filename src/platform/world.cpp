@@ -179,13 +179,7 @@ void World::FinishConstruction(const std::vector<GameObject*>& roots) {
       for (auto& c : o.components_) fresh.push_back(c.get());
     });
   }
-  for (Component* c : fresh) {
-    if (!c->created_ && !c->destroyed_ && c->object_->active_in_hierarchy()) {
-      c->created_ = true;
-      c->OnCreate();
-    }
-  }
-  for (Component* c : fresh) RefreshComponent(*c);
+  CreateThenRefresh(fresh);
 }
 
 void World::RefreshActivation(GameObject& root) {
@@ -193,13 +187,17 @@ void World::RefreshActivation(GameObject& root) {
   root.VisitHierarchy([&](GameObject& o) {
     for (auto& c : o.components_) all.push_back(c.get());
   });
-  for (Component* c : all) {
+  CreateThenRefresh(all);
+}
+
+void World::CreateThenRefresh(const std::vector<Component*>& components) {
+  for (Component* c : components) {
     if (!c->created_ && !c->destroyed_ && c->object_->active_in_hierarchy()) {
       c->created_ = true;
       c->OnCreate();
     }
   }
-  for (Component* c : all) RefreshComponent(*c);
+  for (Component* c : components) RefreshComponent(*c);
 }
 
 void World::RefreshComponent(Component& c) {
@@ -252,15 +250,20 @@ void World::DestroyHooks(GameObject& object) {
   object.destroy_requested_ = true;
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
-    if (c.destroyed_) continue;
-    c.destroyed_ = true;
-    if (c.activated_) {
-      c.activated_ = false;
-      c.OnDisable();
-    }
-    if (c.created_) c.OnDestroy();
+    if (!c.destroyed_) DestroyHooks(c);
   }
   for (std::size_t i = 0; i < object.children_.size(); ++i) DestroyHooks(*object.children_[i]);
+}
+
+// A component's own destruction hooks: deactivation, then destruction if it
+// was ever created. Marks it destroyed first, so a hook cannot re-enter.
+void World::DestroyHooks(Component& c) {
+  c.destroyed_ = true;
+  if (c.activated_) {
+    c.activated_ = false;
+    c.OnDisable();
+  }
+  if (c.created_) c.OnDestroy();
 }
 
 void World::DestroyPass() {
@@ -281,12 +284,7 @@ void World::DestroyPass() {
     }
     Component* c = component_destroy_queue_[next_component++].get();
     if (!c || c->destroyed_) continue;
-    c->destroyed_ = true;
-    if (c->activated_) {
-      c->activated_ = false;
-      c->OnDisable();
-    }
-    if (c->created_) c->OnDestroy();
+    DestroyHooks(*c);
     dying_components.push_back(c);
   }
   destroy_queue_.clear();

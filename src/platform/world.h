@@ -147,6 +147,9 @@ class World {
   // Brings a subtree's hooks in line with its active flags: creation for
   // components seen active for the first time, then activation/deactivation.
   void RefreshActivation(GameObject& root);
+  // Creation for each component not yet created on an active object, then
+  // activation/deactivation of all of them, in the order given.
+  void CreateThenRefresh(const std::vector<Component*>& components);
   void RefreshComponent(Component& c);
   void RunStarts();
   void RunUpdates();
@@ -157,6 +160,7 @@ class World {
   void DestroyPass();
   void MarkForDestruction(GameObject& object);
   void DestroyHooks(GameObject& object);
+  void DestroyHooks(Component& component);
   void ApplySceneLoad();
 
   std::vector<std::unique_ptr<GameObject>> objects_;
