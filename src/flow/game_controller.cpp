@@ -15,6 +15,17 @@
 #include "player/sprite_blinker.h"
 
 namespace kestrin {
+namespace {
+
+// Destroys the object of every T in the scene that belongs to owner.
+template <typename T>
+void DestroyObjectsOf(World& world, LifeController::Owner owner) {
+  for (T* c : world.FindObjectsOfType<T>()) {
+    if (c->owner == owner) world.Destroy(&c->game_object());
+  }
+}
+
+}  // namespace
 
 void GameController::Bind(Binding<GameController>& b) {
   b.Field("escape_menu", &GameController::escape_menu);
@@ -185,21 +196,11 @@ void GameController::ContinueGame() {
 }
 
 void GameController::DestroyUnnecessaryAdministrations() {
-  for (ScoreController* c : world().FindObjectsOfType<ScoreController>()) {
-    if (c->owner == Owner::p2) world().Destroy(&c->game_object());
-  }
-  for (LifeController* c : world().FindObjectsOfType<LifeController>()) {
-    if (c->owner == Owner::p2) world().Destroy(&c->game_object());
-  }
-  for (ScoreText* text : world().FindObjectsOfType<ScoreText>()) {
-    if (text->owner == Owner::p2) world().Destroy(&text->game_object());
-  }
-  for (LifeIcon* icon : world().FindObjectsOfType<LifeIcon>()) {
-    if (icon->owner == Owner::p2) world().Destroy(&icon->game_object());
-  }
-  for (PlayerIndicator* indicator : world().FindObjectsOfType<PlayerIndicator>()) {
-    if (indicator->owner == Owner::p2) world().Destroy(&indicator->game_object());
-  }
+  DestroyObjectsOf<ScoreController>(world(), Owner::p2);
+  DestroyObjectsOf<LifeController>(world(), Owner::p2);
+  DestroyObjectsOf<ScoreText>(world(), Owner::p2);
+  DestroyObjectsOf<LifeIcon>(world(), Owner::p2);
+  DestroyObjectsOf<PlayerIndicator>(world(), Owner::p2);
 }
 
 }  // namespace kestrin
