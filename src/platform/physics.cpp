@@ -187,8 +187,7 @@ void Physics::Step(World& /*world*/) {
   }
 }
 
-void Physics::EndContactsOf(const std::vector<TriggerArea*>& /*dying*/, World& /*world*/) {
-  // Dying areas are marked destroyed by the destruction pass already.
+void Physics::EndContactsOfDestroyed() {
   auto is_dying = [](const TriggerArea* area) { return area->destroyed_; };
 
   std::vector<Contact> kept;

@@ -81,13 +81,14 @@ class Physics {
   // The world tells us about every area created and freed.
   void AddArea(TriggerArea* area) { areas_.push_back(area); }
   void RemoveFreedAreas();
-  // The destruction pass tells us about a dying object's areas.
-  void EndContactsOf(const std::vector<TriggerArea*>& dying, World& world);
+  // The destruction pass, once the hooks have run: ends every contact that
+  // has a destroyed side and tells the surviving side.
+  void EndContactsOfDestroyed();
   std::size_t contact_count() const { return contacts_.size(); }
 
  private:
   // Raw pointers are safe: a destroyed area's contacts are dropped by
-  // EndContactsOf before the area is freed.
+  // EndContactsOfDestroyed before the area is freed.
   struct Contact {
     std::uint64_t key;  // lower id in the high half, higher id in the low half
     TriggerArea* a;     // the lower-id side

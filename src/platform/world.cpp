@@ -292,16 +292,7 @@ void World::DestroyPass() {
 
   // The other side of each contact hears the end while everything is still
   // in place.
-  std::vector<TriggerArea*> dying_areas;
-  for (GameObject* o : dying) {
-    for (auto& c : o->components_) {
-      if (auto* area = dynamic_cast<TriggerArea*>(c.get())) dying_areas.push_back(area);
-    }
-  }
-  for (Component* c : dying_components) {
-    if (auto* area = dynamic_cast<TriggerArea*>(c)) dying_areas.push_back(area);
-  }
-  if (!dying_areas.empty()) physics_.EndContactsOf(dying_areas, *this);
+  physics_.EndContactsOfDestroyed();
 
   // Now remove. References read empty from here on.
   for (GameObject* o : dying) {
