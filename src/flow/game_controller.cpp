@@ -165,16 +165,19 @@ void GameController::HandleKeyboardInput() {
   }
   if (ComboIs(Key::K)) {
     Log::Write("fast!!!");
-    fast_travel = !fast_travel;
-    SetMapScrollSpeed(fast_travel ? kFastScrollSpeed : kNormalScrollSpeed);
+    ToggleFastTravel(kFastScrollSpeed);
     key_combo.clear();
   }
   if (ComboIs(Key::M)) {
     Log::Write("fucking fast!!!");
-    fast_travel = !fast_travel;
-    SetMapScrollSpeed(fast_travel ? kVeryFastScrollSpeed : kNormalScrollSpeed);
+    ToggleFastTravel(kVeryFastScrollSpeed);
     key_combo.clear();
   }
+}
+
+void GameController::ToggleFastTravel(float fast_speed) {
+  fast_travel = !fast_travel;
+  SetMapScrollSpeed(fast_travel ? fast_speed : kNormalScrollSpeed);
 }
 
 void GameController::SetMapScrollSpeed(float speed) {

@@ -80,6 +80,8 @@ class GameController : public Component {
   void UpdateGameOver();
   void HandleKeyboardInput();
   bool ComboIs(Key second) const;
+  // Flips fast_travel: fast_speed when now set, the normal speed when clear.
+  void ToggleFastTravel(float fast_speed);
   void SetMapScrollSpeed(float speed);
 };
 
