@@ -72,10 +72,6 @@ bool TriggerArea::Overlaps(const TriggerArea& other) const {
                    static_cast<const CircleArea&>(circle).ScaledRadius());
 }
 
-void TriggerArea::OnDisable() {
-  // Ends are found by the next step's diff (the area no longer takes part).
-}
-
 // --- Physics ------------------------------------------------------------------
 
 Physics::Physics() {

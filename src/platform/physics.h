@@ -39,9 +39,8 @@ class TriggerArea : public Component {
   Aabb Bounds() const;
   Vec2 Center() const;
   bool Overlaps(const TriggerArea& other) const;
-
- protected:
-  void OnDisable() override;
+  // Disabling an area needs no hook of its own: it stops taking part, and
+  // the next step's diff reports its ends.
 };
 
 class BoxArea : public TriggerArea {
