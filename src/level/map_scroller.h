@@ -126,8 +126,6 @@ class MapScroller : public Component {
   int GetCyclePosition() const;
   // The pinpoint key of the current position and area.
   int GetPinpointKey() const;
-  // The highest pinpoint key the map has passed.
-  long long pinpoint_reached_key() const { return pinpoint_reached_key_; }
 
   // The pure geometry, for a y, area and loop count.
   static int CyclePosition(float y);
