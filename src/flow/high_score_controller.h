@@ -3,8 +3,6 @@
 // on the device ("highscore" in the key-value store) when the game scene
 // starts, hidden while it is 0, and stores a new best at game over. The new
 // value shows the next time the scene starts.
-#include <string>
-
 #include "platform/binding.h"
 #include "platform/component.h"
 #include "platform/ref.h"
