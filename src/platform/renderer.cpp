@@ -37,6 +37,16 @@ void Collect(const GameObject& o, std::vector<Entry>& out, float z) {
   }
 }
 
+// The components in draw order; ties keep their collection order.
+template <class Less>
+std::vector<const Component*> Sorted(std::vector<Entry>& entries, Less less) {
+  std::stable_sort(entries.begin(), entries.end(), less);
+  std::vector<const Component*> out;
+  out.reserve(entries.size());
+  for (const Entry& e : entries) out.push_back(e.component);
+  return out;
+}
+
 }  // namespace
 
 Vec2 Renderer::View::ToScreen(Vec3 p) const {
@@ -59,14 +69,10 @@ std::vector<const Component*> Renderer::WorldDrawOrder(const World& world) {
     Collect<TiledBackground>(*o, entries, z);
     Collect<TextMesh>(*o, entries, z);
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+  return Sorted(entries, [](const Entry& a, const Entry& b) {
     if (a.z != b.z) return a.z > b.z;  // farther first
     return a.order < b.order;
   });
-  std::vector<const Component*> out;
-  out.reserve(entries.size());
-  for (const Entry& e : entries) out.push_back(e.component);
-  return out;
 }
 
 std::vector<const Component*> Renderer::UiDrawOrder(const World& world) {
@@ -76,12 +82,7 @@ std::vector<const Component*> Renderer::UiDrawOrder(const World& world) {
     Collect<UiImage>(*o, entries, 0.0f);
     Collect<TextLabel>(*o, entries, 0.0f);
   }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.order < b.order; });
-  std::vector<const Component*> out;
-  out.reserve(entries.size());
-  for (const Entry& e : entries) out.push_back(e.component);
-  return out;
+  return Sorted(entries, [](const Entry& a, const Entry& b) { return a.order < b.order; });
 }
 
 SDL_Texture* Renderer::TextureFor(const Sprite& sprite, bool flip_x, bool flip_y) {
