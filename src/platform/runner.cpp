@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 #include "platform/audio_source.h"
 #include "platform/input_script.h"
 #include "platform/log.h"
 #include "platform/platform_components.h"
+#include "platform/text_files.h"
 #include "platform/world.h"
 
 #include <SDL.h>
@@ -117,15 +117,13 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
 
   std::vector<ScriptedInput> script;
   if (!options.input_file.empty()) {
-    std::ifstream in(options.input_file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadWholeFile(options.input_file, text)) {
       std::fprintf(stderr, "kestrin: cannot read input script %s\n", options.input_file.c_str());
       return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<std::string> script_errors;
-    script = ParseInputScript(text.str(), options.input_file, script_errors);
+    script = ParseInputScript(text, options.input_file, script_errors);
     if (!script_errors.empty()) {
       std::fprintf(stderr, "kestrin: %s\n", script_errors.front().c_str());
       return 2;
