@@ -12,11 +12,7 @@ void LifePickUp::OnContactBegin(TriggerArea& other) {
   const PlayerController* craft = other.game_object().GetComponent<PlayerController>();
   if (!craft) return;
   Log::Write("CHECK!");
-  for (LifeController* lives : world().FindObjectsOfType<LifeController>()) {
-    if (lives->owner != craft->owner) continue;
-    lives->GrantExtraLife();
-    break;
-  }
+  if (LifeController* lives = LifeController::Of(world(), craft->owner)) lives->GrantExtraLife();
   world().Destroy(&game_object(), kRemovalDelay);
 }
 

@@ -13,6 +13,13 @@ const std::vector<std::string>& LifeController::OwnerNames() {
   return names;
 }
 
+LifeController* LifeController::Of(World& world, Owner owner) {
+  for (LifeController* lives : world.FindObjectsOfType<LifeController>()) {
+    if (lives->owner == owner) return lives;
+  }
+  return nullptr;
+}
+
 std::vector<Ref<LifeController>> LifeController::FindAll(World& world) {
   std::vector<Ref<LifeController>> trackers;
   for (LifeController* lives : world.FindObjectsOfType<LifeController>()) trackers.emplace_back(lives);

@@ -44,6 +44,8 @@ class LifeController : public Component {
   // Rebuilds this player's icons from life_count.
   void UpdateDisplay();
 
+  // The scene's first lives tracker of owner; null when it has none.
+  static LifeController* Of(World& world, Owner owner);
   // The scene's lives trackers, kept by the things that can kill a craft.
   static std::vector<Ref<LifeController>> FindAll(World& world);
   // Reports the death of dead_player's craft to the first of trackers that

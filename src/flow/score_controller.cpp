@@ -36,12 +36,7 @@ void ScoreController::AssignLifeText() {
 }
 
 void ScoreController::AssignLifeController() {
-  for (LifeController* lc : world().FindObjectsOfType<LifeController>()) {
-    if (lc->owner == owner) {
-      life_controller = lc;
-      return;
-    }
-  }
+  if (LifeController* lc = LifeController::Of(world(), owner)) life_controller = lc;
 }
 
 void ScoreController::Add(int s) {
