@@ -138,7 +138,7 @@ bool Animator::Holds(const AnimatorState& s) const {
 }
 
 SpriteRenderer* Animator::Target() const {
-  if (auto* r = game_object().GetComponent<SpriteRenderer>()) return r;
+  // Its own renderer first, then the first below it, hidden ones included.
   return game_object().GetComponentInChildren<SpriteRenderer>(true);
 }
 
