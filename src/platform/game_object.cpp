@@ -82,11 +82,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   c->object_ = this;
   components_.push_back(std::move(component));
   world_->RegisterComponent(c);
-  if (!world_->constructing() && active_in_hierarchy()) {
-    c->created_ = true;
-    c->OnCreate();
-    world_->RefreshComponent(*c);
-  }
+  if (!world_->constructing()) world_->CreateThenRefresh({c});
   return c;
 }
 
