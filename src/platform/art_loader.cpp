@@ -96,8 +96,6 @@ struct Library {
   std::vector<PictureDesc> pictures;
 };
 
-std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
-
 bool IsEntry(const Line& l) { return l.tokens.size() == 2 && l.tokens[0].size() == 1; }
 
 // One file into the library; faults go to `errors`.
@@ -107,7 +105,7 @@ void ParseFile(const ArtLoader::Source& src, Library& lib, std::vector<std::stri
   std::istringstream in(src.text);
   std::string raw;
   int number = 0;
-  auto fail = [&](const std::string& what) { errors.push_back(Where(src.file, number) + what); };
+  auto fail = [&](const std::string& what) { errors.push_back(FileLinePrefix(src.file, number) + what); };
   auto add_entry = [&](std::map<char, ColourRef>& entries, const Line& l) {
     const char key = l.tokens[0][0];
     if (key == '#') {
@@ -378,7 +376,7 @@ bool DrawPicture(const Library& lib, const PictureDesc& p, Sprite& out,
     ++feature_index;
     const auto& t = f.tokens;
     const std::string& kind = t[0];
-    auto fail = [&](const std::string& what) { errors.push_back(Where(p.file, f.number) + what); };
+    auto fail = [&](const std::string& what) { errors.push_back(FileLinePrefix(p.file, f.number) + what); };
     auto shape = [&](const char* usage, std::size_t min_args, std::size_t max_args) {
       if (t.size() - 1 < min_args || t.size() - 1 > max_args) {
         fail(std::string("expected '") + usage + "'");
@@ -586,14 +584,14 @@ bool BuildSprite(const Library& lib, const SpriteDesc& s, std::vector<Sprite>& o
   if (!s.shared_palette.empty()) {
     auto it = lib.palettes.find(s.shared_palette);
     if (it == lib.palettes.end()) {
-      errors.push_back(Where(s.file, s.shared_palette_line) + "no palette named '" +
+      errors.push_back(FileLinePrefix(s.file, s.shared_palette_line) + "no palette named '" +
                        s.shared_palette + "'");
     } else {
       for (const auto& [key, ref] : it->second.entries) {
         if (auto c = Resolve(lib, ref.text)) {
           palette[key] = *c;
         } else {
-          errors.push_back(Where(it->second.file, ref.line) + ColourFault(ref.text));
+          errors.push_back(FileLinePrefix(it->second.file, ref.line) + ColourFault(ref.text));
         }
       }
     }
@@ -602,11 +600,11 @@ bool BuildSprite(const Library& lib, const SpriteDesc& s, std::vector<Sprite>& o
     if (auto c = Resolve(lib, ref.text)) {
       palette[key] = *c;
     } else {
-      errors.push_back(Where(s.file, ref.line) + ColourFault(ref.text));
+      errors.push_back(FileLinePrefix(s.file, ref.line) + ColourFault(ref.text));
     }
   }
   if (s.frames.empty()) {
-    errors.push_back(Where(s.file, s.line) + "sprite '" + s.name + "' has no frame");
+    errors.push_back(FileLinePrefix(s.file, s.line) + "sprite '" + s.name + "' has no frame");
     return false;
   }
   int width = -1;
@@ -615,19 +613,19 @@ bool BuildSprite(const Library& lib, const SpriteDesc& s, std::vector<Sprite>& o
   for (std::size_t f = 0; f < s.frames.size(); ++f) {
     const auto& rows = s.frames[f];
     if (rows.empty()) {
-      errors.push_back(Where(s.file, s.line) + "sprite '" + s.name + "': frame " +
+      errors.push_back(FileLinePrefix(s.file, s.line) + "sprite '" + s.name + "': frame " +
                        std::to_string(f) + " has no pixel rows");
       continue;
     }
     if (height < 0) height = static_cast<int>(rows.size());
     if (static_cast<int>(rows.size()) != height) {
-      errors.push_back(Where(s.file, rows.front().first) + "frame " + std::to_string(f) + " has " +
+      errors.push_back(FileLinePrefix(s.file, rows.front().first) + "frame " + std::to_string(f) + " has " +
                        std::to_string(rows.size()) + " rows; the first frame has " +
                        std::to_string(height));
       continue;
     }
     if (height > kMaxSide) {
-      errors.push_back(Where(s.file, rows.front().first) + "too many rows (at most " +
+      errors.push_back(FileLinePrefix(s.file, rows.front().first) + "too many rows (at most " +
                        std::to_string(kMaxSide) + ")");
       continue;
     }
@@ -635,14 +633,14 @@ bool BuildSprite(const Library& lib, const SpriteDesc& s, std::vector<Sprite>& o
     for (const auto& [line, row] : rows) {
       if (width < 0) width = static_cast<int>(row.size());
       if (static_cast<int>(row.size()) != width || width > kMaxSide) {
-        errors.push_back(Where(s.file, line) + "row is " + std::to_string(row.size()) +
+        errors.push_back(FileLinePrefix(s.file, line) + "row is " + std::to_string(row.size()) +
                          " pixels wide; the sprite is " + std::to_string(width));
         continue;
       }
       for (std::size_t x = 0; x < row.size(); ++x) {
         auto it = palette.find(row[x]);
         if (it == palette.end()) {
-          errors.push_back(Where(s.file, line) + "column " + std::to_string(x + 1) + ": '" +
+          errors.push_back(FileLinePrefix(s.file, line) + "column " + std::to_string(x + 1) + ": '" +
                            std::string(1, row[x]) + "' is not in the palette");
           break;
         }
@@ -696,7 +694,7 @@ std::vector<Sprite> ArtLoader::Read(const std::vector<Source>& sources,
   auto claim = [&](const std::string& name, const std::string& file, int line) {
     const std::string here = file + ":" + std::to_string(line);
     auto [it, fresh] = defined.emplace(name, here);
-    if (!fresh) errors.push_back(Where(file, line) + "'" + name + "' is already defined at " + it->second);
+    if (!fresh) errors.push_back(FileLinePrefix(file, line) + "'" + name + "' is already defined at " + it->second);
     return fresh;
   };
   for (const auto& s : lib.sprites) {

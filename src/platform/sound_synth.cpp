@@ -34,8 +34,6 @@ bool ParseNumber(const std::string& s, double& out) {
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
-std::string Where(const std::string& file, int line) { return file + ":" + std::to_string(line) + ": "; }
-
 // Small fixed noise source: the same sound on every machine.
 class Noise {
  public:
@@ -206,7 +204,7 @@ void ParseFile(const SoundSynth::Source& src, Parsed& parsed, std::vector<std::s
   std::istringstream in(src.text);
   std::string raw;
   int number = 0;
-  auto fail = [&](const std::string& what) { errors.push_back(Where(src.file, number) + what); };
+  auto fail = [&](const std::string& what) { errors.push_back(FileLinePrefix(src.file, number) + what); };
   while (std::getline(in, raw)) {
     ++number;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -404,14 +402,14 @@ std::vector<AudioClip> SoundSynth::Read(const std::vector<Source>& sources, std:
   std::map<std::string, std::string> defined;
   auto claim = [&](const std::string& name, const std::string& file, int line) {
     auto [it, fresh] = defined.emplace(name, file + ":" + std::to_string(line));
-    if (!fresh) errors.push_back(Where(file, line) + "'" + name + "' is already defined at " + it->second);
+    if (!fresh) errors.push_back(FileLinePrefix(file, line) + "'" + name + "' is already defined at " + it->second);
     return fresh;
   };
   for (const Effect& e : parsed.effects) {
     if (!claim(e.name, e.file, e.line)) continue;
     const double total = e.attack + e.sustain + e.decay;
     if (total <= 0.0 || total > kMaxEffectSeconds) {
-      errors.push_back(Where(e.file, e.line) + "sound '" + e.name + "' lasts " + std::to_string(total) +
+      errors.push_back(FileLinePrefix(e.file, e.line) + "sound '" + e.name + "' lasts " + std::to_string(total) +
                        " s; its envelope must last more than 0 and at most 10 s");
       continue;
     }
@@ -422,21 +420,21 @@ std::vector<AudioClip> SoundSynth::Read(const std::vector<Source>& sources, std:
     std::size_t longest = 0;
     for (const Channel& ch : m.channels) longest = std::max(longest, ch.steps.size());
     if (longest == 0) {
-      errors.push_back(Where(m.file, m.line) + "music '" + m.name + "' has no notes");
+      errors.push_back(FileLinePrefix(m.file, m.line) + "music '" + m.name + "' has no notes");
       continue;
     }
     bool ok = true;
     for (const Channel& ch : m.channels) {
       // A shorter channel repeats, so it must fit the longest a whole number of times.
       if (ch.steps.empty() || longest % ch.steps.size() != 0) {
-        errors.push_back(Where(m.file, ch.line) + "channel has " + std::to_string(ch.steps.size()) +
+        errors.push_back(FileLinePrefix(m.file, ch.line) + "channel has " + std::to_string(ch.steps.size()) +
                          " steps; it must divide the longest channel's " + std::to_string(longest));
         ok = false;
       }
     }
     const double seconds = longest * 60.0 / (m.tempo * m.steps_per_beat);
     if (ok && seconds > kMaxMusicSeconds) {
-      errors.push_back(Where(m.file, m.line) + "music '" + m.name + "' is longer than 10 minutes");
+      errors.push_back(FileLinePrefix(m.file, m.line) + "music '" + m.name + "' is longer than 10 minutes");
       ok = false;
     }
     if (ok) clips.push_back({m.name, kSampleRate, ToPcm(Render(m, longest))});

@@ -29,6 +29,10 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& text) {
   return true;
 }
 
+std::string FileLinePrefix(const std::string& file, int line) {
+  return file + ":" + std::to_string(line) + ": ";
+}
+
 std::vector<TextFile> ReadTextFiles(const std::filesystem::path& folder, const std::string& shown,
                                     const std::string& extension, std::vector<std::string>& errors) {
   std::vector<TextFile> result;

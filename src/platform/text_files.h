@@ -21,6 +21,9 @@ std::vector<std::filesystem::path> SortedFiles(const std::filesystem::path& fold
 // The whole file into `text`; false when it cannot be opened.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& text);
 
+// The start of a message about one line of a text file: "<file>:<line>: ".
+std::string FileLinePrefix(const std::string& file, int line);
+
 std::vector<TextFile> ReadTextFiles(const std::filesystem::path& folder, const std::string& shown,
                                     const std::string& extension, std::vector<std::string>& errors);
 
