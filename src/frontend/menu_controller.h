@@ -3,8 +3,8 @@
 // AIUtility's is_paused and skip their frame work while it is set.
 // For now this holds only the flag and its toggle; the menu itself (entries,
 // selection keys, visibility of its labels) is still to come.
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -1,16 +1,16 @@
-#include "platform/platform_components.h"
+#include "platform/app/platform_components.h"
 
-#include "platform/animator.h"
-#include "platform/audio_source.h"
-#include "platform/camera.h"
-#include "platform/physics.h"
-#include "platform/scene_key_loader.h"
-#include "platform/sprite_renderer.h"
-#include "platform/text_label.h"
-#include "platform/tiled_background.h"
-#include "platform/ui_button.h"
-#include "platform/ui_image.h"
-#include "platform/ui_rect.h"
+#include "platform/draw/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/ui/camera.h"
+#include "platform/physics/physics.h"
+#include "platform/content/scene_key_loader.h"
+#include "platform/draw/sprite_renderer.h"
+#include "platform/ui/text_label.h"
+#include "platform/draw/tiled_background.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
 
 namespace kestrin {
 

@@ -1,14 +1,14 @@
-#include "platform/runner.h"
+#include "platform/app/runner.h"
 
 #include <cstdio>
 #include <fstream>
 
-#include "platform/audio_source.h"
-#include "platform/input_script.h"
-#include "platform/log.h"
-#include "platform/platform_components.h"
-#include "platform/text_files.h"
-#include "platform/world.h"
+#include "platform/audio/audio_source.h"
+#include "platform/app/input_script.h"
+#include "platform/core/log.h"
+#include "platform/app/platform_components.h"
+#include "platform/content/text_files.h"
+#include "platform/core/world.h"
 
 #include <SDL.h>
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/content.h"
-#include "platform/options.h"
+#include "platform/backend/backend.h"
+#include "platform/content/content.h"
+#include "platform/app/options.h"
 
 namespace kestrin {
 

@@ -1,8 +1,8 @@
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 
 #include <cmath>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

@@ -4,7 +4,7 @@
 // it can still draw the same picture into an offscreen image.
 #include <string>
 
-#include "platform/input.h"
+#include "platform/core/input.h"
 
 namespace kestrin {
 

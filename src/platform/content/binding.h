@@ -23,11 +23,11 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/component.h"
-#include "platform/input.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/content/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

@@ -1,10 +1,11 @@
-#include "platform/content.h"
+#include "platform/content/content.h"
 
 #include <algorithm>
 
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/text_files.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/content/text_files.h"
 
 namespace kestrin {
 namespace {
@@ -641,7 +642,7 @@ void Content::BuildScene(World& world, int index) {
   if (index < 0 || index >= SceneCount()) return;
   const SceneDesc& scene = *build_list_[static_cast<std::size_t>(index)];
   world.set_content(this);
-  ApplyLayerMatrix(world.physics());
+  ApplyLayerMatrix(Physics::Of(world));
   world.BeginConstruction();
   InstanceContext ic;
   std::vector<std::pair<Component*, const CompDesc*>> pending;

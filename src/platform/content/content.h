@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/binding.h"
-#include "platform/world.h"
+#include "platform/content/assets.h"
+#include "platform/content/binding.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
+
+class Physics;
 
 struct CompDesc {
   const ClassInfo* cls = nullptr;

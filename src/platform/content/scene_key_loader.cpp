@@ -1,6 +1,6 @@
-#include "platform/scene_key_loader.h"
+#include "platform/content/scene_key_loader.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

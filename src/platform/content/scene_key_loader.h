@@ -1,9 +1,9 @@
 #pragma once
 // Loads a scene when a key goes down: a plain way for a scene to move on to
 // the next one (the placeholder title card uses it to start the game).
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/input.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/input.h"
 
 namespace kestrin {
 

@@ -1,4 +1,4 @@
-#include "platform/text_files.h"
+#include "platform/content/text_files.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "platform/component.h"
+#include "platform/core/component.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

@@ -20,8 +20,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 
@@ -73,6 +73,11 @@ class Component {
   virtual void OnDestroy() {}
 
  private:
+  // Not a game hook: runs once, as the world takes the component in (before
+  // any other hook). Engine components that belong to a WorldSystem, such
+  // as trigger areas, join it here.
+  virtual void Registered() {}
+
   friend class World;
   friend class GameObject;
   friend class TriggerArea;
@@ -91,7 +96,7 @@ class Component {
 
 }  // namespace kestrin
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 namespace kestrin {
 

@@ -1,9 +1,9 @@
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 #include <algorithm>
 
-#include "platform/component.h"
-#include "platform/world.h"
+#include "platform/core/component.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

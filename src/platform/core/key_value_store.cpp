@@ -1,4 +1,4 @@
-#include "platform/key_value_store.h"
+#include "platform/core/key_value_store.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace kestrin {
 namespace {

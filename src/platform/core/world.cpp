@@ -1,11 +1,9 @@
-#include "platform/world.h"
-
-#include "platform/ui_event_system.h"
+#include "platform/core/world.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace kestrin {
 
@@ -29,14 +27,15 @@ void World::Frame(float frame_time) {
   time_ += delta_time_;
 
   // 1. Input: the backend has already fed this frame's key and pointer
-  //    events into input_ (and queued work from other threads runs there).
-  //    Pointer events reach the user interface's handlers here, and work
-  //    posted from other threads runs here, in the order it was posted.
-  UiEventSystem::Dispatch(*this);
+  //    events into input_. Pointer events reach the user interface's
+  //    handlers here (UiEventSystem, a WorldSystem), and work posted from
+  //    other threads runs here, in the order it was posted.
+  ForEachSystem([this](WorldSystem& s) { s.InputStage(*this); });
   RunPosted();
 
   // 2. Fixed steps: one per whole 0.02 s of game time. Each runs every
-  //    FixedUpdate, then the trigger physics step with its contact reports.
+  //    FixedUpdate, then the trigger physics step with its contact reports
+  //    (Physics, a WorldSystem).
   //    The small tolerance absorbs the rounding of summing 1/60 in binary,
   //    so five steps fall in every six frames at 60 frames per second.
   fixed_accumulator_ += delta_time_;
@@ -82,7 +81,7 @@ void World::RunFixedStep() {
     Component* c = components_[i];
     if (c->started_ && c->is_active_and_enabled()) c->FixedUpdate();
   }
-  physics_.Step(*this);
+  ForEachSystem([this](WorldSystem& s) { s.AfterFixedStep(*this); });
   ++fixed_steps_;
 }
 
@@ -161,7 +160,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 void World::RegisterComponent(Component* component) {
   component->id_ = next_id_++;
   components_.push_back(component);
-  if (auto* area = dynamic_cast<TriggerArea*>(component)) physics_.AddArea(area);
+  component->Registered();
 }
 
 void World::BeginConstruction() { ++construction_depth_; }
@@ -292,7 +291,7 @@ void World::DestroyPass() {
 
   // The other side of each contact hears the end while everything is still
   // in place.
-  physics_.EndContactsOfDestroyed();
+  ForEachSystem([this](WorldSystem& s) { s.ObjectsDying(*this); });
 
   // Now remove. References read empty from here on.
   for (GameObject* o : dying) {
@@ -308,7 +307,7 @@ void World::DestroyPass() {
     CancelRoutines(c);
   }
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-  physics_.RemoveFreedAreas();
+  ForEachSystem([this](WorldSystem& s) { s.ComponentsRemoved(*this); });
   for (Component* c : dying_components) {
     auto& list = c->object_->components_;
     std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/input.h"
-#include "platform/key_value_store.h"
-#include "platform/physics.h"
-#include "platform/random.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/key_value_store.h"
+#include "platform/core/random.h"
+#include "platform/core/world_system.h"
 
 namespace kestrin {
 
@@ -107,7 +107,6 @@ class World {
   void set_random(std::unique_ptr<RandomSource> random) { random_ = std::move(random); }
   KeyValueStore& store() { return *store_; }
   void set_store(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
-  Physics& physics() { return physics_; }
   // The loaded content, for components that create instances of templates.
   const Content* content() const { return content_; }
   void set_content(const Content* content) { content_ = content; }
@@ -120,15 +119,10 @@ class World {
   void Quit() { quit_requested_ = true; }
   bool quit_requested() const { return quit_requested_; }
 
-  // The pointer's press, kept between frames so that drags and the release
-  // reach the UI object that the press went down on (ui_event_system.cpp).
-  struct PointerCapture {
-    bool down = false;
-    Ref<GameObject> pressed;
-    Vec2 press_position;
-    Vec2 last_position;
-  };
-  PointerCapture& pointer_capture() { return pointer_capture_; }
+  // The engine systems that the frame loop drives (physics, UI events): the
+  // one of type T, installed on first use. See world_system.h.
+  template <class T>
+  T& System();
 
   // Work handed over from another thread (an advertising SDK's callbacks):
   // queued under a lock and run on the frame loop at the input stage of the
@@ -144,6 +138,13 @@ class World {
   friend class Component;
 
   void RegisterComponent(Component* component);
+  // Runs `hook` on every installed system, in installation order. A system
+  // installed by a hook joins at the next stage.
+  template <class F>
+  void ForEachSystem(F hook) {
+    const std::size_t n = systems_.size();
+    for (std::size_t i = 0; i < n; ++i) hook(*systems_[i]);
+  }
   // Brings a subtree's hooks in line with its active flags: creation for
   // components seen active for the first time, then activation/deactivation.
   void RefreshActivation(GameObject& root);
@@ -201,16 +202,26 @@ class World {
   Input input_;
   std::unique_ptr<RandomSource> random_;
   std::unique_ptr<KeyValueStore> store_;
-  Physics physics_;
   const Content* content_ = nullptr;
   int screen_width_ = 450;
   int screen_height_ = 800;
   bool fullscreen_ = false;
   bool quit_requested_ = false;
-  PointerCapture pointer_capture_;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;  // installation order
   std::mutex posted_mutex_;
   std::vector<std::function<void()>> posted_;
 };
+
+template <class T>
+T& World::System() {
+  for (const auto& s : systems_) {
+    if (T* t = dynamic_cast<T*>(s.get())) return *t;
+  }
+  auto system = std::make_unique<T>();
+  T& installed = *system;
+  systems_.push_back(std::move(system));
+  return installed;
+}
 
 template <class T>
 T* World::FindObjectOfType() const {

@@ -1,12 +1,12 @@
-#include "platform/animator.h"
+#include "platform/draw/animator.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "platform/content.h"
-#include "platform/game_object.h"
-#include "platform/sprite_renderer.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/draw/sprite_renderer.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

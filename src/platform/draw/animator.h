@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/assets.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

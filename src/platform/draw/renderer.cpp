@@ -1,18 +1,18 @@
-#include "platform/renderer.h"
+#include "platform/draw/renderer.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/font.h"
-#include "platform/sprite_renderer.h"
-#include "platform/text_label.h"
-#include "platform/tiled_background.h"
-#include "platform/ui_image.h"
-#include "platform/ui_rect.h"
-#include "platform/world.h"
+#include "platform/ui/camera.h"
+#include "platform/draw/font.h"
+#include "platform/draw/sprite_renderer.h"
+#include "platform/ui/text_label.h"
+#include "platform/draw/tiled_background.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

@@ -13,8 +13,8 @@
 #include <map>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/math.h"
+#include "platform/content/assets.h"
+#include "platform/core/math.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

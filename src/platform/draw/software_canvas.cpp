@@ -1,11 +1,11 @@
-#include "platform/software_canvas.h"
+#include "platform/draw/software_canvas.h"
 
 #include <SDL.h>
 
-#include "platform/log.h"
-#include "platform/png_writer.h"
-#include "platform/renderer.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/draw/png_writer.h"
+#include "platform/draw/renderer.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Shows a sprite at its object's position. Drawn back to front: larger z is
 // farther, then lower sorting_order first. Hidden while disabled.
-#include "platform/assets.h"
-#include "platform/component.h"
+#include "platform/content/assets.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -3,9 +3,9 @@
 // for backgrounds that flow past: offset (0, 0.5) shows the picture moved
 // down by half a repeat. Drawn with the sprite renderers, by z and then
 // sorting order; hidden while disabled.
-#include "platform/assets.h"
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/assets.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

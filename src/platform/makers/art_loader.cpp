@@ -1,4 +1,4 @@
-#include "platform/art_loader.h"
+#include "platform/makers/art_loader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,8 +8,8 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/content.h"
-#include "platform/text_files.h"
+#include "platform/content/content.h"
+#include "platform/content/text_files.h"
 
 namespace kestrin {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/sound_synth.h"
+#include "platform/makers/sound_synth.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,8 +8,8 @@
 #include <set>
 #include <sstream>
 
-#include "platform/content.h"
-#include "platform/text_files.h"
+#include "platform/content/content.h"
+#include "platform/content/text_files.h"
 
 namespace kestrin {
 namespace {

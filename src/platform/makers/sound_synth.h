@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.h"
+#include "platform/content/assets.h"
 
 namespace kestrin {
 

@@ -1,9 +1,9 @@
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 
@@ -96,6 +96,10 @@ void Physics::Deliver(TriggerArea& to, TriggerArea& other, int kind) {
     }
   }
 }
+
+Physics& Physics::Of(World& world) { return world.System<Physics>(); }
+
+void TriggerArea::Registered() { Physics::Of(world()).AddArea(this); }
 
 void Physics::RemoveFreedAreas() {
   std::erase_if(areas_, [](TriggerArea* a) { return a->destroyed_; });

@@ -19,8 +19,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/world_system.h"
 
 namespace kestrin {
 
@@ -41,6 +42,10 @@ class TriggerArea : public Component {
   bool Overlaps(const TriggerArea& other) const;
   // Disabling an area needs no hook of its own: it stops taking part, and
   // the next step's diff reports its ends.
+
+ private:
+  // Joins the world's physics as the world takes it in.
+  void Registered() override;
 };
 
 class BoxArea : public TriggerArea {
@@ -67,9 +72,14 @@ class CircleArea : public TriggerArea {
   }
 };
 
-class Physics {
+// The world's trigger physics: a WorldSystem, stepped after every fixed
+// step's FixedUpdate hooks and told about the destruction pass.
+class Physics : public WorldSystem {
  public:
   static constexpr int kMaxLayers = 32;
+
+  // The world's physics (installed on first use).
+  static Physics& Of(World& world);
 
   Physics();
   void SetLayerCollision(int a, int b, bool collide);
@@ -84,6 +94,10 @@ class Physics {
   // has a destroyed side and tells the surviving side.
   void EndContactsOfDestroyed();
   std::size_t contact_count() const { return contacts_.size(); }
+
+  void AfterFixedStep(World& world) override { Step(world); }
+  void ObjectsDying(World& /*world*/) override { EndContactsOfDestroyed(); }
+  void ComponentsRemoved(World& /*world*/) override { RemoveFreedAreas(); }
 
  private:
   // Raw pointers are safe: a destroyed area's contacts are dropped by

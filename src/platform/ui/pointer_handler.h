@@ -5,7 +5,7 @@
 // object (or, if it has none, on its nearest ancestor that has some). Drags
 // and the release go to the same object, wherever the pointer is then; a
 // release over the same object is also a click.
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace kestrin {
 

@@ -1,8 +1,8 @@
-#include "platform/ui_button.h"
+#include "platform/ui/ui_button.h"
 
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

@@ -11,9 +11,9 @@
 // operation are checked when the content loads.
 #include <string>
 
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/pointer_handler.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/ui/pointer_handler.h"
 
 namespace kestrin {
 

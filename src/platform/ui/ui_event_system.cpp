@@ -1,11 +1,11 @@
-#include "platform/ui_event_system.h"
+#include "platform/ui/ui_event_system.h"
 
-#include "platform/camera.h"
-#include "platform/pointer_handler.h"
-#include "platform/text_label.h"
-#include "platform/ui_image.h"
-#include "platform/ui_rect.h"
-#include "platform/world.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/pointer_handler.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {
@@ -58,10 +58,12 @@ GameObject* UiEventSystem::HitTest(const World& world, Vec2 screen) {
   return best;
 }
 
+UiEventSystem& UiEventSystem::Of(World& world) { return world.System<UiEventSystem>(); }
+
 void UiEventSystem::Dispatch(World& world) {
   const auto& events = world.input().pointer_events();
   if (events.empty()) return;
-  World::PointerCapture& capture = world.pointer_capture();
+  PointerCapture& capture = capture_;
   for (const PointerEvent& e : events) {
     PointerEventData data;
     data.position = e.position;

@@ -3,7 +3,7 @@
 // the screen's aspect allows (9 x 16 units at 450 x 800). Viewport points
 // run from (0, 0) at the bottom left to (1, 1) at the top right; screen
 // points are pixels from the bottom left.
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -11,8 +11,8 @@
 //     bottom left, that the rectangle sits on.
 // Text labels and images on the object are drawn in it; it receives pointer
 // events for the object's PointerHandlers while `raycast_target` is set.
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 
@@ -51,6 +51,10 @@ class UiRect : public Component {
     b.Field("pivot", &UiRect::pivot);
     b.Field("raycast_target", &UiRect::raycast_target);
   }
+
+ private:
+  // Installs the world's pointer routing (UiEventSystem).
+  void Registered() override;
 };
 
 }  // namespace kestrin

@@ -3,9 +3,9 @@
 // sprite stretched to the rectangle, or, without a sprite, the colour alone
 // (panels, the joystick's ring and knob, button faces). Drawn in the user
 // interface, above the world, by sorting order; hidden while disabled.
-#include "platform/assets.h"
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/assets.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -1,9 +1,12 @@
-#include "platform/ui_rect.h"
+#include "platform/ui/ui_rect.h"
 
-#include "platform/game_object.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/ui/ui_event_system.h"
 
 namespace kestrin {
+
+void UiRect::Registered() { UiEventSystem::Of(world()); }
 namespace {
 
 const UiRect* ParentRect(const UiRect& r) {

@@ -1,6 +1,6 @@
-#include "platform/camera.h"
+#include "platform/ui/camera.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 
