@@ -269,5 +269,28 @@ TEST_F(GameControllerTest, SecondPlayerAdministrationsCanBeRemoved) {
   EXPECT_EQ(Icons(Owner::p1), 3);
 }
 
+// One player: the second tracker goes, whether its start comes before the
+// controller's or after it.
+class SecondTrackerPlacementTest : public testing::GameFlowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SecondTrackerPlacementTest, OnePlayerLeavesNoSecondTrackerNorIcons) {
+  const bool after_controller = GetParam();
+  if (after_controller) {
+    BuildScene();
+    p2 = MakeTracker("LifeTrackerP2", Owner::p2, 2);
+  } else {
+    BuildScene(1.0f, 2);
+    world.store().SetInt(GameController::kPlayerCountKey, 1);
+  }
+  Steps(2);
+  EXPECT_EQ(gc->player_count, 1);
+  EXPECT_EQ(world.Find("LifeTrackerP2"), nullptr);
+  EXPECT_EQ(Icons(Owner::p2), 0) << "a tracker switched off before its start lays out no icons";
+  EXPECT_EQ(Icons(Owner::p1), 3);
+  EXPECT_EQ(Crafts().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeOrAfterTheController, SecondTrackerPlacementTest, ::testing::Bool());
+
 }  // namespace
 }  // namespace kestrin
