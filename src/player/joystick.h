@@ -8,11 +8,11 @@
 // It drives the PlayerMoveController of the first player's current craft,
 // the object named "Player1(Clone)": taken at start and again at the first
 // fixed step after a new craft appears. It does not consult the pause.
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/pointer_handler.h"
-#include "platform/ref.h"
-#include "platform/ui_rect.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/ui/pointer_handler.h"
+#include "platform/core/ref.h"
+#include "platform/ui/ui_rect.h"
 #include "player/player_move_controller.h"
 
 namespace kestrin {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/camera.h"
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/ui/camera.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

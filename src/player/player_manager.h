@@ -10,10 +10,10 @@
 // second object with this component and its own rectangle and name.
 #include <string>
 
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/pointer_handler.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/ui/pointer_handler.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

@@ -5,8 +5,8 @@
 // at the pause, so the joystick also steers a craft still entering play.
 #include <string>
 
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -10,9 +10,9 @@
 // "Player1(Clone)", so they still steer after a death or a continue.
 #include <string>
 
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "player/player_controller.h"
 
 namespace kestrin {

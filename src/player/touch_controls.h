@@ -5,9 +5,9 @@
 // activates every object in `controls`, and from then on they stay.
 #include <vector>
 
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "game_scene_fixture.h"
-#include "platform/log.h"
-#include "platform/ui_image.h"
-#include "platform/ui_rect.h"
+#include "platform/core/log.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
 #include "player/joystick.h"
 #include "player/player_controller.h"
 #include "player/player_manager.h"
