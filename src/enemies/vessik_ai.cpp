@@ -1,8 +1,8 @@
 #include "enemies/vessik_ai.h"
 
 #include "enemies/ai_utility.h"
-#include "platform/audio_source.h"
-#include "platform/world.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

@@ -13,7 +13,7 @@
 #include "combat/object_identifier.h"
 #include "flow/life_controller.h"
 #include "level/map_scroller.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "player/player_controller.h"
 #include "spawning/dynamic_spawner.h"
 #include "support/shipped_game.h"
