@@ -38,8 +38,11 @@ TEST_F(GameControllerTest, StartSetsTheScreenSpawnsTheFirstCraftAndFindsItsPartn
   EXPECT_FALSE(world.fullscreen());
   ASSERT_EQ(Crafts().size(), 1u);
   EXPECT_EQ(Crafts()[0]->game_object().name(), "Player1(Clone)");
-  EXPECT_EQ(Crafts()[0]->position(), Vec3(0, -6, 0));
-  EXPECT_EQ(Crafts()[0]->player_state, PlayerController::PlayerState::spawning);
+  // Created by the controller's start at the first start stage, the craft
+  // has had its first frame: one entry step up from (0, -6), already above
+  // the arrival height.
+  EXPECT_EQ(Crafts()[0]->position(), Vec3(0, -6 + PlayerController::kEntryStep, 0));
+  EXPECT_EQ(Crafts()[0]->player_state, PlayerController::PlayerState::temporary_invincibility);
   EXPECT_EQ(gc->menu_controller, menu);
   EXPECT_EQ(gc->lc, p1);
   EXPECT_FALSE(gc->is_game_over);
