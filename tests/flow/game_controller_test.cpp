@@ -114,7 +114,8 @@ TEST_F(GameControllerTest, TwoDeathsWaitInOrderAndFollowOneFrameApart) {
   p2->starting_life_count = 2;
   Step({}, 0.25f);
   ASSERT_NE(Craft(Owner::p2), nullptr);
-  EXPECT_EQ(Craft(Owner::p2)->position(), Vec3(3, -12, 0));
+  // Made at (3, -12) by the controller's start, it has had its first frame.
+  EXPECT_EQ(Craft(Owner::p2)->position(), Vec3(3, -12 + PlayerController::kEntryStep, 0));
 
   Kill(Owner::p1);
   Step({}, 0.25f);
