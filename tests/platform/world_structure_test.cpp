@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {
@@ -104,7 +104,7 @@ TEST_F(WorldStructureTest, ComponentAddedAfterItsObjectsHooksDiesToo) {
   world.Destroy(&second->game_object());
   world.Frame();
   EXPECT_TRUE(world.objects().empty());
-  EXPECT_EQ(world.physics().area_count(), 0u) << "no area of a freed object stays in the physics";
+  EXPECT_EQ(Physics::Of(world).area_count(), 0u) << "no area of a freed object stays in the physics";
   world.Frame(0.02f);
 }
 
