@@ -1,5 +1,10 @@
 #include "enemies/ai_utility.h"
 #include "enemies/fizzet_ai.h"
+#include "enemies/gunner_ai.h"
+#include "enemies/heskorb_ai.h"
+#include "enemies/ilmar_vastrel_ai.h"
+#include "enemies/ilmar_vastrel_corpse_ai.h"
+#include "enemies/plennet_ai.h"
 #include "game_components.h"
 
 namespace kestrin {
@@ -7,6 +12,11 @@ namespace kestrin {
 void RegisterEnemiesComponents(ComponentRegistry& registry) {
   registry.Register<AIUtility>("AIUtility");
   registry.Register<FizzetAI>("FizzetAI");
+  registry.Register<PlennetAI>("PlennetAI");
+  registry.Register<HeskorbAI>("HeskorbAI");
+  registry.Register<GunnerAI>("GunnerAI");
+  registry.Register<IlmarVastrelAI>("IlmarVastrelAI");
+  registry.Register<IlmarVastrelCorpseAI>("IlmarVastrelCorpseAI");
 }
 
 }  // namespace kestrin
