@@ -4,7 +4,9 @@
 #include "enemies/heskorb_ai.h"
 #include "enemies/ilmar_vastrel_ai.h"
 #include "enemies/ilmar_vastrel_corpse_ai.h"
+#include "enemies/pellun_ai.h"
 #include "enemies/plennet_ai.h"
+#include "enemies/stray_remover.h"
 #include "game_components.h"
 
 namespace kestrin {
@@ -12,11 +14,13 @@ namespace kestrin {
 void RegisterEnemiesComponents(ComponentRegistry& registry) {
   registry.Register<AIUtility>("AIUtility");
   registry.Register<FizzetAI>("FizzetAI");
+  registry.Register<PellunAI>("PellunAI");
   registry.Register<PlennetAI>("PlennetAI");
   registry.Register<HeskorbAI>("HeskorbAI");
   registry.Register<GunnerAI>("GunnerAI");
   registry.Register<IlmarVastrelAI>("IlmarVastrelAI");
   registry.Register<IlmarVastrelCorpseAI>("IlmarVastrelCorpseAI");
+  registry.Register<StrayRemover>("StrayRemover");
 }
 
 }  // namespace kestrin

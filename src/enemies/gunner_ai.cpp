@@ -2,8 +2,9 @@
 
 #include "enemies/ai_utility.h"
 #include "enemies/ilmar_vastrel_ai.h"
-#include "platform/animator.h"
-#include "platform/world.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
+#include "platform/draw/animator.h"
 
 namespace kestrin {
 
@@ -14,6 +15,7 @@ void GunnerAI::Bind(Binding<GunnerAI>& b) {
   b.Field("jitter_between_fire", &GunnerAI::jitter_between_fire);
   b.State("time_since_last_shot", &GunnerAI::time_since_last_shot);
   b.State("animator", &GunnerAI::animator);
+  b.Field("gun_clip", &GunnerAI::gun_clip);
 }
 
 void GunnerAI::OnCreate() {
@@ -38,7 +40,12 @@ void GunnerAI::Fire() {
     }
   }
   if (time_since_last_shot < 0.0f) {
-    if (ai_util) ai_util->LaunchProjectile(position(), false);
+    if (ai_util) {
+      ai_util->LaunchProjectile(position(), false);
+      if (gun_clip && ai_util->PlayerIsStillInPlay()) {
+        if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(gun_clip);
+      }
+    }
     if (animator) animator->SetBool(kAimingParameter, false);
     ReRoll();
   }

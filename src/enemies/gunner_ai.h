@@ -6,12 +6,15 @@
 // animator whose float "AimDelay" is above 0, "BrumelIsAiming" is on for
 // the last "AimDelay" seconds before each shot and off at the shot.
 //
+// With a gun_clip, the AudioSource on the same object plays it at each shot.
+//
 // A gunner under a mothership (on its object or any ancestor) holds its
 // countdown until that mothership is in move_out; once the mothership is
 // gone it counts on like any other gunner.
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/assets.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 
@@ -30,6 +33,7 @@ class GunnerAI : public Component {
   float jitter_between_fire = 0.0f;
   float time_since_last_shot = 0.0f;  // counts down to the next shot
   Ref<Animator> animator;
+  const AudioClip* gun_clip = nullptr;
 
   void Fire();
   void ReRoll();

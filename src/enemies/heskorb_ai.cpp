@@ -1,7 +1,7 @@
 #include "enemies/heskorb_ai.h"
 
 #include "enemies/ai_utility.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 
@@ -20,17 +20,8 @@ void HeskorbAI::Update() {
   if (ai_util && ai_util->is_paused()) return;
   movement_vector = movement_vector + Vec3{0.0f, world().delta_time() * movement_scaler, 0.0f};
   MoveMyAss();
-  if (HasLeftTheView()) world().Destroy(&game_object());
 }
 
 void HeskorbAI::MoveMyAss() { set_position(position() + movement_vector); }
-
-bool HeskorbAI::HasLeftTheView() const {
-  if (!ai_util || !ai_util->bounds_have_been_calculated) return false;
-  const Vec3 p = position();
-  if (p.y < ai_util->bounds_bottom_left.y - kRemovalPadding && movement_vector.y < 0.0f) return true;
-  if (p.y > ai_util->bounds_top_right.y + kRemovalPadding && movement_vector.y > 0.0f) return true;
-  return false;
-}
 
 }  // namespace kestrin

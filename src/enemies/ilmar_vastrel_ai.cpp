@@ -6,9 +6,9 @@
 #include "enemies/ai_utility.h"
 #include "enemies/ilmar_vastrel_corpse_ai.h"
 #include "flow/score_adder.h"
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

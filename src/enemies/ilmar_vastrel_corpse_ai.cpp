@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "enemies/ai_utility.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 
@@ -19,10 +19,6 @@ void IlmarVastrelCorpseAI::Update() {
   if (ai_util && ai_util->is_paused()) return;
   UpdateMovementVector();
   MoveMyAss();
-  if (ai_util && ai_util->bounds_have_been_calculated && movement_vector.y < 0.0f &&
-      position().y < ai_util->bounds_bottom_left.y - kRemovalPadding) {
-    world().Destroy(&game_object());
-  }
 }
 
 void IlmarVastrelCorpseAI::UpdateMovementVector() {

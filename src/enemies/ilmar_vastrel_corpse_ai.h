@@ -2,11 +2,11 @@
 // The mothership's wreck. It starts with the mothership's last step and,
 // every unpaused frame, its vertical step falls by ease_factor, never below
 // -0.01 (the map's own speed, so it comes to rest on the ground and scrolls
-// away with it); x and z are dropped. It is removed once it has sunk more
-// than kRemovalPadding below the view.
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+// away with it); x and z are dropped. It never removes itself; its
+// template's StrayRemover does once it has sunk out of the view.
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 
@@ -15,7 +15,6 @@ class AIUtility;
 class IlmarVastrelCorpseAI : public Component {
  public:
   static constexpr float kSinkSpeed = -0.01f;
-  static constexpr float kRemovalPadding = 4.0f;
 
   Vec3 movement_vector;
   Ref<AIUtility> ai_util;

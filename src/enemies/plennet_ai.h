@@ -3,9 +3,9 @@
 // unpaused frame. After its first second it removes itself once it is more
 // than 1 unit outside the view, so it may be created off the screen and fly
 // in without being removed on the way.
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

@@ -10,9 +10,9 @@
 
 #include "frontend/menu_controller.h"
 #include "game_scene_fixture.h"
-#include "platform/animator.h"
-#include "platform/content.h"
-#include "platform/random.h"
+#include "platform/draw/animator.h"
+#include "platform/content/content.h"
+#include "platform/core/random.h"
 
 namespace kestrin {
 namespace {
@@ -24,11 +24,15 @@ class GunnerAITest : public testing::GameSceneTest {
   void SetUp() override {
     menu = world.CreateObject("Menu")->AddComponent<MenuController>();
     AddCraftTemplates();
+    AudioClip clip;
+    clip.name = "brumel_gun";
+    clip.samples.assign(441, 0);
+    content.AddClip(clip);
     AddTemplate(R"({"name": "Shot"})");
     AddTemplate(R"({"name": "Gun", "components": {
         "AIUtility": {"projectile_prefab": "Shot"},
-        "GunnerAI": {"reload_time": 2, "jitter_between_fire": 0.5},
-        "Animator": {"floats": {"AimDelay": 0.4}}}})");
+        "GunnerAI": {"reload_time": 2, "jitter_between_fire": 0.5, "gun_clip": "brumel_gun"},
+        "Animator": {"floats": {"AimDelay": 0.4}}, "AudioSource": {}}})");
     AddTemplate(R"({"name": "BareGun", "components": {
         "AIUtility": {"projectile_prefab": "Shot"},
         "GunnerAI": {"reload_time": 0.5, "jitter_between_fire": 0}}})");
@@ -85,6 +89,7 @@ TEST_F(GunnerAITest, FiresAtJitteredIntervalsAndAimsShortlyBeforeEachShot) {
   ExpectFrameNear(t.shots[1] - t.shots[0], 2.3f);
   ExpectFrameNear(t.shots[2] - t.shots[1], 1.8f);
   for (int i = 0; i < 3; ++i) ExpectFrameNear(t.shots[i] - t.aim_starts[i], 0.4f);
+  EXPECT_EQ(CountSounds("brumel_gun"), 3) << "one report per shot";
   // The shot leaves from the gun.
   for (const auto& o : world.objects()) {
     if (o->name() == "Shot(Clone)") EXPECT_EQ(o->position(), Vec3(1, 4, -9));
@@ -137,6 +142,7 @@ TEST_F(GunnerAITest, WithNoCraftInPlayTheCountdownResetsWithoutShots) {
   GunnerAI* gun = MakeGun();
   Steps(125);  // past the first expiry at 2 s
   EXPECT_EQ(CountNamed("Shot(Clone)"), 0);
+  EXPECT_EQ(CountSounds("brumel_gun"), 0) << "silent without a shot";
   EXPECT_NEAR(gun->time_since_last_shot, 2.25f - 4 * kFrame, 1.5f * kFrame) << "rerolled at the expiry";
   EXPECT_FALSE(gun->animator->GetBool(GunnerAI::kAimingParameter));
 }

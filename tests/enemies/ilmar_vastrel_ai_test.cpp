@@ -220,16 +220,6 @@ TEST_F(IlmarVastrelTest, WreckSlowsItsClimbThenSinksAtTheMapSpeed) {
   EXPECT_NEAR(falling->position().y, -0.01f, 1e-6f);
 }
 
-TEST_F(IlmarVastrelTest, WreckIsRemovedOnceWellBelowTheView) {
-  auto* drift = Spawn("Wreck", {0, -11.9f})->GetComponent<IlmarVastrelCorpseAI>();
-  Ref<GameObject> wreck = &drift->game_object();
-  drift->SetInitialVector({0, -0.01f, 0});
-  Steps(5);  // -11.95
-  EXPECT_TRUE(wreck);
-  Steps(6);  // below -12
-  EXPECT_FALSE(wreck);
-}
-
 TEST_F(IlmarVastrelTest, PauseHoldsTheShipItsGunsAndTheWreck) {
   IlmarVastrelAI* ship = MakeMothership({0, 2});
   ship->ai_state = IlmarVastrelAI::AIState::move_out;

@@ -7,7 +7,7 @@
 #include "enemies/plennet_ai.h"
 #include "frontend/menu_controller.h"
 #include "game_scene_fixture.h"
-#include "platform/content.h"
+#include "platform/content/content.h"
 
 namespace kestrin {
 namespace {
@@ -76,18 +76,6 @@ TEST_F(PlennetHeskorbTest, HeskorbStepGrowsByTheScalerTimesTheFrameTime) {
   Step({}, 0.01f);
   EXPECT_NEAR(up->position().y - before, 0.5f * 0.07f, 1e-5f);
   EXPECT_NEAR(up->position().x, 0.0f, 1e-6f);
-}
-
-TEST_F(PlennetHeskorbTest, HeskorbIsRemovedOnlyOnceItHasLeftAndIsHeadingAway) {
-  // Created above the view at rest and falling in: kept.
-  Ref<GameObject> entering = &MakeHeskorb({0, 9.8f}, -0.6f)->game_object();
-  // Falling out of the bottom: kept within 2 units, removed beyond.
-  Ref<GameObject> leaving = &MakeHeskorb({0, -9.9f}, -0.6f)->game_object();
-  Steps(1);  // -9.91
-  EXPECT_TRUE(leaving);
-  Steps(10);  // past -10
-  EXPECT_FALSE(leaving);
-  EXPECT_TRUE(entering);
 }
 
 TEST_F(PlennetHeskorbTest, PauseFreezesMovementAgeingAndAcceleration) {
