@@ -7,6 +7,7 @@
 #include "enemies/pellun_ai.h"
 #include "enemies/plennet_ai.h"
 #include "enemies/stray_remover.h"
+#include "enemies/vessik_ai.h"
 #include "game_components.h"
 
 namespace kestrin {
@@ -21,6 +22,7 @@ void RegisterEnemiesComponents(ComponentRegistry& registry) {
   registry.Register<IlmarVastrelAI>("IlmarVastrelAI");
   registry.Register<IlmarVastrelCorpseAI>("IlmarVastrelCorpseAI");
   registry.Register<StrayRemover>("StrayRemover");
+  registry.Register<VessikAI>("VessikAI");
 }
 
 }  // namespace kestrin
