@@ -6,6 +6,7 @@
 #include "enemies/ilmar_vastrel_corpse_ai.h"
 #include "enemies/pellun_ai.h"
 #include "enemies/plennet_ai.h"
+#include "enemies/quarn_ai.h"
 #include "enemies/stray_remover.h"
 #include "enemies/vessik_ai.h"
 #include "game_components.h"
@@ -21,6 +22,7 @@ void RegisterEnemiesComponents(ComponentRegistry& registry) {
   registry.Register<GunnerAI>("GunnerAI");
   registry.Register<IlmarVastrelAI>("IlmarVastrelAI");
   registry.Register<IlmarVastrelCorpseAI>("IlmarVastrelCorpseAI");
+  registry.Register<QuarnAI>("QuarnAI");
   registry.Register<StrayRemover>("StrayRemover");
   registry.Register<VessikAI>("VessikAI");
 }
