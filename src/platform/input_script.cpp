@@ -48,15 +48,21 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
     } else if (verb == "pointer-down" || verb == "pointer-move" || verb == "pointer-up") {
       float x = 0.0f;
       float y = 0.0f;
-      bool ok = w.size() == 4;
+      bool ok = w.size() == 4 || w.size() == 5;
       if (ok) {
         auto rx = std::from_chars(w[2].data(), w[2].data() + w[2].size(), x);
         auto ry = std::from_chars(w[3].data(), w[3].data() + w[3].size(), y);
         ok = rx.ec == std::errc() && ry.ec == std::errc() && rx.ptr == w[2].data() + w[2].size() &&
              ry.ptr == w[3].data() + w[3].size();
       }
+      if (ok && w.size() == 5) {
+        auto rp = std::from_chars(w[4].data(), w[4].data() + w[4].size(), e.pointer);
+        ok = rp.ec == std::errc() && rp.ptr == w[4].data() + w[4].size() && e.pointer >= 0 &&
+             e.pointer < kMaxScriptedPointers;
+      }
       if (!ok) {
-        fail("expected '" + verb + " <x> <y>' in window pixels");
+        fail("expected '" + verb + " <x> <y> [<pointer>]' in window pixels, the pointer 0 to " +
+             std::to_string(kMaxScriptedPointers - 1));
         continue;
       }
       e.kind = verb == "pointer-down"   ? ScriptedInput::Kind::pointer_down
@@ -82,9 +88,9 @@ void ApplyScriptedInput(const std::vector<ScriptedInput>& script, std::size_t& c
     switch (e.kind) {
       case ScriptedInput::Kind::key_down: input.Press(e.key); break;
       case ScriptedInput::Kind::key_up: input.Release(e.key); break;
-      case ScriptedInput::Kind::pointer_down: input.Pointer(PointerPhase::down, screen); break;
-      case ScriptedInput::Kind::pointer_move: input.Pointer(PointerPhase::move, screen); break;
-      case ScriptedInput::Kind::pointer_up: input.Pointer(PointerPhase::up, screen); break;
+      case ScriptedInput::Kind::pointer_down: input.Pointer(PointerPhase::down, screen, e.pointer); break;
+      case ScriptedInput::Kind::pointer_move: input.Pointer(PointerPhase::move, screen, e.pointer); break;
+      case ScriptedInput::Kind::pointer_up: input.Pointer(PointerPhase::up, screen, e.pointer); break;
     }
   }
 }

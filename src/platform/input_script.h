@@ -1,8 +1,10 @@
 #pragma once
 // Scripted input for headless runs, one event a line, '#' starts a comment:
 //   <frame> down <Key>        <frame> up <Key>
-//   <frame> pointer-down <x> <y>   pointer-move, pointer-up likewise
-// Pointer coordinates are window pixels, origin top left. Frames count from 0.
+//   <frame> pointer-down <x> <y> [<pointer>]   pointer-move, pointer-up likewise
+// Pointer coordinates are window pixels, origin top left. The pointer
+// number (default 0) tells fingers held at the same time apart. Frames count
+// from 0.
 #include <string>
 #include <vector>
 
@@ -10,11 +12,15 @@
 
 namespace kestrin {
 
+// Ten fingers are plenty; a bound keeps a typo from making pointer 1000000.
+inline constexpr int kMaxScriptedPointers = 10;
+
 struct ScriptedInput {
   long long frame = 0;
   enum class Kind { key_down, key_up, pointer_down, pointer_move, pointer_up } kind;
   Key key = Key::None;
   Vec2 window_position;  // top-left origin
+  int pointer = 0;
 };
 
 // Parses the whole script; every bad line is reported as "path:line: what".

@@ -61,9 +61,10 @@ GameObject* UiEventSystem::HitTest(const World& world, Vec2 screen) {
 void UiEventSystem::Dispatch(World& world) {
   const auto& events = world.input().pointer_events();
   if (events.empty()) return;
-  World::PointerCapture& capture = world.pointer_capture();
   for (const PointerEvent& e : events) {
+    World::PointerCapture& capture = world.pointer_capture(e.pointer);
     PointerEventData data;
+    data.pointer = e.pointer;
     data.position = e.position;
     data.press_position = capture.press_position;
     data.press_camera = Camera::Main(world);

@@ -4,6 +4,8 @@
 // accepts pointer events, and from there to the PointerHandlers of that
 // object or of its nearest ancestor that has some. Drags and the release
 // go to the object that took the press; a release over it is also a click.
+// Every pointer (the mouse, each finger) is routed on its own, so two
+// fingers can hold two objects at once.
 // "Top-most" is the drawing order: higher sorting order, then later objects.
 #include <vector>
 

@@ -10,6 +10,7 @@
 // destruction is a mark carried out at the end of the frame.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -120,15 +121,16 @@ class World {
   void Quit() { quit_requested_ = true; }
   bool quit_requested() const { return quit_requested_; }
 
-  // The pointer's press, kept between frames so that drags and the release
+  // A pointer's press, kept between frames so that drags and the release
   // reach the UI object that the press went down on (ui_event_system.cpp).
+  // One per pointer number (PointerEvent::pointer).
   struct PointerCapture {
     bool down = false;
     Ref<GameObject> pressed;
     Vec2 press_position;
     Vec2 last_position;
   };
-  PointerCapture& pointer_capture() { return pointer_capture_; }
+  PointerCapture& pointer_capture(int pointer = 0) { return pointer_captures_[pointer]; }
 
   // Work handed over from another thread (an advertising SDK's callbacks):
   // queued under a lock and run on the frame loop at the input stage of the
@@ -207,7 +209,7 @@ class World {
   int screen_height_ = 800;
   bool fullscreen_ = false;
   bool quit_requested_ = false;
-  PointerCapture pointer_capture_;
+  std::map<int, PointerCapture> pointer_captures_;
   std::mutex posted_mutex_;
   std::vector<std::function<void()>> posted_;
 };
