@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "enemies/ai_utility.h"
-#include "platform/animator.h"
-#include "platform/audio_source.h"
-#include "platform/world.h"
+#include "platform/draw/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

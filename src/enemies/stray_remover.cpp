@@ -1,7 +1,7 @@
 #include "enemies/stray_remover.h"
 
 #include "enemies/ai_utility.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

@@ -10,9 +10,9 @@
 // may just be starting (a pellun spends its first frame choosing a side).
 // Holds still in paused frames. Uses the AIUtility on the same object for
 // the pause and the view.
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

@@ -1,6 +1,6 @@
 #include "frontend/scene_loader.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

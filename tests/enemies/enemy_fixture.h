@@ -12,7 +12,7 @@
 #include "enemies/fizzet_ai.h"
 #include "frontend/menu_controller.h"
 #include "game_scene_fixture.h"
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "player/player_controller.h"
 
 namespace kestrin::testing {

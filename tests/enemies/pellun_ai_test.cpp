@@ -9,7 +9,7 @@
 #include <string>
 
 #include "enemies/enemy_fixture.h"
-#include "platform/animator.h"
+#include "platform/draw/animator.h"
 
 namespace kestrin {
 namespace {

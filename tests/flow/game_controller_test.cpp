@@ -7,7 +7,7 @@
 #include "flow/game_flow_fixture.h"
 #include "flow/score_controller.h"
 #include "flow/score_text.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "player/player_indicator.h"
 #include "player/sprite_blinker.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/core/input.h"
 
 namespace kestrin {
 namespace {

@@ -2,14 +2,14 @@
 // named in the content.
 #include <gtest/gtest.h>
 
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/platform_components.h"
-#include "platform/pointer_handler.h"
-#include "platform/ui_button.h"
-#include "platform/ui_event_system.h"
-#include "platform/ui_rect.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/app/platform_components.h"
+#include "platform/ui/pointer_handler.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_event_system.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {
@@ -157,8 +157,8 @@ TEST_F(UiEventSystemTest, TwoFingersHoldTwoObjectsAtOnce) {
   // A finger that never went down moves nothing; another's release is its own.
   on_panel.clear();
   Frame({{PointerPhase::down, {10, 10}, 0}, {PointerPhase::move, {20, 20}, 2}, {PointerPhase::up, {20, 20}, 2}});
-  EXPECT_EQ(on_panel, (std::vector<std::string>{"down 10,10"}));
-  EXPECT_TRUE(world.pointer_capture(0).down);
+  Frame({{PointerPhase::up, {10, 10}, 0}});
+  EXPECT_EQ(on_panel, (std::vector<std::string>{"down 10,10", "up 10,10", "click 10,10"}));
 }
 
 TEST_F(UiEventSystemTest, ButtonCallsAreCheckedWhenTheContentLoads) {

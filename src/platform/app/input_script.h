@@ -1,0 +1,35 @@
+#pragma once
+// Scripted input for headless runs, one event a line, '#' starts a comment:
+//   <frame> down <Key>        <frame> up <Key>
+//   <frame> pointer-down <x> <y> [<pointer>]   pointer-move, pointer-up likewise
+// Pointer coordinates are window pixels, origin top left. The pointer
+// number (default 0) tells fingers held at the same time apart. Frames count
+// from 0.
+#include <string>
+#include <vector>
+
+#include "platform/core/input.h"
+
+namespace kestrin {
+
+// Ten fingers are plenty; a bound keeps a typo from making pointer 1000000.
+inline constexpr int kMaxScriptedPointers = 10;
+
+struct ScriptedInput {
+  long long frame = 0;
+  enum class Kind { key_down, key_up, pointer_down, pointer_move, pointer_up } kind;
+  Key key = Key::None;
+  Vec2 window_position;  // top-left origin
+  int pointer = 0;
+};
+
+// Parses the whole script; every bad line is reported as "path:line: what".
+std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::string& path,
+                                            std::vector<std::string>& errors);
+
+// Feeds the events stamped with `frame` into `input` (window height turns the
+// top-left pointer coordinates into bottom-left screen ones).
+void ApplyScriptedInput(const std::vector<ScriptedInput>& script, std::size_t& cursor,
+                        long long frame, int window_height, Input& input);
+
+}  // namespace kestrin
