@@ -89,7 +89,7 @@ class UiEventSystemTest : public ::testing::Test {
   }
   void Frame(std::vector<PointerEvent> events) {
     world.input().BeginFrame();
-    for (const auto& e : events) world.input().Pointer(e.phase, e.position, e.pointer);
+    for (const auto& e : events) world.input().Pointer(e.phase, e.position, e.touch, e.pointer);
     world.Frame();
   }
 
@@ -145,10 +145,10 @@ TEST_F(UiEventSystemTest, TwoFingersHoldTwoObjectsAtOnce) {
 
   // Finger 0 on the panel, finger 1 on the button; each drag and release
   // goes to what that finger pressed, in the order they happened.
-  Frame({{PointerPhase::down, {10, 10}, 0}, {PointerPhase::down, {225, 500}, 1}});
-  Frame({{PointerPhase::move, {40, 10}, 0}, {PointerPhase::move, {230, 505}, 1}});
-  Frame({{PointerPhase::up, {230, 505}, 1}});
-  Frame({{PointerPhase::move, {60, 10}, 0}, {PointerPhase::up, {60, 10}, 0}});
+  Frame({{PointerPhase::down, {10, 10}, true, 0}, {PointerPhase::down, {225, 500}, true, 1}});
+  Frame({{PointerPhase::move, {40, 10}, true, 0}, {PointerPhase::move, {230, 505}, true, 1}});
+  Frame({{PointerPhase::up, {230, 505}, true, 1}});
+  Frame({{PointerPhase::move, {60, 10}, true, 0}, {PointerPhase::up, {60, 10}, true, 0}});
   EXPECT_EQ(on_panel, (std::vector<std::string>{"down 10,10", "drag 40,10", "drag 60,10", "up 60,10", "click 60,10"}));
   EXPECT_EQ(on_button, (std::vector<std::string>{"down 225,500 #1", "drag 230,505 #1", "up 230,505 #1",
                                                  "click 230,505 #1"}));
@@ -156,8 +156,8 @@ TEST_F(UiEventSystemTest, TwoFingersHoldTwoObjectsAtOnce) {
 
   // A finger that never went down moves nothing; another's release is its own.
   on_panel.clear();
-  Frame({{PointerPhase::down, {10, 10}, 0}, {PointerPhase::move, {20, 20}, 2}, {PointerPhase::up, {20, 20}, 2}});
-  Frame({{PointerPhase::up, {10, 10}, 0}});
+  Frame({{PointerPhase::down, {10, 10}, true, 0}, {PointerPhase::move, {20, 20}, true, 2}, {PointerPhase::up, {20, 20}, true, 2}});
+  Frame({{PointerPhase::up, {10, 10}, true, 0}});
   EXPECT_EQ(on_panel, (std::vector<std::string>{"down 10,10", "up 10,10", "click 10,10"}));
 }
 

@@ -45,10 +45,13 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
       }
       e.kind = verb == "down" ? ScriptedInput::Kind::key_down : ScriptedInput::Kind::key_up;
       e.key = *key;
-    } else if (verb == "pointer-down" || verb == "pointer-move" || verb == "pointer-up") {
+    } else if (verb == "pointer-down" || verb == "pointer-move" || verb == "pointer-up" ||
+               verb == "touch-down" || verb == "touch-move" || verb == "touch-up") {
+      e.touch = verb.starts_with("touch-");
       float x = 0.0f;
       float y = 0.0f;
-      bool ok = w.size() == 4 || w.size() == 5;
+      // Only a finger has a number; the mouse is pointer 0.
+      bool ok = w.size() == 4 || (e.touch && w.size() == 5);
       if (ok) {
         auto rx = std::from_chars(w[2].data(), w[2].data() + w[2].size(), x);
         auto ry = std::from_chars(w[3].data(), w[3].data() + w[3].size(), y);
@@ -61,16 +64,19 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
              e.pointer < kMaxScriptedPointers;
       }
       if (!ok) {
-        fail("expected '" + verb + " <x> <y> [<pointer>]' in window pixels, the pointer 0 to " +
-             std::to_string(kMaxScriptedPointers - 1));
+        fail(e.touch ? "expected '" + verb + " <x> <y> [<finger>]' in window pixels, the finger 0 to " +
+                           std::to_string(kMaxScriptedPointers - 1)
+                     : "expected '" + verb + " <x> <y>' in window pixels");
         continue;
       }
-      e.kind = verb == "pointer-down"   ? ScriptedInput::Kind::pointer_down
-               : verb == "pointer-move" ? ScriptedInput::Kind::pointer_move
-                                        : ScriptedInput::Kind::pointer_up;
+      const std::string phase = verb.substr(verb.find('-') + 1);
+      e.kind = phase == "down"   ? ScriptedInput::Kind::pointer_down
+               : phase == "move" ? ScriptedInput::Kind::pointer_move
+                                 : ScriptedInput::Kind::pointer_up;
       e.window_position = {x, y};
     } else {
-      fail("unknown event '" + verb + "' (down, up, pointer-down, pointer-move, pointer-up)");
+      fail("unknown event '" + verb +
+           "' (down, up, pointer-down, pointer-move, pointer-up, touch-down, touch-move, touch-up)");
       continue;
     }
     events.push_back(e);
@@ -88,9 +94,9 @@ void ApplyScriptedInput(const std::vector<ScriptedInput>& script, std::size_t& c
     switch (e.kind) {
       case ScriptedInput::Kind::key_down: input.Press(e.key); break;
       case ScriptedInput::Kind::key_up: input.Release(e.key); break;
-      case ScriptedInput::Kind::pointer_down: input.Pointer(PointerPhase::down, screen, e.pointer); break;
-      case ScriptedInput::Kind::pointer_move: input.Pointer(PointerPhase::move, screen, e.pointer); break;
-      case ScriptedInput::Kind::pointer_up: input.Pointer(PointerPhase::up, screen, e.pointer); break;
+      case ScriptedInput::Kind::pointer_down: input.Pointer(PointerPhase::down, screen, e.touch, e.pointer); break;
+      case ScriptedInput::Kind::pointer_move: input.Pointer(PointerPhase::move, screen, e.touch, e.pointer); break;
+      case ScriptedInput::Kind::pointer_up: input.Pointer(PointerPhase::up, screen, e.touch, e.pointer); break;
     }
   }
 }

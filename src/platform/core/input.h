@@ -35,7 +35,8 @@ enum class PointerPhase { down, move, up };
 struct PointerEvent {
   PointerPhase phase = PointerPhase::down;
   Vec2 position;
-  int pointer = 0;
+  bool touch = false;  // a finger on a touch screen, not the mouse
+  int pointer = 0;     // which finger (see above); 0 for the mouse
 };
 
 class Input {
@@ -52,7 +53,7 @@ class Input {
   void BeginFrame();
   void Press(Key key);
   void Release(Key key);
-  void Pointer(PointerPhase phase, Vec2 screen_position, int pointer = 0);
+  void Pointer(PointerPhase phase, Vec2 screen_position, bool touch = false, int pointer = 0);
   void ReleaseAll();
 
  private:

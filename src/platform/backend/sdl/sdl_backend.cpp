@@ -181,7 +181,7 @@ bool SdlBackend::PumpEvents(Input& input) {
           // Keys let go while another window had the focus never come up here.
           input.ReleaseAll();
           if (mouse_down_) input.Pointer(PointerPhase::up, input.pointer_position());
-          for (const auto& [id, pointer] : fingers_) input.Pointer(PointerPhase::up, input.pointer_position(), pointer);
+          for (const auto& [id, pointer] : fingers_) input.Pointer(PointerPhase::up, input.pointer_position(), true, pointer);
           mouse_down_ = false;
           fingers_.clear();
         }
@@ -218,14 +218,14 @@ bool SdlBackend::PumpEvents(Input& input) {
           };
           while (taken(pointer)) ++pointer;
           fingers_[id] = pointer;
-          input.Pointer(PointerPhase::down, p, pointer);
+          input.Pointer(PointerPhase::down, p, true, pointer);
         } else if (auto it = fingers_.find(id); it != fingers_.end()) {
           const int pointer = it->second;
           if (e.type == SDL_FINGERUP) {
             fingers_.erase(it);
-            input.Pointer(PointerPhase::up, p, pointer);
+            input.Pointer(PointerPhase::up, p, true, pointer);
           } else {
-            input.Pointer(PointerPhase::move, p, pointer);
+            input.Pointer(PointerPhase::move, p, true, pointer);
           }
         }
         break;
