@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -347,6 +349,47 @@ TEST_F(TwoPlayerGameTest, WithOnePlayerTheFirstFingerAnywhereSteersTheCraft) {
   Steps(1);
   EXPECT_NEAR(Craft(Owner::p1)->position().x - start.x, 0.0f, 1e-4f);
   EXPECT_NEAR(Craft(Owner::p1)->position().y - start.y, 1.0f, 1e-4f);
+}
+
+// The second player's templates are the first player's with their own
+// owner, keys, look, layers and shot templates: a value tuned on one craft
+// and forgotten on the other would make the two players unequal.
+TEST(TwoPlayerTemplatesTest, SecondCraftAndShotsMatchTheFirstButForWhatTellsThemApart) {
+  auto read = [](const std::string& file) {
+    std::ifstream in(test_support::SourceContent() + "/templates/" + file);
+    return nlohmann::json::parse(in);
+  };
+  // What may differ, as JSON pointers, taken out on both sides.
+  auto blank = [](nlohmann::json t, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+      const nlohmann::json::json_pointer ptr(path);
+      if (t.contains(ptr)) t[ptr.parent_pointer()].erase(ptr.back());
+    }
+    return t;
+  };
+  struct Pair {
+    const char* first;
+    const char* second;
+    std::vector<std::string> differ;
+  } pairs[] = {
+      {"player1.json", "player2.json",
+       {"/name", "/layer", "/components/PlayerController/owner", "/components/PlayerController/move_up",
+        "/components/PlayerController/move_down", "/components/PlayerController/move_left",
+        "/components/PlayerController/move_right",
+        "/components/PlayerMoveController",  // the joystick steers the first craft only
+        "/children/0/components/SpriteRenderer/sprite", "/children/1/components/AIUtility/projectile_prefab",
+        "/children/2/components/AIUtility/projectile_prefab"}},
+      {"gun_shot.json", "gun_shot_p2.json", {"/name", "/layer"}},
+      {"bomb.json", "bomb_p2.json", {"/name", "/layer", "/components/ExplosionMaker/explosion_prefab"}},
+      {"bomb_burst.json", "bomb_burst_p2.json", {"/name", "/layer"}},
+      {"life_icon.json", "life_icon_p2.json", {"/name", "/components/SpriteRenderer/sprite"}},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.second);
+    nlohmann::json first = blank(read(p.first), p.differ);
+    nlohmann::json second = blank(read(p.second), p.differ);
+    EXPECT_EQ(first, second) << nlohmann::json::diff(first, second).dump();
+  }
 }
 
 class OnePlayerGameTest : public TwoPlayerGameTest, public ::testing::WithParamInterface<std::optional<int>> {};
