@@ -1,8 +1,9 @@
 // The shipped game scene with the player count that the title screen
 // stores: two crafts with their own keys, lives, icons, labels, shot layers
 // and halves of the touch screen, or, with one player, no trace of the
-// second. The spawners and the
-// map are switched off so that only the players' own doings count.
+// second. The spawners and the map are switched off so that only the
+// players' own doings count. Also: the second player's templates stay equal
+// to the first player's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
