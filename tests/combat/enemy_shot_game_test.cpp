@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "flow/life_controller.h"
 #include "platform/content/content.h"
@@ -27,7 +28,7 @@ class EnemyShotGameTest : public ::testing::TestWithParam<int> {
     Log::Clear();
     EXPECT_EQ(shipped.errors, std::vector<std::string>{});
     store_file = fs::temp_directory_path() /
-                 ("kestrin_enemy_shot_" + std::to_string(GetParam()) + ".json");
+                 ("kestrin_enemy_shot_" + std::to_string(GetParam()) + "_" + std::to_string(::getpid()) + ".json");
     fs::remove(store_file);
     world.set_store(std::make_unique<KeyValueStore>(store_file));
     world.set_content(&shipped.content);

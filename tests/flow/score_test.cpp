@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "enemies/ai_utility.h"
 #include "flow/game_flow_fixture.h"
@@ -155,7 +156,8 @@ class HighScoreTest : public ::testing::Test {
     Log::SetEcho(false);
     file = std::filesystem::temp_directory_path() /
            ("kestrin_highscore_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+            std::to_string(::getpid()) + ".json");
     std::filesystem::remove(file);
   }
   ~HighScoreTest() override { std::filesystem::remove(file); }

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "flow/life_controller.h"
 #include "flow/score_controller.h"
@@ -35,7 +36,7 @@ class GameSceneLevelTest : public ::testing::Test {
     EXPECT_EQ(shipped.errors, std::vector<std::string>{});
     store_file = fs::temp_directory_path() /
                  ("kestrin_level_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  ".json");
+                  "_" + std::to_string(::getpid()) + ".json");
     fs::remove(store_file);
   }
   ~GameSceneLevelTest() override {

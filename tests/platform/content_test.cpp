@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 #include "platform/content/content.h"
 #include "platform/core/log.h"
@@ -143,7 +144,8 @@ TEST_F(ContentTest, ManyErrorsAreAllReported) {
 }
 
 TEST_F(ContentTest, FolderLoadReportsSyntaxErrorsWithLine) {
-  const auto dir = std::filesystem::temp_directory_path() / "kestrin_content_test";
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("kestrin_content_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "scenes");
   std::filesystem::create_directories(dir / "templates");

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <unistd.h>
 
 #include "platform/core/format.h"
 #include "platform/app/input_script.h"
@@ -22,7 +23,8 @@ class StoreTest : public ::testing::Test {
     Log::Clear();
     dir = fs::temp_directory_path() /
           ("kestrin_store_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+           std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     file = dir / "save.json";

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "game_components.h"
 #include "platform/makers/art_loader.h"
 #include "platform/content/content.h"
@@ -26,11 +28,13 @@ namespace fs = std::filesystem;
 
 inline std::string SourceContent() { return std::string(KESTRIN_SOURCE_DIR) + "/content"; }
 
-// A folder under the temporary directory named after the running test,
-// empty at the start and removed at the end.
+// A folder under the temporary directory named after the running test and
+// this process (suites of several checkouts may run at once), empty at the
+// start and removed at the end.
 inline fs::path MakeScratch(const std::string& prefix) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = prefix + "_" + info->test_suite_name() + "_" + info->name();
+  std::string name = prefix + "_" + info->test_suite_name() + "_" + info->name() + "_" +
+                     std::to_string(getpid());
   for (char& c : name) {
     if (c == '/') c = '_';
   }
