@@ -55,7 +55,7 @@ class TouchControlsTest : public testing::GameSceneTest {
   // One frame with these pointer events at its start.
   void StepWith(std::initializer_list<PointerEvent> events) {
     world.input().BeginFrame();
-    for (const PointerEvent& e : events) world.input().Pointer(e.phase, e.position, e.touch);
+    for (const PointerEvent& e : events) world.input().Pointer(e.phase, e.position, e.touch, e.pointer);
     world.Frame(kDt);
   }
   int CountLog(const std::string& line) const {
@@ -115,6 +115,20 @@ TEST_F(TouchControlsTest, JoystickLimitsXToFiveButNotYAndReleaseStopsAtOnce) {
   EXPECT_FALSE(stick->_isTouching);
   EXPECT_EQ(stick->point, (Vec2{0, 0}));
   EXPECT_EQ(stick->handle->anchored_position, (Vec2{0, 0})) << "the knob back in the centre";
+}
+
+TEST_F(TouchControlsTest, JoystickFollowsOnlyTheFingerThatHoldsIt) {
+  Joystick* stick = MakeJoystick();
+  MakeCraft({0, -2});
+  Step();
+  StepWith({{PointerPhase::down, kRingCentre + Vec2{-30, 0}, true, 0}});
+  // A second finger on the ring neither takes the knob nor lets it go.
+  StepWith({{PointerPhase::down, kRingCentre + Vec2{0, 30}, true, 1}});
+  StepWith({{PointerPhase::move, kRingCentre + Vec2{30, 30}, true, 1}, {PointerPhase::up, kRingCentre, true, 1}});
+  EXPECT_TRUE(stick->_isTouching);
+  EXPECT_EQ(stick->point, (Vec2{-30, 0}));
+  StepWith({{PointerPhase::up, kRingCentre + Vec2{-30, 0}, true, 0}});
+  EXPECT_FALSE(stick->_isTouching);
 }
 
 TEST_F(TouchControlsTest, JoystickTakesUpTheNextCraftAfterARespawn) {
