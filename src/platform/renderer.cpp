@@ -7,6 +7,7 @@
 
 #include "platform/camera.h"
 #include "platform/font.h"
+#include "platform/screen_overlay.h"
 #include "platform/sprite_renderer.h"
 #include "platform/text_label.h"
 #include "platform/tiled_background.h"
@@ -330,6 +331,20 @@ void Renderer::Draw(const World& world) {
         continue;
       }
       DrawText(label->text, anchor, label->size, static_cast<int>(label->alignment), label->color);
+    }
+  }
+
+  // Platform overlays (advertisements) cover everything the game draws.
+  if (const ScreenOverlay* overlay = ScreenOverlay::Current()) {
+    std::vector<OverlayShape> shapes;
+    overlay->CollectShapes(screen_w_, screen_h_, shapes);
+    for (const OverlayShape& s : shapes) {
+      const float top = view.height - (s.y + s.height);
+      if (s.text.empty()) {
+        FillRect(s.x, top, s.x + s.width, top + s.height, s.colour);
+      } else {
+        DrawText(s.text, {s.x + s.width * 0.5f, top + s.height * 0.5f}, s.text_size, 1, s.colour);
+      }
     }
   }
 }
