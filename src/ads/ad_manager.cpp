@@ -1,10 +1,10 @@
 #include "ads/ad_manager.h"
 
 #include "flow/game_controller.h"
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/text_label.h"
-#include "platform/world.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/ui/text_label.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

@@ -19,10 +19,10 @@
 #include <string>
 
 #include "platform/ads/ad_service.h"
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/text_label.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/ui/text_label.h"
 
 namespace kestrin {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ads/ad_manager.h"
-#include "platform/text_label.h"
-#include "platform/world.h"
+#include "platform/ui/text_label.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

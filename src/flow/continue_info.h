@@ -9,10 +9,10 @@
 //
 // DoContinue hides the countdown once the player plays on; RestartGame
 // shows the first interstitial advertisement and goes back to the title.
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/text_label.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/ui/text_label.h"
 
 namespace kestrin {
 

@@ -1,6 +1,6 @@
 #include "frontend/exit_selector.h"
 
-#include "platform/text_label.h"
+#include "platform/ui/text_label.h"
 
 namespace kestrin {
 

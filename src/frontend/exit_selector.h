@@ -2,8 +2,8 @@
 // The selection marker of one pause-menu entry: the text label on its
 // object shows while the menu is shown and `index` is the selected entry
 // (0 resume, 1 exit). An index outside the menu's entries is never shown.
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -1,6 +1,6 @@
 #include "frontend/in_game_menu.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

@@ -3,9 +3,9 @@
 // shown and hidden by the MenuController. `gameMenu` is a menu panel that
 // CloseMenu hides without resuming the game. Quit and CloseMenu are for
 // on-screen buttons.
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

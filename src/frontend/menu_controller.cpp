@@ -2,10 +2,10 @@
 
 #include "frontend/exit_selector.h"
 #include "frontend/in_game_menu.h"
-#include "platform/text_label.h"
-#include "platform/ui_image.h"
-#include "platform/ui_rect.h"
-#include "platform/world.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

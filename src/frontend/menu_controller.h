@@ -16,10 +16,10 @@
 // shown and its entry is selected.
 #include <vector>
 
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/input.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/input.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

@@ -1,7 +1,7 @@
 #include "frontend/scene_loader.h"
 
+#include "platform/core/world.h"
 #include "ads/ad_manager.h"
-#include "platform/world.h"
 
 namespace kestrin {
 

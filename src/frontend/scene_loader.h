@@ -5,8 +5,8 @@
 // frame.
 #include <string>
 
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -12,7 +12,7 @@
 
 #include "flow/game_flow_fixture.h"
 #include "platform/ads/ad_service.h"
-#include "platform/text_label.h"
+#include "platform/ui/text_label.h"
 
 namespace kestrin {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game_scene_fixture.h"
-#include "platform/text_label.h"
+#include "platform/ui/text_label.h"
 
 namespace kestrin {
 namespace {

@@ -6,9 +6,9 @@
 #include "frontend/in_game_menu.h"
 #include "frontend/menu_controller.h"
 #include "game_scene_fixture.h"
-#include "platform/text_label.h"
-#include "platform/ui_image.h"
-#include "platform/ui_rect.h"
+#include "platform/ui/text_label.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
 
 namespace kestrin {
 namespace {

@@ -30,8 +30,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/input.h"
-#include "platform/screen_overlay.h"
+#include "platform/core/input.h"
+#include "platform/draw/screen_overlay.h"
 
 namespace kestrin {
 
