@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace kestrin {
 namespace {
@@ -245,6 +246,7 @@ float AdService::Roll() {
 void AdService::Schedule(double seconds, std::function<void()> run) {
   const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                       std::chrono::duration<double>(std::max(0.0, seconds)));
+  std::fprintf(stderr, "DBG schedule %llu\n", (unsigned long long)sequence_);
   jobs_.push_back({due, sequence_++, generation_, std::move(run)});
   wake_.notify_all();
 }
@@ -382,10 +384,13 @@ void AdService::WorkerLoop() {
     jobs_.erase(next);
     if (job.generation != generation_) continue;
     running_job_ = true;
+    std::fprintf(stderr, "DBG job %llu gen %llu\n", (unsigned long long)job.sequence, (unsigned long long)job.generation);
     lock.unlock();
     job.run();
     job.run = nullptr;  // release what it holds outside the lock
+    std::fprintf(stderr, "DBG done %llu\n", (unsigned long long)job.sequence);
     lock.lock();
+    std::fprintf(stderr, "DBG relocked %llu\n", (unsigned long long)job.sequence);
     running_job_ = false;
   }
 }
