@@ -1,5 +1,6 @@
 #include "enemies/ai_utility.h"
 #include "enemies/fizzet_ai.h"
+#include "enemies/hullock_ai.h"
 #include "enemies/pellun_ai.h"
 #include "enemies/quarn_ai.h"
 #include "enemies/stray_remover.h"
@@ -11,6 +12,7 @@ namespace kestrin {
 void RegisterEnemiesComponents(ComponentRegistry& registry) {
   registry.Register<AIUtility>("AIUtility");
   registry.Register<FizzetAI>("FizzetAI");
+  registry.Register<HullockAI>("HullockAI");
   registry.Register<PellunAI>("PellunAI");
   registry.Register<QuarnAI>("QuarnAI");
   registry.Register<StrayRemover>("StrayRemover");
