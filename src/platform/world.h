@@ -13,9 +13,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/creation_index.h"
 #include "platform/game_object.h"
 #include "platform/input.h"
 #include "platform/key_value_store.h"
@@ -64,6 +67,9 @@ class World {
   bool constructing() const { return construction_depth_ > 0; }
 
   // --- Searches (active objects, creation order) ---------------------------
+  // Each walks a list kept up to date as objects and components come and go
+  // (objects by name, objects by tag, components by the class asked for),
+  // so its cost is the number of candidates, not of objects alive.
   GameObject* Find(const std::string& name) const;
   GameObject* FindWithTag(const std::string& tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
@@ -73,6 +79,14 @@ class World {
   std::vector<T*> FindObjectsOfType() const;
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   std::vector<GameObject*> RootObjects() const;
+  // Every component of class T (or derived from it) still in the world,
+  // active or not, in creation order of their objects, then of the
+  // components on each object. The first call for a class builds its list.
+  template <class T>
+  const CreationIndex<Component>& ComponentsOfType() const;
+  // Every object with this tag still in the world, active or not, in
+  // creation order.
+  const CreationIndex<GameObject>& ObjectsWithTag(const std::string& tag) const;
 
   // --- The frame -----------------------------------------------------------
   // Runs one logic frame of `frame_time` real seconds. The caller has fed the
@@ -144,6 +158,23 @@ class World {
   friend class Component;
 
   void RegisterComponent(Component* component);
+  // The lists behind the searches, kept up to date.
+  void IndexObject(GameObject* object);
+  void UnindexObject(GameObject* object);
+  void Renamed(GameObject* object, const std::string& old_name);
+  void Retagged(GameObject* object, const std::string& old_tag);
+  void UnindexComponent(Component* component);
+  void CompactIndexes();
+  using TypeTest = bool (*)(const Component*);
+  static int TypeSlot(TypeTest test);
+  template <class T>
+  static bool IsA(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+  }
+  const CreationIndex<Component>& TypeList(int slot) const;
+  // The lists (slots) that a component of this class belongs to.
+  const std::vector<int>& SlotsOf(const Component* component) const;
+
   // Brings a subtree's hooks in line with its active flags: creation for
   // components seen active for the first time, then activation/deactivation.
   void RefreshActivation(GameObject& root);
@@ -165,6 +196,11 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
+  // Search lists. Built on first use and then kept, so they are mutable.
+  std::unordered_map<std::string, CreationIndex<GameObject>> by_name_;
+  mutable std::unordered_map<std::string, CreationIndex<GameObject>> by_tag_;
+  mutable std::vector<std::unique_ptr<CreationIndex<Component>>> by_type_;  // by slot
+  mutable std::unordered_map<std::type_index, std::vector<int>> slots_of_class_;
   std::uint64_t next_id_ = 1;
   int construction_depth_ = 0;
 
@@ -213,21 +249,30 @@ class World {
 };
 
 template <class T>
+const CreationIndex<Component>& World::ComponentsOfType() const {
+  static const int slot = TypeSlot(&IsA<T>);
+  return TypeList(slot);
+}
+
+// The list holds an object's matching components in its own order, so the
+// first live entry on an active object is what a walk over every object
+// would have found first.
+template <class T>
 T* World::FindObjectOfType() const {
-  for (const auto& o : objects_) {
-    if (o->destroyed_ || !o->active_in_hierarchy()) continue;
-    if (T* t = o->GetComponent<T>()) return t;
-  }
-  return nullptr;
+  Component* c = ComponentsOfType<T>().FindFirst([](Component* c) {
+    return !c->object_->destroyed_ && c->object_->active_in_hierarchy();
+  });
+  return c ? dynamic_cast<T*>(c) : nullptr;
 }
 
 template <class T>
 std::vector<T*> World::FindObjectsOfType() const {
   std::vector<T*> found;
-  for (const auto& o : objects_) {
-    if (o->destroyed_ || !o->active_in_hierarchy()) continue;
-    for (T* t : o->GetComponents<T>()) found.push_back(t);
-  }
+  ComponentsOfType<T>().ForEach([&](Component* c) {
+    if (!c->object_->destroyed_ && c->object_->active_in_hierarchy()) {
+      found.push_back(dynamic_cast<T*>(c));
+    }
+  });
   return found;
 }
 
