@@ -3,10 +3,10 @@
 // look up a partner), plus their trigger areas.
 #include <benchmark/benchmark.h>
 
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/sprite_renderer.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/draw/sprite_renderer.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

@@ -2,9 +2,9 @@
 // few dozen craft-sized areas and a handful of large bursts and shredders.
 #include <benchmark/benchmark.h>
 
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {
@@ -48,7 +48,7 @@ void BM_PhysicsStep(benchmark::State& state) {
   World world;
   Populate(world, static_cast<int>(state.range(0)));
   for (auto _ : state) world.Frame(0.02f);  // one fixed step: move, pairs, begin/stay/end
-  state.counters["contacts"] = static_cast<double>(world.physics().contact_count());
+  state.counters["contacts"] = static_cast<double>(Physics::Of(world).contact_count());
 }
 BENCHMARK(BM_PhysicsStep)->Arg(200)->Arg(2000)->Unit(benchmark::kMicrosecond);
 

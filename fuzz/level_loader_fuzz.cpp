@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "level/level_loader.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 

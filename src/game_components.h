@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/binding.h"
+#include "platform/content/binding.h"
 
 namespace kestrin {
 

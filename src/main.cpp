@@ -5,11 +5,11 @@
 #include "game_components.h"
 #include "level/level_loader.h"
 #include "level/map_scroller.h"
-#include "platform/art_loader.h"
+#include "platform/makers/art_loader.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
-#include "platform/runner.h"
-#include "platform/sound_synth.h"
+#include "platform/app/runner.h"
+#include "platform/makers/sound_synth.h"
 #include "spawning/dynamic_spawner.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "game_components.h"
-#include "platform/audio_source.h"
-#include "platform/camera.h"
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/platform_components.h"
-#include "platform/world.h"
+#include "platform/audio/audio_source.h"
+#include "platform/ui/camera.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/app/platform_components.h"
+#include "platform/core/world.h"
 
 namespace kestrin::testing {
 

@@ -5,9 +5,9 @@
 #include "combat/invisible_respawn.h"
 #include "combat/object_identifier.h"
 #include "flow/score_adder.h"
-#include "platform/content.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/physics/physics.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

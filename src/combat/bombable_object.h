@@ -9,10 +9,10 @@
 // target: the first hidden DeadPoint (is_parent false) of the same corner
 // under the nearest ObjectIdentifier of its object or its ancestors. Any
 // other removal (scrolled away, root removed without credit) leaves nothing.
-#include "platform/assets.h"
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/assets.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

@@ -4,7 +4,7 @@
 
 #include "combat/bombable_object.h"
 #include "flow/score_adder.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

@@ -6,9 +6,9 @@
 // crater and wreck sprite. The root's handlers run before its descendants'
 // in the destruction pass, so the credit reaches the parts before their own
 // handlers read it. Without the player's credit the parts vanish silently.
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

@@ -1,6 +1,6 @@
 #include "combat/dead_point.h"
 
-#include "platform/sprite_renderer.h"
+#include "platform/draw/sprite_renderer.h"
 
 namespace kestrin {
 

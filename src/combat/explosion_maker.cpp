@@ -1,8 +1,8 @@
 #include "combat/explosion_maker.h"
 
 #include "combat/explosion_physics.h"
-#include "platform/content.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

@@ -2,9 +2,9 @@
 // On the bomb: creates the burst where the bomb bursts and hands it the
 // bomb's owner, who is credited with everything the burst destroys.
 #include "flow/life_controller.h"
-#include "platform/assets.h"
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/assets.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -3,8 +3,8 @@
 #include "combat/bombable_object.h"
 #include "enemies/ai_utility.h"
 #include "flow/score_adder.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "platform/physics/physics.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

@@ -5,9 +5,9 @@
 // craft are untouched. It lasts explosion_duration seconds of unpaused
 // frame time: a pause freezes its age, while its contacts still act.
 #include "flow/life_controller.h"
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

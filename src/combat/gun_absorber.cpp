@@ -1,9 +1,9 @@
 #include "combat/gun_absorber.h"
 
 #include "combat/gun_object.h"
-#include "platform/audio_source.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "platform/audio/audio_source.h"
+#include "platform/physics/physics.h"
+#include "platform/core/world.h"
 #include "player/player_controller.h"
 
 namespace kestrin {

@@ -1,8 +1,8 @@
 #pragma once
 // Marks a gun shot. A flying shot without it is a bomb; air targets and
 // absorbers test for it to tell gun shots from everything else.
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

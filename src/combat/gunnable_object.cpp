@@ -2,9 +2,9 @@
 
 #include "combat/gun_object.h"
 #include "flow/score_adder.h"
-#include "platform/content.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/physics/physics.h"
+#include "platform/core/world.h"
 #include "player/player_controller.h"
 
 namespace kestrin {

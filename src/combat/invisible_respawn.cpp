@@ -1,7 +1,7 @@
 #include "combat/invisible_respawn.h"
 
-#include "platform/content.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

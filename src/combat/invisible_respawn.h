@@ -3,9 +3,9 @@
 // touched it (do_respawn, set by its BombableObject), its destruction
 // creates Respawn in its place. Without a burst it is never replaced.
 // highlight_reticule lights the craft's reticule while it lies over it.
-#include "platform/assets.h"
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/assets.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

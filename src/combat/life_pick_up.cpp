@@ -1,9 +1,9 @@
 #include "combat/life_pick_up.h"
 
 #include "flow/life_controller.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/core/world.h"
 #include "player/player_controller.h"
 
 namespace kestrin {

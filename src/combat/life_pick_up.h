@@ -1,8 +1,8 @@
 #pragma once
 // A life pickup: the first craft to touch it gives its player one life (up
 // to the lives limit), and the pickup disappears 0.1 s later.
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -6,9 +6,9 @@
 #include "combat/gunnable_object.h"
 #include "enemies/ai_utility.h"
 #include "flow/score_adder.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/core/world.h"
 #include "player/player_controller.h"
 
 namespace kestrin {

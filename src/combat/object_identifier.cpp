@@ -1,6 +1,6 @@
 #include "combat/object_identifier.h"
 
-#include "platform/content.h"
+#include "platform/content/content.h"
 
 namespace kestrin {
 

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "level/spawn_struct.h"
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -1,6 +1,6 @@
 #include "combat/play_bullet_audio.h"
 
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 
 namespace kestrin {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Sounds a shot when it appears: starts the audio source on the shot's
 // object unless that source is playing already.
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -1,8 +1,8 @@
 #include "combat/reticule_highlighter.h"
 
 #include "combat/invisible_respawn.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "platform/physics/physics.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

@@ -4,11 +4,11 @@
 // while its trigger area touches a hidden target whose highlight_reticule is
 // set, and reticule_default once it stops touching one. Other contacts
 // leave the sprite as it is.
-#include "platform/assets.h"
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/sprite_renderer.h"
+#include "platform/content/assets.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/draw/sprite_renderer.h"
 
 namespace kestrin {
 

@@ -7,9 +7,9 @@
 #include "combat/mass_driver.h"
 #include "enemies/fizzet_ai.h"
 #include "frontend/menu_controller.h"
-#include "platform/camera.h"
-#include "platform/content.h"
-#include "platform/world.h"
+#include "platform/ui/camera.h"
+#include "platform/content/content.h"
+#include "platform/core/world.h"
 #include "player/player_controller.h"
 
 namespace kestrin {

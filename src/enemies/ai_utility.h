@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "flow/life_controller.h"
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

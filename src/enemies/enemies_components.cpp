@@ -1,5 +1,7 @@
 #include "enemies/ai_utility.h"
 #include "enemies/fizzet_ai.h"
+#include "enemies/pellun_ai.h"
+#include "enemies/stray_remover.h"
 #include "game_components.h"
 
 namespace kestrin {
@@ -7,6 +9,8 @@ namespace kestrin {
 void RegisterEnemiesComponents(ComponentRegistry& registry) {
   registry.Register<AIUtility>("AIUtility");
   registry.Register<FizzetAI>("FizzetAI");
+  registry.Register<PellunAI>("PellunAI");
+  registry.Register<StrayRemover>("StrayRemover");
 }
 
 }  // namespace kestrin

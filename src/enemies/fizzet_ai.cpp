@@ -1,7 +1,7 @@
 #include "enemies/fizzet_ai.h"
 
 #include "enemies/ai_utility.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

@@ -5,9 +5,9 @@
 // is set), or a launcher gives it a fixed direction when it is created.
 // The shot removes itself once it is more than kRemovalPadding outside the
 // view and not flying back towards it, so stray shots do not pile up.
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

@@ -6,10 +6,11 @@
 #include "flow/score_text.h"
 #include "frontend/menu_controller.h"
 #include "level/map_scroller.h"
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/key_value_store.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/core/world.h"
 #include "player/player_controller.h"
 #include "player/player_indicator.h"
 #include "player/sprite_blinker.h"
@@ -17,11 +18,15 @@
 namespace kestrin {
 namespace {
 
-// Destroys the object of every T in the scene that belongs to owner.
+// Destroys the object of every T in the scene that belongs to owner. The
+// object is deactivated first: its components neither start nor show up in
+// searches for the rest of the frame.
 template <typename T>
 void DestroyObjectsOf(World& world, LifeController::Owner owner) {
   for (T* c : world.FindObjectsOfType<T>()) {
-    if (c->owner == owner) world.Destroy(&c->game_object());
+    if (c->owner != owner) continue;
+    c->game_object().SetActive(false);
+    world.Destroy(&c->game_object());
   }
 }
 
@@ -50,6 +55,7 @@ void GameController::Bind(Binding<GameController>& b) {
   b.State("fast_travel", &GameController::fast_travel);
   b.State("key_combo", &GameController::key_combo);
   b.State("gameover_delay_check", &GameController::gameover_delay_check);
+  b.State("player_count", &GameController::player_count);
   b.Operation("TryContinueByAds", &GameController::TryContinueByAds);
   b.Operation("ContinueGame", &GameController::ContinueGame);
   b.Operation("CheckGameOver", &GameController::CheckGameOver);
@@ -60,6 +66,10 @@ Vec3 GameController::StartPosition(Owner owner) {
   return owner == Owner::p1 ? Vec3{0.0f, -6.0f, 0.0f} : Vec3{3.0f, -12.0f, 0.0f};
 }
 
+int GameController::StoredPlayerCount(const KeyValueStore& store) {
+  return store.GetInt(kPlayerCountKey, 1) == 2 ? 2 : 1;
+}
+
 void GameController::OnCreate() { instance = this; }
 
 void GameController::OnDestroy() {
@@ -68,7 +78,10 @@ void GameController::OnDestroy() {
 
 void GameController::Start() {
   world().SetResolution(kScreenWidth, kScreenHeight, false);
+  player_count = StoredPlayerCount(world().store());
+  if (player_count < 2) DestroyUnnecessaryAdministrations();
   SpawnPlayer(Owner::p1);
+  if (player_count == 2) SpawnPlayer(Owner::p2);
   menu_controller = world().FindObjectOfType<MenuController>();
   GameObject* tracker = world().Find("LifeTrackerP1");
   lc = tracker ? tracker->GetComponent<LifeController>() : nullptr;

@@ -1,8 +1,11 @@
 #pragma once
 // The controller of the game scene, reachable through `instance`.
 //
-// Start: screen size, the first player's craft at (0, -6), the pause menu
-// and the first lives tracker ("LifeTrackerP1"). Each frame, in this order:
+// Start: screen size, the number of players chosen on the title screen
+// ("player_count" in the store: 2 plays two, anything else one, and then the
+// second player's trackers, labels and icons are removed), the crafts (the
+// first at (0, -6), the second at (3, -12)), the pause menu and the first
+// lives tracker ("LifeTrackerP1"). Each frame, in this order:
 //  1. the respawn countdown: while crafts wait, frame time counts down
 //     time_since_last_respawn; below 0 the oldest waiting craft returns.
 //     Every queued death restarts the countdown; it is not reset by a
@@ -14,13 +17,14 @@
 #include <vector>
 
 #include "flow/life_controller.h"
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/input.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/input.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 
+class KeyValueStore;
 class MenuController;
 
 class GameController : public Component {
@@ -33,7 +37,11 @@ class GameController : public Component {
   static constexpr float kNormalScrollSpeed = 0.01f;
   static constexpr float kFastScrollSpeed = 0.05f;
   static constexpr float kVeryFastScrollSpeed = 0.5f;
+  static constexpr const char* kPlayerCountKey = "player_count";
   static Vec3 StartPosition(Owner owner);
+  // The number of players stored by the title screen: 2 when it says two,
+  // else 1 (nothing stored yet, or a value the title never writes).
+  static int StoredPlayerCount(const KeyValueStore& store);
 
   // The scene's single controller; empty once it is gone.
   inline static Ref<GameController> instance;
@@ -54,6 +62,7 @@ class GameController : public Component {
   bool fast_travel = false;
   std::vector<Key> key_combo;
   float gameover_delay_check = 0.0f;
+  int player_count = 1;  // read from the store at start
 
   void SpawnPlayerDelayed(Owner owner);
   // Schedules the game-over check kGameOverCheckDelay ahead.
@@ -61,7 +70,9 @@ class GameController : public Component {
   void TryContinueByAds();
   // Full lives for the first player and a new craft at once.
   void ContinueGame();
-  // Removes the second player's trackers, icons and indicators.
+  // Removes the second player's trackers, icons, score labels and
+  // indicators. They are switched off at once, so a tracker that has not
+  // started yet never lays out its icons.
   void DestroyUnnecessaryAdministrations();
 
   static void Bind(Binding<GameController>& b);

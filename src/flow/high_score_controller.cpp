@@ -4,8 +4,8 @@
 #include <string>
 
 #include "flow/score_controller.h"
-#include "platform/text_label.h"
-#include "platform/world.h"
+#include "platform/ui/text_label.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

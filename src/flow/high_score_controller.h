@@ -3,9 +3,9 @@
 // on the device ("highscore" in the key-value store) when the game scene
 // starts, hidden while it is 0, and stores a new best at game over. The new
 // value shows the next time the scene starts.
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

@@ -3,8 +3,8 @@
 #include "enemies/ai_utility.h"
 #include "flow/game_controller.h"
 #include "flow/life_icon.h"
-#include "platform/content.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

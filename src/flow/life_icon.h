@@ -2,8 +2,8 @@
 // Marks one life icon of a player's row; the lives tracker creates and
 // removes them. The game is over once no icon and no craft is left.
 #include "flow/life_controller.h"
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -1,7 +1,7 @@
 #include "flow/score_adder.h"
 
 #include "flow/score_controller.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "spawning/aggression_controller.h"
 
 namespace kestrin {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "flow/score_text.h"
-#include "platform/text_label.h"
-#include "platform/world.h"
+#include "platform/ui/text_label.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

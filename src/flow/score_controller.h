@@ -10,9 +10,9 @@
 // At most one life per addition, granted through the lives tracker of the
 // same owner while it is below its limit; a bonus at the limit is lost.
 #include "flow/life_controller.h"
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

@@ -2,8 +2,8 @@
 // Marks the text label that shows a player's score; the player's
 // ScoreController finds it by owner. No behaviour.
 #include "flow/life_controller.h"
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -18,8 +18,8 @@
 #endif
 #include <utility>
 
-#include "platform/content.h"
-#include "platform/log.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
 
 namespace kestrin {
 namespace {

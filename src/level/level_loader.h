@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "level/level_descriptor.h"
-#include "platform/assets.h"
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/assets.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

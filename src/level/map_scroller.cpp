@@ -6,12 +6,12 @@
 
 #include "enemies/ai_utility.h"
 #include "level/level_loader.h"
-#include "platform/audio_source.h"
-#include "platform/content.h"
-#include "platform/format.h"
-#include "platform/log.h"
-#include "platform/sprite_renderer.h"
-#include "platform/world.h"
+#include "platform/audio/audio_source.h"
+#include "platform/content/content.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/draw/sprite_renderer.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

@@ -43,10 +43,10 @@
 #include "level/level_descriptor.h"
 #include "level/pinpoint_property.h"
 #include "level/spawn_struct.h"
-#include "platform/assets.h"
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/assets.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 #include "spawning/dynamic_spawner.h"
 
 namespace kestrin {

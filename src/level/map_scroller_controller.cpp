@@ -1,6 +1,6 @@
 #include "level/map_scroller_controller.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

@@ -3,8 +3,8 @@
 // scrollSpeed world units along its own y axis every frame (a step per
 // frame; negative moves down), and removes it once it is far below the view
 // (world y below -80.7). It does not consult the pause.
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

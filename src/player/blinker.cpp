@@ -1,6 +1,6 @@
 #include "player/blinker.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 

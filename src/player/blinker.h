@@ -1,10 +1,10 @@
 #pragma once
 // Blinks the text label on its object: shown and hidden in turn, every
 // state_switch_delay seconds.
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/text_label.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/ui/text_label.h"
 
 namespace kestrin {
 

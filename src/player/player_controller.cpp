@@ -3,11 +3,11 @@
 #include "combat/life_pick_up.h"
 #include "combat/reticule_highlighter.h"
 #include "enemies/ai_utility.h"
-#include "platform/audio_source.h"
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "platform/audio/audio_source.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/core/world.h"
 #include "player/sprite_blinker.h"
 
 namespace kestrin {

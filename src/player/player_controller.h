@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "flow/life_controller.h"
-#include "platform/assets.h"
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/input.h"
-#include "platform/ref.h"
+#include "platform/content/assets.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/input.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

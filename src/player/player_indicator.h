@@ -2,8 +2,8 @@
 // Marks a player's indicator object, so that the second player's one can be
 // found by its owner and removed.
 #include "flow/life_controller.h"
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

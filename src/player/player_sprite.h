@@ -1,8 +1,8 @@
 #pragma once
 // Marks the object whose sprite renderer is the craft's picture, the one
 // that SpriteBlinker blinks.
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -1,6 +1,6 @@
 #include "player/sprite_blinker.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "player/player_sprite.h"
 
 namespace kestrin {

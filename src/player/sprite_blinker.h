@@ -2,10 +2,10 @@
 // Blinks the craft's picture (the sprite renderer on the object marked with
 // PlayerSprite) while enabled: shown and hidden in turn, every
 // state_switch_delay seconds. Disabling it always leaves the picture shown.
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/sprite_renderer.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+#include "platform/draw/sprite_renderer.h"
 
 namespace kestrin {
 

@@ -1,10 +1,10 @@
 #pragma once
 // Keeps the circle-shaped trigger area of its object switched off for
 // invincibility_period seconds after the object appears.
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/physics.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/physics/physics.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

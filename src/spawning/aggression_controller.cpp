@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "platform/format.h"
-#include "platform/log.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
 
 namespace kestrin {
 

@@ -3,8 +3,8 @@
 // players destroy enemies (each destroyed enemy's aggression increase) and
 // sizes the groups of the timed spawners. Its whole part, 0 to 6, is the
 // column of the aggression table.
-#include "platform/binding.h"
-#include "platform/component.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
 
 namespace kestrin {
 

@@ -5,8 +5,8 @@
 #include "combat/object_identifier.h"
 #include "enemies/ai_utility.h"
 #include "level/level_loader.h"
-#include "platform/content.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/world.h"
 #include "spawning/aggression_controller.h"
 
 namespace kestrin {

@@ -19,9 +19,9 @@
 
 #include "level/pinpoint_property.h"
 #include "level/spawn_struct.h"
-#include "platform/binding.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
 
 namespace kestrin {
 

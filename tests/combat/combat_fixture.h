@@ -13,12 +13,12 @@
 #include "flow/life_controller.h"
 #include "flow/score_adder.h"
 #include "game_components.h"
-#include "platform/audio_source.h"
-#include "platform/camera.h"
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/platform_components.h"
-#include "platform/world.h"
+#include "platform/audio/audio_source.h"
+#include "platform/ui/camera.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/app/platform_components.h"
+#include "platform/core/world.h"
 
 namespace kestrin::testing {
 

@@ -5,7 +5,8 @@
 #include "combat/combat_fixture.h"
 #include "combat/explosion_physics.h"
 #include "combat/reticule_highlighter.h"
-#include "platform/sprite_renderer.h"
+#include "platform/draw/sprite_renderer.h"
+#include "platform/physics/physics.h"
 #include "player/player_controller.h"
 
 namespace kestrin::testing {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "flow/life_controller.h"
-#include "platform/content.h"
-#include "platform/key_value_store.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/key_value_store.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "player/player_controller.h"
 #include "support/shipped_game.h"
 

@@ -7,7 +7,7 @@
 #include "enemies/ai_utility.h"
 #include "frontend/menu_controller.h"
 #include "game_scene_fixture.h"
-#include "platform/content.h"
+#include "platform/content/content.h"
 
 namespace kestrin {
 namespace {

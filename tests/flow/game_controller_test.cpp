@@ -7,7 +7,7 @@
 #include "flow/game_flow_fixture.h"
 #include "flow/score_controller.h"
 #include "flow/score_text.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "player/player_indicator.h"
 #include "player/sprite_blinker.h"
 
@@ -85,6 +85,8 @@ TEST_F(GameControllerTest, GameIsOverOnlyWithNeitherIconNorCraft) {
     bool craft;
     bool over;
   } cases[] = {{true, true, false}, {true, false, false}, {false, true, false}, {false, false, true}};
+  // Two players, so that the second player's icon stays in the scene.
+  world.store().SetInt(GameController::kPlayerCountKey, 2);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "icons " << c.icons << ", craft " << c.craft);
     for (LifeIcon* icon : world.FindObjectsOfType<LifeIcon>()) world.Destroy(&icon->game_object());
@@ -105,12 +107,9 @@ TEST_F(GameControllerTest, GameIsOverOnlyWithNeitherIconNorCraft) {
 }
 
 TEST_F(GameControllerTest, TwoDeathsWaitInOrderAndFollowOneFrameApart) {
-  BuildScene(1.0f, true);
-  Step({}, 0.25f);
+  BuildScene(1.0f, 2);
   p2->starting_life_count = 2;
-  p2->InitializeLifeCount();
-  gc->SpawnPlayerDelayed(Owner::p2);  // bring the second craft in through the queue
-  Steps(5, 0.25f);
+  Step({}, 0.25f);
   ASSERT_NE(Craft(Owner::p2), nullptr);
   EXPECT_EQ(Craft(Owner::p2)->position(), Vec3(3, -12, 0));
 
@@ -246,7 +245,7 @@ TEST_F(GameControllerTest, ContinueByAdsWithoutAnAdManagerDoesNothing) {
 }
 
 TEST_F(GameControllerTest, SecondPlayerAdministrationsCanBeRemoved) {
-  BuildScene(1.0f, true);
+  BuildScene(1.0f, 2);
   world.CreateObject("IndicatorP1")->AddComponent<PlayerIndicator>()->owner = Owner::p1;
   world.CreateObject("IndicatorP2")->AddComponent<PlayerIndicator>()->owner = Owner::p2;
   for (Owner owner : {Owner::p1, Owner::p2}) {
@@ -269,6 +268,29 @@ TEST_F(GameControllerTest, SecondPlayerAdministrationsCanBeRemoved) {
   EXPECT_NE(world.Find("ScoreLabelP1"), nullptr);
   EXPECT_EQ(Icons(Owner::p1), 3);
 }
+
+// One player: the second tracker goes, whether its start comes before the
+// controller's or after it.
+class SecondTrackerPlacementTest : public testing::GameFlowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SecondTrackerPlacementTest, OnePlayerLeavesNoSecondTrackerNorIcons) {
+  const bool after_controller = GetParam();
+  if (after_controller) {
+    BuildScene();
+    p2 = MakeTracker("LifeTrackerP2", Owner::p2, 2);
+  } else {
+    BuildScene(1.0f, 2);
+    world.store().SetInt(GameController::kPlayerCountKey, 1);
+  }
+  Steps(2);
+  EXPECT_EQ(gc->player_count, 1);
+  EXPECT_EQ(world.Find("LifeTrackerP2"), nullptr);
+  EXPECT_EQ(Icons(Owner::p2), 0) << "a tracker switched off before its start lays out no icons";
+  EXPECT_EQ(Icons(Owner::p1), 3);
+  EXPECT_EQ(Crafts().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeOrAfterTheController, SecondTrackerPlacementTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace kestrin

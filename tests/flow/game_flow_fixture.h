@@ -35,11 +35,13 @@ class GameFlowTest : public GameSceneTest {
     return lc;
   }
   // The usual scene: menu, first tracker with three lives, display, controller.
-  void BuildScene(float respawn_delay = 1.0f, bool second_tracker = false) {
+  // With two players the store says so and the second tracker has one life.
+  void BuildScene(float respawn_delay = 1.0f, int players = 1) {
     AddFlowTemplates();
+    if (players == 2) world.store().SetInt(GameController::kPlayerCountKey, 2);
     menu = world.CreateObject("Menu")->AddComponent<MenuController>();
     p1 = MakeTracker("LifeTrackerP1", LifeController::Owner::p1, 3);
-    if (second_tracker) p2 = MakeTracker("LifeTrackerP2", LifeController::Owner::p2, 1);
+    if (players == 2) p2 = MakeTracker("LifeTrackerP2", LifeController::Owner::p2, 1);
     game_over_text = world.CreateObject("GameOverText");
     game_over_text->SetActive(false);
     gc = world.CreateObject("GameController")->AddComponent<GameController>();

@@ -1,6 +1,7 @@
 // The shipped game scene, run headless as a player would start it: the
 // craft rises into play, the life icons sit along the bottom, the craft's
-// timers run, and a held arrow key moves it up to the edge of the view.
+// timers run, a held arrow key moves it up to the edge of the view, and a
+// stored choice of two players brings the second craft with its own display.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -76,6 +77,30 @@ TEST_F(GameSceneRunTest, HeldArrowMovesTheCraftAndStopsAtTheEdge) {
   // The view's left edge is -4.5 with a margin of 0.5; one step may pass the line.
   EXPECT_LT(x, -4.0f);
   EXPECT_GT(x, -4.0f - 0.13f);
+}
+
+TEST_F(GameSceneRunTest, StoredChoiceOfTwoPlayersBringsTwoCraftsLabelsAndIconRows) {
+  fs::create_directories(scratch / "data");
+  std::ofstream(scratch / "data" / "kestrin-save.json") << R"({"player_count": 2})";
+  const json dump = Run(300);
+  ASSERT_TRUE(dump.is_object());
+  for (const char* name : {"Player1(Clone)", "Player2(Clone)"}) {
+    SCOPED_TRACE(name);
+    const json* craft = FindObject(dump, name);
+    ASSERT_NE(craft, nullptr);
+    EXPECT_EQ(Component(*craft, "PlayerController")["player_state"], "in_game");
+  }
+  EXPECT_EQ(Component(*FindObject(dump, "Player2(Clone)"), "PlayerController")["owner"], "p2");
+  for (const char* name : {"ScoreLabelP1", "ScoreLabelP2"}) {
+    SCOPED_TRACE(name);
+    const json* label = FindObject(dump, name);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(Component(*label, "TextLabel")["text"].is_string());
+  }
+  EXPECT_EQ(FindAll(dump, "LifeIcon(Clone)").size(), 3u);
+  EXPECT_EQ(FindAll(dump, "LifeIconP2(Clone)").size(), 3u);
+  EXPECT_FALSE(FindAll(dump, "GunShot(Clone)").empty()) << "the first gun fires";
+  EXPECT_FALSE(FindAll(dump, "GunShotP2(Clone)").empty()) << "the second gun fires";
 }
 
 }  // namespace

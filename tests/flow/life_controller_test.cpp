@@ -68,7 +68,7 @@ TEST_F(LifeControllerTest, DeathsTakeIconsQueueRespawnsWhileLivesRemainAndAlways
 }
 
 TEST_F(LifeControllerTest, RedrawingOneTrackerLeavesTheOtherPlayersIcons) {
-  BuildScene(1.0f, true);
+  BuildScene(1.0f, 2);
   Step();
   ASSERT_EQ(Icons(Owner::p2), 1);
   p1->PlayerIsDead();

@@ -16,10 +16,10 @@
 #include "flow/score_controller.h"
 #include "flow/score_text.h"
 #include "level/map_scroller.h"
-#include "platform/key_value_store.h"
-#include "platform/log.h"
-#include "platform/text_label.h"
-#include "platform/world.h"
+#include "platform/core/key_value_store.h"
+#include "platform/core/log.h"
+#include "platform/ui/text_label.h"
+#include "platform/core/world.h"
 #include "spawning/aggression_controller.h"
 
 namespace kestrin {

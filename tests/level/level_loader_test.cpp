@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/content.h"
-#include "platform/log.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
 
 namespace kestrin {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "level/map_scroller_controller.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "frontend/menu_controller.h"
 #include "level/scroller_scene.h"
-#include "platform/audio_source.h"
-#include "platform/sprite_renderer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/draw/sprite_renderer.h"
 #include "spawning/dynamic_spawner.h"
 
 namespace kestrin {

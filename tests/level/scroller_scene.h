@@ -11,12 +11,12 @@
 
 #include "game_components.h"
 #include "level/map_scroller.h"
-#include "platform/audio_source.h"
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/platform_components.h"
-#include "platform/sprite_renderer.h"
-#include "platform/world.h"
+#include "platform/audio/audio_source.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/app/platform_components.h"
+#include "platform/draw/sprite_renderer.h"
+#include "platform/core/world.h"
 #include "spawning/dynamic_spawner.h"
 
 namespace kestrin::testing {

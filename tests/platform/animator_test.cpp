@@ -1,13 +1,13 @@
 // Animator states from content pick the sprite frames by parameter.
 #include <gtest/gtest.h>
 
-#include "platform/animator.h"
-#include "platform/art_loader.h"
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/platform_components.h"
-#include "platform/sprite_renderer.h"
-#include "platform/world.h"
+#include "platform/draw/animator.h"
+#include "platform/makers/art_loader.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/app/platform_components.h"
+#include "platform/draw/sprite_renderer.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "platform/art_loader.h"
+#include "platform/makers/art_loader.h"
 
 namespace kestrin {
 namespace {

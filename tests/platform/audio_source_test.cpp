@@ -3,9 +3,9 @@
 // device is asked to do.
 #include <gtest/gtest.h>
 
-#include "platform/audio_source.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <fstream>
 
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/platform_components.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/app/platform_components.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

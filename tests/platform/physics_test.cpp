@@ -2,8 +2,8 @@
 // disable and destroy, exact overlap per shape pair, and the layer matrix.
 #include <gtest/gtest.h>
 
-#include "platform/physics.h"
-#include "platform/world.h"
+#include "platform/physics/physics.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {
@@ -135,7 +135,7 @@ TEST_F(PhysicsTest, BothSidesSeeEachOtherInTheFrameOfADestroyRequest) {
       "bystander begin shot", "target begin bystander", "bystander begin target",
       "target end shot",     "bystander end shot"};
   EXPECT_EQ(log.events, expected);
-  EXPECT_EQ(world.physics().contact_count(), 1u);
+  EXPECT_EQ(Physics::Of(world).contact_count(), 1u);
 }
 
 TEST_F(PhysicsTest, LayerMatrixFiltersPairs) {
@@ -143,7 +143,7 @@ TEST_F(PhysicsTest, LayerMatrixFiltersPairs) {
   GameObject* b = Box("b", {0, 0}, {1, 1});
   a->set_layer(3);
   b->set_layer(4);
-  world.physics().SetLayerCollision(4, 3, false);
+  Physics::Of(world).SetLayerCollision(4, 3, false);
   Step();
   EXPECT_TRUE(log.events.empty());
   b->set_layer(3);

@@ -7,19 +7,19 @@
 
 #include <filesystem>
 
-#include "platform/art_loader.h"
+#include "platform/makers/art_loader.h"
 #include "platform/backend/headless/headless_backend.h"
-#include "platform/camera.h"
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/platform_components.h"
-#include "platform/png_writer.h"
-#include "platform/renderer.h"
-#include "platform/sprite_renderer.h"
-#include "platform/text_label.h"
-#include "platform/tiled_background.h"
-#include "platform/ui_rect.h"
-#include "platform/world.h"
+#include "platform/ui/camera.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/app/platform_components.h"
+#include "platform/draw/png_writer.h"
+#include "platform/draw/renderer.h"
+#include "platform/draw/sprite_renderer.h"
+#include "platform/ui/text_label.h"
+#include "platform/draw/tiled_background.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

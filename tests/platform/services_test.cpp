@@ -3,12 +3,12 @@
 
 #include <fstream>
 
-#include "platform/format.h"
-#include "platform/input_script.h"
-#include "platform/key_value_store.h"
-#include "platform/log.h"
-#include "platform/options.h"
-#include "platform/random.h"
+#include "platform/core/format.h"
+#include "platform/app/input_script.h"
+#include "platform/core/key_value_store.h"
+#include "platform/core/log.h"
+#include "platform/app/options.h"
+#include "platform/core/random.h"
 
 namespace kestrin {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <map>
 
-#include "platform/sound_synth.h"
+#include "platform/makers/sound_synth.h"
 
 namespace kestrin {
 namespace {

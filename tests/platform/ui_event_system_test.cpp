@@ -2,14 +2,14 @@
 // named in the content.
 #include <gtest/gtest.h>
 
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/platform_components.h"
-#include "platform/pointer_handler.h"
-#include "platform/ui_button.h"
-#include "platform/ui_event_system.h"
-#include "platform/ui_rect.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/app/platform_components.h"
+#include "platform/ui/pointer_handler.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_event_system.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

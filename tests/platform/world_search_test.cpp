@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

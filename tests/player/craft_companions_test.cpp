@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "game_scene_fixture.h"
-#include "platform/physics.h"
-#include "platform/sprite_renderer.h"
-#include "platform/text_label.h"
+#include "platform/physics/physics.h"
+#include "platform/draw/sprite_renderer.h"
+#include "platform/ui/text_label.h"
 #include "player/blinker.h"
 #include "player/player_sprite.h"
 #include "player/sprite_blinker.h"

@@ -11,7 +11,7 @@
 #include "enemies/ai_utility.h"
 #include "frontend/menu_controller.h"
 #include "game_scene_fixture.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "player/sprite_blinker.h"
 
 namespace kestrin {

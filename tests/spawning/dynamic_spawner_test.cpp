@@ -13,11 +13,11 @@
 #include "enemies/ai_utility.h"
 #include "frontend/menu_controller.h"
 #include "game_components.h"
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/platform_components.h"
-#include "platform/random.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/app/platform_components.h"
+#include "platform/core/random.h"
+#include "platform/core/world.h"
 #include "spawning/aggression_controller.h"
 
 namespace kestrin {

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "game_components.h"
-#include "platform/art_loader.h"
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/platform_components.h"
-#include "platform/sound_synth.h"
-#include "platform/world.h"
+#include "platform/makers/art_loader.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/app/platform_components.h"
+#include "platform/makers/sound_synth.h"
+#include "platform/core/world.h"
 
 namespace kestrin::test_support {
 

@@ -4,8 +4,8 @@
 // drawn into a software canvas, the same picture the window shows.
 #include <chrono>
 
-#include "platform/backend.h"
-#include "platform/software_canvas.h"
+#include "platform/backend/backend.h"
+#include "platform/draw/software_canvas.h"
 
 namespace kestrin {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_source.h"
+#include "platform/audio/audio_source.h"
 
 struct Mix_Chunk;
 

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "platform/backend/sdl/sdl_audio_output.h"
-#include "platform/log.h"
-#include "platform/png_writer.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/draw/png_writer.h"
+#include "platform/core/world.h"
 
 namespace kestrin {
 namespace {

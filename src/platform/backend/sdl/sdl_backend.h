@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/software_canvas.h"
+#include "platform/backend/backend.h"
+#include "platform/draw/software_canvas.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

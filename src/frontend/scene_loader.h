@@ -1,0 +1,25 @@
+#pragma once
+// Loads the scene named `sceneName` from an on-screen button: the ad
+// manager's second interstitial is shown first (when there is an ad
+// manager), then the load is requested; it takes effect at the end of the
+// frame.
+#include <string>
+
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+
+namespace kestrin {
+
+class SceneLoader : public Component {
+ public:
+  std::string sceneName;
+
+  void SceneLoad();
+
+  static void Bind(Binding<SceneLoader>& b) {
+    b.Field("sceneName", &SceneLoader::sceneName);
+    b.Operation("SceneLoad", &SceneLoader::SceneLoad);
+  }
+};
+
+}  // namespace kestrin

@@ -1,0 +1,29 @@
+#pragma once
+// Scripted input for headless runs, one event a line, '#' starts a comment:
+//   <frame> down <Key>        <frame> up <Key>
+//   <frame> pointer-down <x> <y>   pointer-move, pointer-up likewise
+// Pointer coordinates are window pixels, origin top left. Frames count from 0.
+#include <string>
+#include <vector>
+
+#include "platform/core/input.h"
+
+namespace kestrin {
+
+struct ScriptedInput {
+  long long frame = 0;
+  enum class Kind { key_down, key_up, pointer_down, pointer_move, pointer_up } kind;
+  Key key = Key::None;
+  Vec2 window_position;  // top-left origin
+};
+
+// Parses the whole script; every bad line is reported as "path:line: what".
+std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::string& path,
+                                            std::vector<std::string>& errors);
+
+// Feeds the events stamped with `frame` into `input` (window height turns the
+// top-left pointer coordinates into bottom-left screen ones).
+void ApplyScriptedInput(const std::vector<ScriptedInput>& script, std::size_t& cursor,
+                        long long frame, int window_height, Input& input);
+
+}  // namespace kestrin

@@ -1,0 +1,176 @@
+#include "platform/app/runner.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "platform/audio/audio_source.h"
+#include "platform/app/input_script.h"
+#include "platform/core/log.h"
+#include "platform/app/platform_components.h"
+#include "platform/content/text_files.h"
+#include "platform/core/world.h"
+
+#include <SDL.h>
+
+namespace kestrin {
+namespace {
+
+std::filesystem::path DataFolder(const Options& options) {
+  if (!options.data_dir.empty()) return options.data_dir;
+  if (char* pref = SDL_GetPrefPath("kestrin", "kestrin")) {
+    std::filesystem::path p = pref;
+    SDL_free(pref);
+    return p;
+  }
+  return ".";
+}
+
+void PrintErrors(const std::vector<std::string>& lines) {
+  for (const auto& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+void RunFrames(World& world, Backend& backend, const Options& options,
+               const std::vector<ScriptedInput>& script) {
+  std::size_t cursor = 0;
+  const float logic_step = World::kDefaultFrameTime;
+  // Real time: run as many logic frames as the wall clock calls for, each
+  // with the same 1/60 s, and present once per display refresh. After a
+  // stall (a debugger, a suspended phone) at most kMaxCatchUp frames run
+  // before the next picture; the rest of the backlog is dropped so the game
+  // slows down instead of freezing to catch up.
+  constexpr int kMaxCatchUp = 5;
+  double previous = backend.Now();
+  double owed = 0.0;
+  while (options.frames < 0 || static_cast<long long>(world.frame_count()) < options.frames) {
+    int to_run = 1;
+    if (backend.realtime()) {
+      const double now = backend.Now();
+      owed += now - previous;
+      previous = now;
+      to_run = static_cast<int>(owed / logic_step);
+      if (to_run > kMaxCatchUp) {
+        to_run = kMaxCatchUp;
+        owed = 0.0;
+      } else {
+        owed -= to_run * static_cast<double>(logic_step);
+      }
+    }
+    for (int i = 0; i < to_run; ++i) {
+      world.input().BeginFrame();
+      if (!backend.PumpEvents(world.input())) return;
+      ApplyScriptedInput(script, cursor, static_cast<long long>(world.frame_count()),
+                         world.screen_height(), world.input());
+      world.Frame(backend.realtime() ? logic_step : options.frame_time);
+      if (world.quit_requested()) return;
+      if (options.frames >= 0 && static_cast<long long>(world.frame_count()) >= options.frames) {
+        break;
+      }
+    }
+    if (backend.realtime() || !options.screenshot_file.empty()) backend.Draw(world);
+    backend.Present();
+  }
+}
+
+int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
+  std::string error;
+  auto parsed = ParseOptions(args, error);
+  if (!parsed) {
+    std::fprintf(stderr, "kestrin: %s\n", error.c_str());
+    return 2;
+  }
+  const Options& options = *parsed;
+  if (options.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+
+  ComponentRegistry registry;
+  RegisterPlatformComponents(registry);
+  if (setup.register_components) setup.register_components(registry);
+
+  const std::string content_dir =
+      options.content_dir.empty() ? setup.default_content_dir : options.content_dir;
+  Content content(registry);
+  std::vector<std::string> errors;
+  std::vector<std::string> warnings;
+  content.Load(content_dir, content_dir, errors, setup.asset_loaders);
+  if (errors.empty() && setup.validate) setup.validate(content, errors, warnings);
+  PrintErrors(warnings);
+  if (options.validate) {
+    PrintErrors(errors);
+    if (!errors.empty()) {
+      std::fprintf(stderr, "kestrin: %zu content error%s in %s\n", errors.size(),
+                   errors.size() == 1 ? "" : "s", content_dir.c_str());
+      return 1;
+    }
+    std::printf("kestrin: content in %s is valid\n", content_dir.c_str());
+    return 0;
+  }
+  if (!errors.empty()) {
+    PrintErrors(errors);
+    std::fprintf(stderr, "kestrin: refusing to start: %zu content error%s in %s\n", errors.size(),
+                 errors.size() == 1 ? "" : "s", content_dir.c_str());
+    return 1;
+  }
+
+  std::vector<ScriptedInput> script;
+  if (!options.input_file.empty()) {
+    std::string text;
+    if (!ReadWholeFile(options.input_file, text)) {
+      std::fprintf(stderr, "kestrin: cannot read input script %s\n", options.input_file.c_str());
+      return 2;
+    }
+    std::vector<std::string> script_errors;
+    script = ParseInputScript(text, options.input_file, script_errors);
+    if (!script_errors.empty()) {
+      std::fprintf(stderr, "kestrin: %s\n", script_errors.front().c_str());
+      return 2;
+    }
+  }
+
+  int first_scene = 0;
+  if (!options.scene.empty()) {
+    first_scene = content.SceneIndex(options.scene);
+    if (first_scene < 0) {
+      std::fprintf(stderr, "kestrin: no scene named '%s' in the build list\n", options.scene.c_str());
+      return 2;
+    }
+  }
+  if (content.SceneCount() == 0) {
+    std::fprintf(stderr, "kestrin: the build list holds no scene\n");
+    return 1;
+  }
+
+  std::unique_ptr<Backend> backend = setup.make_backend ? setup.make_backend(options, content) : nullptr;
+  if (!backend) return 1;
+
+  World world;
+  world.set_random(std::make_unique<SeededRandom>(
+      options.seed ? *options.seed
+                   : static_cast<std::uint64_t>(SDL_GetPerformanceCounter())));
+  world.set_store(std::make_unique<KeyValueStore>(DataFolder(options) / "kestrin-save.json"));
+  world.set_content(&content);
+  world.set_scene_provider(&content);
+  world.LoadSceneNow(first_scene);
+
+  RunFrames(world, *backend, options, script);
+
+  int status = 0;
+  if (!options.screenshot_file.empty() && !backend->Screenshot(world, options.screenshot_file)) {
+    status = 1;
+  }
+  if (!options.dump_file.empty()) {
+    std::ofstream out(options.dump_file, std::ios::binary);
+    out << DumpWorld(world, registry).dump(2) << "\n";
+    if (!out) {
+      std::fprintf(stderr, "kestrin: cannot write %s\n", options.dump_file.c_str());
+      status = 1;
+    }
+  }
+  AudioSource::SetOutput(nullptr);
+  return status;
+}
+
+}  // namespace kestrin

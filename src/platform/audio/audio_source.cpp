@@ -1,0 +1,125 @@
+#include "platform/audio/audio_source.h"
+
+#include <cmath>
+
+#include "platform/core/world.h"
+
+namespace kestrin {
+namespace {
+
+AudioOutput* g_output = nullptr;
+
+}  // namespace
+
+std::vector<AudioEvent>& AudioSource::Events() {
+  static std::vector<AudioEvent> events;
+  return events;
+}
+
+void AudioSource::SetOutput(AudioOutput* output) { g_output = output; }
+
+void AudioSource::Record(AudioEvent::Kind kind, const AudioClip* c, float delay) {
+  Events().push_back(
+      {kind, game_object().name(), c ? c->name : std::string(), delay, world().frame_count()});
+}
+
+long long AudioSource::FramesFor(float seconds) const {
+  float dt = world().unscaled_delta_time();
+  if (dt <= 0.0f) dt = World::kDefaultFrameTime;  // before the first frame
+  if (seconds <= 0.0f) return 0;
+  // The tolerance keeps 6.8 s at 1/60 s a frame at 408 frames, not 409.
+  return static_cast<long long>(std::ceil(static_cast<double>(seconds) / dt - 1e-4));
+}
+
+bool AudioSource::OwnBusy() const {
+  const auto now = static_cast<long long>(world().frame_count());
+  return start_frame_ >= 0 || own_looping_ || now < own_end_frame_;
+}
+
+void AudioSource::OnEnable() {
+  if (play_on_awake && !played_on_awake_) {
+    played_on_awake_ = true;
+    Play();
+  }
+}
+
+void AudioSource::Play() {
+  if (OwnBusy()) return;
+  Record(AudioEvent::Kind::play, clip);
+  StartNow();
+}
+
+void AudioSource::StartNow() {
+  start_frame_ = -1;
+  if (!clip) return;
+  const auto now = static_cast<long long>(world().frame_count());
+  own_looping_ = loop;
+  own_end_frame_ = now + FramesFor(clip->length());
+  if (g_output) handle_ = g_output->Play(*clip, loop, volume);
+}
+
+void AudioSource::PlayOneShot(const AudioClip* one_shot) {
+  if (!one_shot) return;
+  Record(AudioEvent::Kind::play_one_shot, one_shot);
+  const auto end = static_cast<long long>(world().frame_count()) + FramesFor(one_shot->length());
+  if (end > one_shot_end_frame_) one_shot_end_frame_ = end;
+  if (g_output) {
+    const int h = g_output->Play(*one_shot, false, volume);
+    if (h >= 0) {
+      if (one_shot_handles_.size() >= 8) one_shot_handles_.erase(one_shot_handles_.begin());
+      one_shot_handles_.push_back(h);
+    }
+  }
+}
+
+void AudioSource::PlayDelayed(float seconds) {
+  if (OwnBusy()) return;
+  Record(AudioEvent::Kind::play_delayed, clip, seconds);
+  const long long frames = FramesFor(seconds);
+  if (frames == 0) {
+    StartNow();
+    return;
+  }
+  start_frame_ = static_cast<long long>(world().frame_count()) + frames;
+}
+
+void AudioSource::Stop() {
+  Record(AudioEvent::Kind::stop, clip);
+  start_frame_ = -1;
+  own_looping_ = false;
+  own_end_frame_ = 0;
+  if (g_output && handle_ >= 0) g_output->Stop(handle_);
+  handle_ = -1;
+}
+
+bool AudioSource::IsPlaying() const {
+  const auto now = static_cast<long long>(world().frame_count());
+  return own_looping_ || now < own_end_frame_ || now < one_shot_end_frame_;
+}
+
+void AudioSource::Update() {
+  if (start_frame_ >= 0 && static_cast<long long>(world().frame_count()) >= start_frame_) {
+    Record(AudioEvent::Kind::started_after_delay, clip);
+    StartNow();
+  }
+}
+
+void AudioSource::Silence() {
+  start_frame_ = -1;
+  own_looping_ = false;
+  own_end_frame_ = 0;
+  one_shot_end_frame_ = 0;
+  if (g_output) {
+    if (handle_ >= 0) g_output->Stop(handle_);
+    for (int h : one_shot_handles_) g_output->Stop(h);
+  }
+  handle_ = -1;
+  one_shot_handles_.clear();
+}
+
+// A source that is switched off or destroyed falls silent, waiting
+// included.
+void AudioSource::OnDisable() { Silence(); }
+void AudioSource::OnDestroy() { Silence(); }
+
+}  // namespace kestrin

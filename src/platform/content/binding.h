@@ -1,0 +1,450 @@
+#pragma once
+// Component bindings: each component class declares once, in a static
+// Bind(Binding<T>&), the fields the content may set and the operations that
+// on-screen controls may call. The same declaration serves loading (values
+// are checked and pre-parsed when content loads, then applied to every
+// instance), validation and the --dump inspector.
+//
+//   static void Bind(Binding<MapScroller>& b) {
+//     b.Field("scroll_speed", &MapScroller::scroll_speed);
+//     b.Operation("Toggle", &MenuController::Toggle);
+//   }
+//
+// Supported field types: bool, int, float, std::string, Vec2, Vec3, Color,
+// Key, Ref<GameObject>, Ref<SomeComponent>, const Template*, const Sprite*,
+// const AudioClip*, const TextAsset*, std::vector of any of those; enums via
+// Enum()/EnumList() with their value names.
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/content/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace kestrin {
+
+using Json = nlohmann::ordered_json;
+
+class Content;
+class ComponentRegistry;
+struct ObjectDesc;
+struct Template;
+
+// Thrown by a codec when a value has the wrong shape; the loader adds the
+// file, JSON path and field to it.
+struct FieldError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What a field value may refer to while content is compiled.
+struct CompileContext {
+  const Content& content;
+  const ComponentRegistry& registry;
+  // Objects that name references may point at: the scene's objects, or the
+  // template's own tree. Checked at load, resolved per instance.
+  const std::vector<const ObjectDesc*>& reachable;
+  const ObjectDesc* FindObject(const std::string& name) const;
+};
+
+// The objects of one instance (or scene) being built, for resolving names.
+struct InstanceContext {
+  std::vector<GameObject*> objects;  // hierarchy order
+  GameObject* FindObject(const std::string& name) const;
+};
+
+template <class F>
+using Setter = std::function<void(F&, InstanceContext&)>;
+
+template <class F, class Enable = void>
+struct FieldCodec;  // specialised below for each supported type
+
+struct FieldInfo {
+  std::string name;
+  std::string expected;
+  std::function<std::function<void(Component&, InstanceContext&)>(const Json&, CompileContext&)>
+      compile;
+  std::function<Json(const Component&)> dump;
+};
+
+struct OperationInfo {
+  std::string name;
+  std::function<void(Component&, const Json& argument)> call;
+};
+
+struct ClassInfo {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+  const FieldInfo* FindField(const std::string& n) const {
+    for (const auto& f : fields) {
+      if (f.name == n) return &f;
+    }
+    return nullptr;
+  }
+  const OperationInfo* FindOperation(const std::string& n) const {
+    for (const auto& o : operations) {
+      if (o.name == n) return &o;
+    }
+    return nullptr;
+  }
+};
+
+template <class T>
+class Binding {
+ public:
+  explicit Binding(ClassInfo& info) : info_(info) {}
+
+  template <class F, class C>
+  void Field(const char* name, F C::*member) {
+    static_assert(std::is_base_of_v<C, T>, "field of another class");
+    info_.fields.push_back(
+        {name, FieldCodec<F>::Expected(),
+         [member](const Json& v, CompileContext& c) {
+           Setter<F> set = FieldCodec<F>::Compile(v, c);
+           return std::function<void(Component&, InstanceContext&)>(
+               [member, set](Component& comp, InstanceContext& ic) {
+                 set(static_cast<T&>(comp).*member, ic);
+               });
+         },
+         [member](const Component& comp) {
+           return FieldCodec<F>::Dump(static_cast<const T&>(comp).*member);
+         }});
+  }
+
+  // An enumeration field; the content names a value or gives its number.
+  template <class E, class C>
+  void Enum(const char* name, E C::*member, std::vector<std::string> names) {
+    info_.fields.push_back(
+        {name, EnumExpected(names),
+         [member, names](const Json& v, CompileContext&) {
+           const E value = static_cast<E>(ParseEnum(v, names));
+           return std::function<void(Component&, InstanceContext&)>(
+               [member, value](Component& comp, InstanceContext&) {
+                 static_cast<T&>(comp).*member = value;
+               });
+         },
+         [member, names](const Component& comp) {
+           return DumpEnum(static_cast<int>(static_cast<const T&>(comp).*member), names);
+         }});
+  }
+
+  template <class E, class C>
+  void EnumList(const char* name, std::vector<E> C::*member, std::vector<std::string> names) {
+    info_.fields.push_back(
+        {name, "a list of " + EnumExpected(names),
+         [member, names](const Json& v, CompileContext&) {
+           if (!v.is_array()) throw FieldError("expected a list of " + EnumExpected(names));
+           std::vector<E> values;
+           for (const auto& item : v) values.push_back(static_cast<E>(ParseEnum(item, names)));
+           return std::function<void(Component&, InstanceContext&)>(
+               [member, values](Component& comp, InstanceContext&) {
+                 static_cast<T&>(comp).*member = values;
+               });
+         },
+         [member, names](const Component& comp) {
+           Json list = Json::array();
+           for (E e : static_cast<const T&>(comp).*member) {
+             list.push_back(DumpEnum(static_cast<int>(e), names));
+           }
+           return list;
+         }});
+  }
+
+  // Fields that are shown by --dump but never set from content.
+  template <class F, class C>
+  void State(const char* name, F C::*member) {
+    info_.fields.push_back({name, "", nullptr, [member](const Component& comp) {
+                              return FieldCodec<F>::Dump(static_cast<const T&>(comp).*member);
+                            }});
+  }
+  void Computed(const char* name, std::function<Json(const T&)> read) {
+    info_.fields.push_back({name, "", nullptr, [read](const Component& comp) {
+                              return read(static_cast<const T&>(comp));
+                            }});
+  }
+
+  void Operation(const char* name, void (T::*fn)()) {
+    info_.operations.push_back(
+        {name, [fn](Component& c, const Json&) { (static_cast<T&>(c).*fn)(); }});
+  }
+  template <class A>
+  void Operation(const char* name, void (T::*fn)(A)) {
+    using Arg = std::decay_t<A>;
+    info_.operations.push_back({name, [fn](Component& c, const Json& arg) {
+                                  (static_cast<T&>(c).*fn)(arg.template get<Arg>());
+                                }});
+  }
+
+  // Includes a base class's bindings.
+  template <class Base>
+  void Inherit() {
+    Binding<Base> base(info_);
+    Base::Bind(base);
+  }
+
+  static std::string EnumExpected(const std::vector<std::string>& names) {
+    std::string s = "one of";
+    for (std::size_t i = 0; i < names.size(); ++i) s += (i ? ", \"" : " \"") + names[i] + "\"";
+    return s;
+  }
+  static int ParseEnum(const Json& v, const std::vector<std::string>& names) {
+    if (v.is_string()) {
+      for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == v.get<std::string>()) return static_cast<int>(i);
+      }
+    } else if (v.is_number_integer()) {
+      const auto n = v.get<long long>();
+      if (n >= 0 && n < static_cast<long long>(names.size())) return static_cast<int>(n);
+    }
+    throw FieldError("expected " + EnumExpected(names));
+  }
+  static Json DumpEnum(int value, const std::vector<std::string>& names) {
+    if (value >= 0 && value < static_cast<int>(names.size())) return names[value];
+    return value;
+  }
+
+ private:
+  ClassInfo& info_;
+};
+
+class ComponentRegistry {
+ public:
+  template <class T>
+  void Register(const std::string& name) {
+    auto info = std::make_unique<ClassInfo>();
+    info->name = name;
+    info->create = [] { return std::make_unique<T>(); };
+    Binding<T> binding(*info);
+    T::Bind(binding);
+    by_type_[std::type_index(typeid(T))] = info.get();
+    by_name_[name] = std::move(info);
+  }
+  const ClassInfo* Find(const std::string& name) const {
+    auto it = by_name_.find(name);
+    return it == by_name_.end() ? nullptr : it->second.get();
+  }
+  const ClassInfo* Of(const Component& c) const {
+    auto it = by_type_.find(std::type_index(typeid(c)));
+    return it == by_type_.end() ? nullptr : it->second;
+  }
+  std::string NameOf(const Component& c) const {
+    const ClassInfo* info = Of(c);
+    return info ? info->name : std::string(typeid(c).name());
+  }
+
+ private:
+  std::map<std::string, std::unique_ptr<ClassInfo>> by_name_;
+  std::map<std::type_index, const ClassInfo*> by_type_;
+};
+
+// --- Codecs -------------------------------------------------------------------
+
+template <>
+struct FieldCodec<bool> {
+  static std::string Expected() { return "true or false"; }
+  static Setter<bool> Compile(const Json& v, CompileContext&) {
+    if (!v.is_boolean()) throw FieldError("expected true or false");
+    const bool b = v.get<bool>();
+    return [b](bool& f, InstanceContext&) { f = b; };
+  }
+  static Json Dump(bool f) { return f; }
+};
+
+template <>
+struct FieldCodec<int> {
+  static std::string Expected() { return "an integer"; }
+  static Setter<int> Compile(const Json& v, CompileContext&) {
+    if (!v.is_number_integer()) throw FieldError("expected an integer");
+    const auto n = v.get<long long>();
+    if (n < INT32_MIN || n > INT32_MAX) throw FieldError("expected an integer in range");
+    const int i = static_cast<int>(n);
+    return [i](int& f, InstanceContext&) { f = i; };
+  }
+  static Json Dump(int f) { return f; }
+};
+
+Json DumpFloat(float f);
+
+template <>
+struct FieldCodec<float> {
+  static std::string Expected() { return "a number"; }
+  static float Parse(const Json& v) {
+    if (!v.is_number()) throw FieldError("expected a number");
+    return v.get<float>();
+  }
+  static Setter<float> Compile(const Json& v, CompileContext&) {
+    const float x = Parse(v);
+    return [x](float& f, InstanceContext&) { f = x; };
+  }
+  static Json Dump(float f) { return DumpFloat(f); }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static std::string Expected() { return "a string"; }
+  static Setter<std::string> Compile(const Json& v, CompileContext&) {
+    if (!v.is_string()) throw FieldError("expected a string");
+    std::string s = v.get<std::string>();
+    return [s](std::string& f, InstanceContext&) { f = s; };
+  }
+  static Json Dump(const std::string& f) { return f; }
+};
+
+template <>
+struct FieldCodec<Vec2> {
+  static std::string Expected() { return "a list of two numbers"; }
+  static Setter<Vec2> Compile(const Json& v, CompileContext&) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+      throw FieldError("expected a list of two numbers");
+    }
+    const Vec2 p{v[0].get<float>(), v[1].get<float>()};
+    return [p](Vec2& f, InstanceContext&) { f = p; };
+  }
+  static Json Dump(Vec2 f) { return Json::array({DumpFloat(f.x), DumpFloat(f.y)}); }
+};
+
+template <>
+struct FieldCodec<Vec3> {
+  static std::string Expected() { return "a list of two or three numbers"; }
+  static Vec3 Parse(const Json& v) {
+    if (!v.is_array() || v.size() < 2 || v.size() > 3) {
+      throw FieldError("expected a list of two or three numbers");
+    }
+    for (const auto& x : v) {
+      if (!x.is_number()) throw FieldError("expected a list of two or three numbers");
+    }
+    return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
+  }
+  static Setter<Vec3> Compile(const Json& v, CompileContext&) {
+    const Vec3 p = Parse(v);
+    return [p](Vec3& f, InstanceContext&) { f = p; };
+  }
+  static Json Dump(Vec3 f) {
+    return Json::array({DumpFloat(f.x), DumpFloat(f.y), DumpFloat(f.z)});
+  }
+};
+
+template <>
+struct FieldCodec<Color> {
+  static std::string Expected() { return "a colour \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]"; }
+  static Color Parse(const Json& v);
+  static Setter<Color> Compile(const Json& v, CompileContext&) {
+    const Color c = Parse(v);
+    return [c](Color& f, InstanceContext&) { f = c; };
+  }
+  static Json Dump(const Color& c) {
+    return Json::array({DumpFloat(c.r), DumpFloat(c.g), DumpFloat(c.b), DumpFloat(c.a)});
+  }
+};
+
+template <>
+struct FieldCodec<Key> {
+  static std::string Expected() { return "a key name such as \"RightArrow\""; }
+  static Setter<Key> Compile(const Json& v, CompileContext&) {
+    std::optional<Key> key;
+    if (v.is_string()) key = KeyFromName(v.get<std::string>());
+    if (!key) throw FieldError("expected a key name such as \"RightArrow\"");
+    const Key k = *key;
+    return [k](Key& f, InstanceContext&) { f = k; };
+  }
+  static Json Dump(Key f) { return std::string(KeyName(f)); }
+};
+
+// Asset pointers: the content names the asset.
+template <class A>
+struct AssetCodec {
+  static const A* Lookup(const Content& content, const std::string& name);
+  static std::string Kind();
+  static std::string Expected() { return "the name of a " + Kind() + " or null"; }
+  static Setter<const A*> Compile(const Json& v, CompileContext& c) {
+    if (v.is_null()) return [](const A*& f, InstanceContext&) { f = nullptr; };
+    if (!v.is_string()) throw FieldError("expected the name of a " + Kind());
+    const A* asset = Lookup(c.content, v.get<std::string>());
+    if (!asset) throw FieldError("no " + Kind() + " named \"" + v.get<std::string>() + "\"");
+    return [asset](const A*& f, InstanceContext&) { f = asset; };
+  }
+  static Json Dump(const A* f);
+};
+
+template <>
+struct FieldCodec<const Sprite*> : AssetCodec<Sprite> {};
+template <>
+struct FieldCodec<const AudioClip*> : AssetCodec<AudioClip> {};
+template <>
+struct FieldCodec<const TextAsset*> : AssetCodec<TextAsset> {};
+template <>
+struct FieldCodec<const Template*> : AssetCodec<Template> {};
+
+// Checks, at load, that `desc` (or one of its components) can stand for T.
+bool DescHasComponent(const ObjectDesc& desc, const std::function<bool(Component&)>& is_t);
+
+template <>
+struct FieldCodec<Ref<GameObject>> {
+  static std::string Expected() { return "an object name or null"; }
+  static Setter<Ref<GameObject>> Compile(const Json& v, CompileContext& c) {
+    if (v.is_null()) return [](Ref<GameObject>& f, InstanceContext&) { f = nullptr; };
+    if (!v.is_string()) throw FieldError("expected an object name or null");
+    const std::string name = v.get<std::string>();
+    if (!c.FindObject(name)) throw FieldError("no object named \"" + name + "\" here");
+    return [name](Ref<GameObject>& f, InstanceContext& ic) { f = ic.FindObject(name); };
+  }
+  static Json Dump(const Ref<GameObject>& f);
+};
+
+template <class T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static std::string Expected() { return "the name of an object with the component, or null"; }
+  static Setter<Ref<T>> Compile(const Json& v, CompileContext& c) {
+    if (v.is_null()) return [](Ref<T>& f, InstanceContext&) { f = nullptr; };
+    if (!v.is_string()) throw FieldError("expected an object name or null");
+    const std::string name = v.get<std::string>();
+    const ObjectDesc* desc = c.FindObject(name);
+    if (!desc) throw FieldError("no object named \"" + name + "\" here");
+    if (!DescHasComponent(*desc, [](Component& comp) { return dynamic_cast<T*>(&comp) != nullptr; })) {
+      throw FieldError("object \"" + name + "\" has no component of the expected kind");
+    }
+    return [name](Ref<T>& f, InstanceContext& ic) {
+      GameObject* o = ic.FindObject(name);
+      f = o ? o->GetComponent<T>() : nullptr;
+    };
+  }
+  static Json Dump(const Ref<T>& f) {
+    return f ? Json(f->game_object().name()) : Json(nullptr);
+  }
+};
+
+template <class F>
+struct FieldCodec<std::vector<F>> {
+  static std::string Expected() { return "a list of " + FieldCodec<F>::Expected(); }
+  static Setter<std::vector<F>> Compile(const Json& v, CompileContext& c) {
+    if (!v.is_array()) throw FieldError("expected a list");
+    std::vector<Setter<F>> items;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      try {
+        items.push_back(FieldCodec<F>::Compile(v[i], c));
+      } catch (const FieldError& e) {
+        throw FieldError("item " + std::to_string(i) + ": " + e.what());
+      }
+    }
+    return [items](std::vector<F>& f, InstanceContext& ic) {
+      f.assign(items.size(), F{});
+      for (std::size_t i = 0; i < items.size(); ++i) items[i](f[i], ic);
+    };
+  }
+  static Json Dump(const std::vector<F>& f) {
+    Json list = Json::array();
+    for (const auto& x : f) list.push_back(FieldCodec<F>::Dump(x));
+    return list;
+  }
+};
+
+}  // namespace kestrin

@@ -1,0 +1,144 @@
+#pragma once
+// Content: scenes and templates read from JSON, level texts, and the assets
+// (sprites, clips) that loaders for content/art and content/sound produce.
+//
+// Loading checks everything up front and collects every error it finds, each
+// naming the file, the JSON path and what was expected:
+//   content/scenes/game.json: /objects/3/components/PellunAI/fire_rate: expected an integer
+// Field values are compiled once at load into setters; an instance of a
+// template runs them after building its tree, then creation and activation.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/content/assets.h"
+#include "platform/content/binding.h"
+#include "platform/core/world.h"
+
+namespace kestrin {
+
+class Physics;
+
+struct CompDesc {
+  const ClassInfo* cls = nullptr;
+  bool enabled = true;
+  std::vector<std::function<void(Component&, InstanceContext&)>> setters;
+};
+
+struct ObjectDesc {
+  std::string name = "GameObject";
+  std::string tag = "Untagged";
+  int layer = 0;
+  bool active = true;
+  Vec3 position;
+  Vec3 scale{1.0f, 1.0f, 1.0f};
+  bool has_position = false;
+  std::vector<CompDesc> components;
+  std::vector<ObjectDesc> children;
+  const Template* template_ref = nullptr;  // a placed template instance
+};
+
+struct Template {
+  std::string name;
+  std::string file;
+  ObjectDesc root;
+};
+
+struct SceneDesc {
+  std::string name;
+  std::string file;
+  std::vector<ObjectDesc> objects;
+};
+
+class Content;
+// Reads one content folder (art, sound) into the content; reports errors.
+using AssetLoader = std::function<void(const std::filesystem::path& folder, const std::string& shown,
+                                       Content& content, std::vector<std::string>& errors)>;
+
+class Content final : public SceneProvider {
+ public:
+  explicit Content(const ComponentRegistry& registry) : registry_(registry) {}
+
+  // Loads a content folder; returns false and fills `errors` on any problem.
+  // `shown` is how the folder is named in messages (e.g. "content").
+  bool Load(const std::filesystem::path& folder, const std::string& shown,
+            std::vector<std::string>& errors,
+            const std::vector<std::pair<std::string, AssetLoader>>& asset_loaders = {});
+
+  // Adds a scene or template from JSON text (tests build small fixtures so).
+  bool AddTemplateJson(const std::string& text, const std::string& file,
+                       std::vector<std::string>& errors);
+  bool AddSceneJson(const std::string& text, const std::string& file,
+                    std::vector<std::string>& errors);
+
+  GameObject* Instantiate(World& world, const Template& t, Vec3 position,
+                          GameObject* parent = nullptr) const;
+  GameObject* Instantiate(World& world, const std::string& template_name, Vec3 position) const;
+
+  const Template* FindTemplate(const std::string& name) const;
+  const Sprite* FindSprite(const std::string& name) const;
+  const AudioClip* FindClip(const std::string& name) const;
+  const TextAsset* FindText(const std::string& name) const;
+  const std::map<std::string, std::unique_ptr<TextAsset>>& texts() const { return texts_; }
+  const std::map<std::string, std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
+  const std::map<std::string, std::unique_ptr<AudioClip>>& clips() const { return clips_; }
+  Sprite& AddSprite(Sprite sprite);
+  AudioClip& AddClip(AudioClip clip);
+  TextAsset& AddText(std::string name, std::string text);
+
+  int LayerIndex(const std::string& name) const;  // -1 when unknown
+  const std::vector<std::string>& layer_names() const { return layer_names_; }
+  void ApplyLayerMatrix(Physics& physics) const;
+
+  // SceneProvider
+  int SceneCount() const override { return static_cast<int>(build_list_.size()); }
+  int SceneIndex(const std::string& name) const override;
+  std::string SceneName(int index) const override;
+  void BuildScene(World& world, int index) override;
+
+  const ComponentRegistry& registry() const { return registry_; }
+
+ private:
+  struct PendingFile {
+    std::string file;
+    Json json;
+    bool is_scene;
+  };
+  bool ReadJson(const std::filesystem::path& path, const std::string& shown, Json& out,
+                std::vector<std::string>& errors);
+  // One template or scene given as text (the fixtures of tests).
+  bool AddJson(const std::string& text, const std::string& file, bool is_scene,
+               std::vector<std::string>& errors);
+  void ReadPhysics(const Json& json, const std::string& file, std::vector<std::string>& errors);
+  void ParseObject(const Json& j, const std::string& file, const std::string& path,
+                   ObjectDesc& out, std::vector<std::string>& errors, bool allow_template);
+  void CompileObject(const Json& j, const std::string& file, const std::string& path,
+                     ObjectDesc& desc, CompileContext& ctx, std::vector<std::string>& errors);
+  GameObject* BuildTree(World& world, const ObjectDesc& desc, GameObject* parent,
+                        InstanceContext& ic,
+                        std::vector<std::pair<Component*, const CompDesc*>>& pending) const;
+  bool CompilePending(std::vector<PendingFile>& files, std::vector<std::string>& errors);
+
+  const ComponentRegistry& registry_;
+  std::map<std::string, std::unique_ptr<Template>> templates_;
+  std::vector<std::unique_ptr<SceneDesc>> scenes_;
+  std::vector<const SceneDesc*> build_list_;
+  std::map<std::string, std::unique_ptr<Sprite>> sprites_;
+  std::map<std::string, std::unique_ptr<AudioClip>> clips_;
+  std::map<std::string, std::unique_ptr<TextAsset>> texts_;
+  std::vector<std::string> layer_names_{"Default"};
+  std::vector<std::pair<int, int>> ignored_layers_;
+  std::uint32_t next_texture_id_ = 1;
+};
+
+// Creates an instance of a template of the world's content at a world
+// position; null when the template is null.
+GameObject* Instantiate(World& world, const Template* t, Vec3 position, GameObject* parent = nullptr);
+
+// The live scene as JSON (objects, components and their bound fields).
+Json DumpWorld(const World& world, const ComponentRegistry& registry);
+
+}  // namespace kestrin

@@ -1,0 +1,28 @@
+#include "platform/core/component.h"
+
+#include "platform/core/world.h"
+
+namespace kestrin {
+
+World& Component::world() const { return object_->world(); }
+
+void Component::set_enabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!world().constructing()) world().RefreshComponent(*this);
+}
+
+bool Component::is_active_and_enabled() const {
+  return enabled_ && !destroyed_ && object_->active_in_hierarchy();
+}
+
+Vec3 Component::position() const { return object_->position(); }
+void Component::set_position(Vec3 position) { object_->set_position(position); }
+
+void Component::Invoke(float seconds, std::function<void()> routine) {
+  world().AddRoutine(this, seconds, std::move(routine));
+}
+
+void Component::CancelInvokes() { world().CancelRoutines(this); }
+
+}  // namespace kestrin

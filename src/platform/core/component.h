@@ -1,0 +1,113 @@
+#pragma once
+// Component: a behaviour attached to a GameObject. The World calls its hooks;
+// a component overrides only the ones it needs.
+//
+// Lifecycle of one component, exactly:
+//  - OnCreate     once, when its object is first active in the hierarchy
+//                 (for an instance of a template: before Instantiate returns).
+//  - OnEnable     each time it becomes enabled on an object active in the
+//                 hierarchy; OnDisable each time that stops (disabling it,
+//                 deactivating the object or an ancestor, or destroying it).
+//  - Start        once, before its first Update, and only while enabled.
+//  - Update       once per logic frame, while enabled and active.
+//  - FixedUpdate  at each fixed step of 0.02 s, while enabled and active.
+//  - OnContact*   when a trigger area on its object starts to touch another,
+//                 at every fixed step while they touch, and when they part.
+//  - OnDestroy    once, at the end of the frame in which the object or the
+//                 component was destroyed, before the object's descendants.
+// Every hook may create and destroy objects: creation takes effect at once,
+// destruction at the end of the frame.
+#include <functional>
+#include <memory>
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace kestrin {
+
+class GameObject;
+class World;
+class TriggerArea;
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component() = default;
+
+  GameObject& game_object() const { return *object_; }
+  World& world() const;
+
+  bool enabled() const { return enabled_; }
+  void set_enabled(bool enabled);
+  // Enabled, on an object that is active in the hierarchy, and not destroyed.
+  bool is_active_and_enabled() const;
+  bool started() const { return started_; }
+
+  // Shorthands for the object's transform and components.
+  Vec3 position() const;
+  void set_position(Vec3 position);
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool include_inactive = false) const;
+
+  // Runs `routine` once `seconds` of game time have passed (checked at the
+  // frame's timed-routine stage). Cancelled if the component is destroyed.
+  void Invoke(float seconds, std::function<void()> routine);
+  void CancelInvokes();
+
+  const std::shared_ptr<Lifetime>& lifetime() const { return lifetime_; }
+
+ protected:
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void FixedUpdate() {}
+  virtual void OnContactBegin(TriggerArea& /*other*/) {}
+  virtual void OnContactStay(TriggerArea& /*other*/) {}
+  virtual void OnContactEnd(TriggerArea& /*other*/) {}
+  virtual void OnDestroy() {}
+
+ private:
+  // Not a game hook: runs once, as the world takes the component in (before
+  // any other hook). Engine components that belong to a WorldSystem, such
+  // as trigger areas, join it here.
+  virtual void Registered() {}
+
+  friend class World;
+  friend class GameObject;
+  friend class TriggerArea;
+  friend class Physics;
+
+  GameObject* object_ = nullptr;
+  std::uint64_t id_ = 0;  // creation order across the world
+  bool enabled_ = true;
+  bool created_ = false;
+  bool activated_ = false;  // OnEnable delivered, no OnDisable since
+  bool started_ = false;
+  bool destroy_requested_ = false;
+  bool destroyed_ = false;
+  std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
+};
+
+}  // namespace kestrin
+
+#include "platform/core/game_object.h"
+
+namespace kestrin {
+
+template <class T>
+T* Component::GetComponent() const {
+  return object_->GetComponent<T>();
+}
+
+template <class T>
+T* Component::GetComponentInChildren(bool include_inactive) const {
+  return object_->GetComponentInChildren<T>(include_inactive);
+}
+
+}  // namespace kestrin

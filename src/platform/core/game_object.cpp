@@ -1,0 +1,102 @@
+#include "platform/core/game_object.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/core/component.h"
+#include "platform/core/world.h"
+
+namespace kestrin {
+
+GameObject::GameObject(World* world, std::uint64_t id, std::string name)
+    : world_(world), id_(id), name_(std::move(name)) {}
+
+GameObject::~GameObject() { lifetime_->alive = false; }
+
+void GameObject::set_name(std::string name) {
+  if (name == name_) return;
+  std::string old = std::exchange(name_, std::move(name));
+  world_->Renamed(this, old);
+}
+
+void GameObject::set_tag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::exchange(tag_, std::move(tag));
+  world_->Retagged(this, old);
+}
+
+bool GameObject::active_in_hierarchy() const {
+  for (const GameObject* o = this; o != nullptr; o = o->parent_) {
+    if (!o->active_self_) return false;
+  }
+  return !destroyed_;
+}
+
+void GameObject::SetActive(bool active) {
+  if (active_self_ == active) return;
+  active_self_ = active;
+  if (!world_->constructing()) world_->RefreshActivation(*this);
+}
+
+GameObject* GameObject::root() {
+  GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o;
+}
+
+void GameObject::SetParent(GameObject* parent) {
+  if (parent == parent_) return;
+  const Vec3 world_position = position();
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  set_position(world_position);
+  if (!world_->constructing()) world_->RefreshActivation(*this);
+}
+
+GameObject* GameObject::FindChild(const std::string& name) const {
+  for (GameObject* child : children_) {
+    if (child->name_ == name) return child;
+  }
+  return nullptr;
+}
+
+Vec3 GameObject::position() const {
+  if (!parent_) return local_position_;
+  const Vec3 p = parent_->position();
+  const Vec3 s = parent_->lossy_scale();
+  return {p.x + s.x * local_position_.x, p.y + s.y * local_position_.y,
+          p.z + s.z * local_position_.z};
+}
+
+void GameObject::set_position(Vec3 world_position) {
+  if (!parent_) {
+    local_position_ = world_position;
+    return;
+  }
+  const Vec3 p = parent_->position();
+  const Vec3 s = parent_->lossy_scale();
+  auto inverse = [](float v, float scale) { return scale != 0.0f ? v / scale : 0.0f; };
+  local_position_ = {inverse(world_position.x - p.x, s.x), inverse(world_position.y - p.y, s.y),
+                     inverse(world_position.z - p.z, s.z)};
+}
+
+Vec3 GameObject::lossy_scale() const {
+  if (!parent_) return local_scale_;
+  const Vec3 s = parent_->lossy_scale();
+  return {s.x * local_scale_.x, s.y * local_scale_.y, s.z * local_scale_.z};
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->object_ = this;
+  components_.push_back(std::move(component));
+  world_->RegisterComponent(c);
+  if (!world_->constructing()) world_->CreateThenRefresh({c});
+  return c;
+}
+
+}  // namespace kestrin

@@ -1,0 +1,64 @@
+#pragma once
+// Keyboard and pointer state for one logic frame. The backend feeds events in
+// at step 1 of the frame; components read "held" and "went down this frame".
+#include <bitset>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace kestrin {
+
+// Key names are the ones the content uses ("RightArrow", "LeftShift", "I").
+enum class Key : int {
+  None,
+  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
+  LeftArrow, RightArrow, UpArrow, DownArrow,
+  Escape, Return, Space, Tab, Backspace,
+  LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+  Count
+};
+
+std::string_view KeyName(Key key);
+std::optional<Key> KeyFromName(std::string_view name);
+
+enum class PointerPhase { down, move, up };
+
+// Pointer positions are in screen pixels with the origin at the bottom left
+// and y up, as the camera's screen-to-world conversion expects.
+struct PointerEvent {
+  PointerPhase phase = PointerPhase::down;
+  Vec2 position;
+};
+
+class Input {
+ public:
+  bool GetKey(Key key) const { return held_[Index(key)]; }
+  bool GetKeyDown(Key key) const { return down_[Index(key)]; }
+  bool GetKeyUp(Key key) const { return up_[Index(key)]; }
+  bool pointer_held() const { return pointer_held_; }
+  Vec2 pointer_position() const { return pointer_position_; }
+  const std::vector<PointerEvent>& pointer_events() const { return events_; }
+
+  // Backend side: start a frame, then report what happened since the last one.
+  void BeginFrame();
+  void Press(Key key);
+  void Release(Key key);
+  void Pointer(PointerPhase phase, Vec2 screen_position);
+  void ReleaseAll();
+
+ private:
+  static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+  static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+  std::bitset<kKeys> held_;
+  std::bitset<kKeys> down_;
+  std::bitset<kKeys> up_;
+  bool pointer_held_ = false;
+  Vec2 pointer_position_;
+  std::vector<PointerEvent> events_;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,33 @@
+#include "platform/core/log.h"
+
+#include <cstdio>
+
+namespace kestrin {
+namespace {
+
+struct LogState {
+  std::vector<std::string> lines;
+  bool echo = true;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+}  // namespace
+
+void Log::Write(std::string_view line) {
+  LogState& s = State();
+  s.lines.emplace_back(line);
+  if (s.echo) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+  }
+}
+
+const std::vector<std::string>& Log::Lines() { return State().lines; }
+void Log::Clear() { State().lines.clear(); }
+void Log::SetEcho(bool echo) { State().echo = echo; }
+
+}  // namespace kestrin

@@ -1,0 +1,517 @@
+#include "platform/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+#include <typeinfo>
+
+#include "platform/core/log.h"
+
+namespace kestrin {
+
+World::World()
+    : random_(std::make_unique<SeededRandom>(1)), store_(std::make_unique<KeyValueStore>()) {}
+
+World::~World() {
+  // Tear down without hooks: the game is over, nobody is listening.
+  for (auto& o : objects_) {
+    for (auto& c : o->components_) c->lifetime_->alive = false;
+    o->lifetime_->alive = false;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The frame. Every rule of the game that depends on ordering depends on this
+// function; nothing else reorders these stages.
+void World::Frame(float frame_time) {
+  unscaled_delta_time_ = frame_time;
+  delta_time_ = frame_time * time_scale_;
+  time_ += delta_time_;
+
+  // 1. Input: the backend has already fed this frame's key and pointer
+  //    events into input_. Pointer events reach the user interface's
+  //    handlers here (UiEventSystem, a WorldSystem), and work posted from
+  //    other threads runs here, in the order it was posted.
+  ForEachSystem([this](WorldSystem& s) { s.InputStage(*this); });
+  RunPosted();
+
+  // 2. Fixed steps: one per whole 0.02 s of game time. Each runs every
+  //    FixedUpdate, then the trigger physics step with its contact reports
+  //    (Physics, a WorldSystem).
+  //    The small tolerance absorbs the rounding of summing 1/60 in binary,
+  //    so five steps fall in every six frames at 60 frames per second.
+  fixed_accumulator_ += delta_time_;
+  while (fixed_accumulator_ >= kFixedStep - 1e-9) {
+    fixed_accumulator_ -= kFixedStep;
+    RunFixedStep();
+  }
+
+  // 3. Start every enabled component that has not started, creation order.
+  RunStarts();
+
+  // 4. Update of enabled components on active objects, creation order. A
+  //    component created during this stage waits for the next frame.
+  RunUpdates();
+
+  // 5. Timed routines and delayed destructions that have come due.
+  RunRoutines();
+
+  // 6. End of frame: the destruction pass, then a requested scene load.
+  EndOfFrame();
+
+  // 7. Drawing is the backend's, after Frame returns.
+  ++frame_count_;
+}
+
+void World::Post(std::function<void()> work) {
+  std::lock_guard<std::mutex> lock(posted_mutex_);
+  posted_.push_back(std::move(work));
+}
+
+void World::RunPosted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard<std::mutex> lock(posted_mutex_);
+    work.swap(posted_);
+  }
+  for (auto& w : work) w();
+}
+
+void World::RunFixedStep() {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->is_active_and_enabled()) c->FixedUpdate();
+  }
+  ForEachSystem([this](WorldSystem& s) { s.AfterFixedStep(*this); });
+  ++fixed_steps_;
+}
+
+void World::RunStarts() {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (!c->started_ && c->created_ && c->is_active_and_enabled()) {
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+void World::RunUpdates() {
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->is_active_and_enabled()) c->Update();
+  }
+}
+
+void World::RunRoutines() {
+  constexpr double kTolerance = 1e-9;
+  // Delayed destructions.
+  for (std::size_t i = 0; i < delayed_destroys_.size();) {
+    if (delayed_destroys_[i].due <= time_ + kTolerance) {
+      if (GameObject* o = delayed_destroys_[i].object.get()) MarkForDestruction(*o);
+      delayed_destroys_.erase(delayed_destroys_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  // Routines due now, earliest first; ones added while running wait a frame.
+  std::vector<Routine> due;
+  for (std::size_t i = 0; i < routines_.size();) {
+    if (routines_[i].due <= time_ + kTolerance || !routines_[i].owner) {
+      if (routines_[i].owner) due.push_back(std::move(routines_[i]));
+      routines_.erase(routines_.begin() + static_cast<std::ptrdiff_t>(i));
+    } else {
+      ++i;
+    }
+  }
+  std::stable_sort(due.begin(), due.end(), [](const Routine& a, const Routine& b) {
+    return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+  });
+  for (auto& r : due) {
+    Component* owner = r.owner.get();
+    if (owner && !owner->destroyed_) r.run();
+  }
+}
+
+void World::AddRoutine(Component* owner, float seconds, std::function<void()> routine) {
+  routines_.push_back({Ref<Component>(owner), owner, time_ + seconds, routine_sequence_++,
+                       std::move(routine)});
+}
+
+void World::CancelRoutines(Component* owner) {
+  std::erase_if(routines_, [owner](const Routine& r) { return r.raw_owner == owner; });
+}
+
+// ---------------------------------------------------------------------------
+// Objects.
+
+GameObject* World::CreateObject(std::string name, GameObject* parent) {
+  auto object = std::unique_ptr<GameObject>(new GameObject(this, next_id_++, std::move(name)));
+  GameObject* o = object.get();
+  objects_.push_back(std::move(object));
+  IndexObject(o);
+  if (parent) {
+    o->parent_ = parent;
+    parent->children_.push_back(o);
+  }
+  return o;
+}
+
+void World::RegisterComponent(Component* component) {
+  component->id_ = next_id_++;
+  components_.push_back(component);
+  component->Registered();
+  for (int slot : SlotsOf(component)) {
+    by_type_[static_cast<std::size_t>(slot)]->Insert(component->object_->id_, component->id_,
+                                                     component);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Search lists.
+
+void World::IndexObject(GameObject* o) {
+  by_name_[o->name_].Insert(o->id_, 0, o);
+  by_tag_[o->tag_].Insert(o->id_, 0, o);
+}
+
+void World::UnindexObject(GameObject* o) {
+  if (auto it = by_name_.find(o->name_); it != by_name_.end()) it->second.Remove(o->id_, 0);
+  if (auto it = by_tag_.find(o->tag_); it != by_tag_.end()) it->second.Remove(o->id_, 0);
+}
+
+void World::Renamed(GameObject* o, const std::string& old_name) {
+  if (auto it = by_name_.find(old_name); it != by_name_.end()) it->second.Remove(o->id_, 0);
+  by_name_[o->name_].Insert(o->id_, 0, o);
+}
+
+void World::Retagged(GameObject* o, const std::string& old_tag) {
+  if (auto it = by_tag_.find(old_tag); it != by_tag_.end()) it->second.Remove(o->id_, 0);
+  by_tag_[o->tag_].Insert(o->id_, 0, o);
+}
+
+void World::UnindexComponent(Component* c) {
+  for (int slot : SlotsOf(c)) {
+    by_type_[static_cast<std::size_t>(slot)]->Remove(c->object_->id_, c->id_);
+  }
+}
+
+void World::CompactIndexes() {
+  // Names and tags that no object carries any more are dropped, so made-up
+  // names do not pile up.
+  for (auto* map : {&by_name_, &by_tag_}) {
+    for (auto it = map->begin(); it != map->end();) {
+      it->second.Compact();
+      it = it->second.size() == 0 ? map->erase(it) : std::next(it);
+    }
+  }
+  for (auto& list : by_type_) {
+    if (list) list->Compact();
+  }
+}
+
+namespace {
+
+struct TypeSlots {
+  std::mutex mutex;
+  std::vector<bool (*)(const Component*)> tests;
+};
+
+TypeSlots& AllTypeSlots() {
+  static TypeSlots slots;
+  return slots;
+}
+
+}  // namespace
+
+// One slot per class that searches ask for, shared by every world.
+int World::TypeSlot(TypeTest test) {
+  TypeSlots& slots = AllTypeSlots();
+  std::lock_guard<std::mutex> lock(slots.mutex);
+  slots.tests.push_back(test);
+  return static_cast<int>(slots.tests.size()) - 1;
+}
+
+const CreationIndex<Component>& World::TypeList(int slot) const {
+  const auto index = static_cast<std::size_t>(slot);
+  if (index >= by_type_.size()) by_type_.resize(index + 1);
+  if (!by_type_[index]) {
+    // First search for this class in this world: gather what is there, in
+    // order, and keep the list from now on.
+    TypeTest test;
+    {
+      TypeSlots& slots = AllTypeSlots();
+      std::lock_guard<std::mutex> lock(slots.mutex);
+      test = slots.tests[index];
+    }
+    auto list = std::make_unique<CreationIndex<Component>>();
+    for (const auto& o : objects_) {
+      for (const auto& c : o->components_) {
+        if (test(c.get())) list->Insert(o->id_, c->id_, c.get());
+      }
+    }
+    by_type_[index] = std::move(list);
+    slots_of_class_.clear();  // every class may belong to the new list
+  }
+  return *by_type_[index];
+}
+
+const std::vector<int>& World::SlotsOf(const Component* c) const {
+  auto [it, fresh] = slots_of_class_.try_emplace(std::type_index(typeid(*c)));
+  if (fresh) {
+    TypeSlots& slots = AllTypeSlots();
+    std::lock_guard<std::mutex> lock(slots.mutex);
+    for (std::size_t i = 0; i < by_type_.size(); ++i) {
+      if (by_type_[i] && slots.tests[i](c)) it->second.push_back(static_cast<int>(i));
+    }
+  }
+  return it->second;
+}
+
+void World::BeginConstruction() { ++construction_depth_; }
+
+void World::FinishConstruction(const std::vector<GameObject*>& roots) {
+  assert(construction_depth_ > 0 && "FinishConstruction without BeginConstruction");
+  --construction_depth_;
+  if (construction_depth_ > 0) return;  // the outermost build runs the hooks
+  // Creation of the whole tree first, top-down, then activation: every
+  // component's creation has run before any activation, so activation can
+  // rely on the partners that creation found.
+  std::vector<Component*> fresh;
+  for (GameObject* root : roots) {
+    root->VisitHierarchy([&](GameObject& o) {
+      for (auto& c : o.components_) fresh.push_back(c.get());
+    });
+  }
+  CreateThenRefresh(fresh);
+}
+
+void World::RefreshActivation(GameObject& root) {
+  std::vector<Component*> all;
+  root.VisitHierarchy([&](GameObject& o) {
+    for (auto& c : o.components_) all.push_back(c.get());
+  });
+  CreateThenRefresh(all);
+}
+
+void World::CreateThenRefresh(const std::vector<Component*>& components) {
+  for (Component* c : components) {
+    if (!c->created_ && !c->destroyed_ && c->object_->active_in_hierarchy()) {
+      c->created_ = true;
+      c->OnCreate();
+    }
+  }
+  for (Component* c : components) RefreshComponent(*c);
+}
+
+void World::RefreshComponent(Component& c) {
+  const bool should = c.created_ && !c.destroyed_ && c.enabled_ &&
+                      c.object_->active_in_hierarchy();
+  if (should && !c.activated_) {
+    c.activated_ = true;
+    c.OnEnable();
+  } else if (!should && c.activated_) {
+    c.activated_ = false;
+    c.OnDisable();
+  }
+}
+
+void World::Destroy(GameObject* object, float delay) {
+  if (!object) return;
+  if (delay > 0.0f) {
+    delayed_destroys_.push_back({Ref<GameObject>(object), time_ + delay});
+    return;
+  }
+  MarkForDestruction(*object);
+}
+
+void World::Destroy(Component* component) {
+  if (!component || component->destroy_requested_) return;
+  component->destroy_requested_ = true;
+  component_destroy_queue_.emplace_back(component);
+}
+
+void World::MarkForDestruction(GameObject& object) {
+  if (object.destroy_requested_) return;
+  object.destroy_requested_ = true;
+  destroy_queue_.emplace_back(&object);
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+  if (object) object->root()->persistent_ = true;
+}
+
+void World::EndOfFrame() {
+  DestroyPass();
+  ApplySceneLoad();
+}
+
+// Runs the destruction hooks of one object and then of its descendants, in
+// hierarchy order. Nothing is removed yet.
+void World::DestroyHooks(GameObject& object) {
+  if (object.destroyed_) return;
+  object.destroyed_ = true;  // hooks done (or running); still in place
+  object.destroy_requested_ = true;
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (!c.destroyed_) DestroyHooks(c);
+  }
+  for (std::size_t i = 0; i < object.children_.size(); ++i) DestroyHooks(*object.children_[i]);
+}
+
+// A component's own destruction hooks: deactivation, then destruction if it
+// was ever created. Marks it destroyed first, so a hook cannot re-enter.
+void World::DestroyHooks(Component& c) {
+  c.destroyed_ = true;
+  if (c.activated_) {
+    c.activated_ = false;
+    c.OnDisable();
+  }
+  if (c.created_) c.OnDestroy();
+}
+
+void World::DestroyPass() {
+  if (destroy_queue_.empty() && component_destroy_queue_.empty()) return;
+  std::vector<GameObject*> dying;
+  std::vector<Component*> dying_components;
+  // Hooks may ask for more destruction; those join this pass.
+  std::size_t next_object = 0;
+  std::size_t next_component = 0;
+  while (next_object < destroy_queue_.size() ||
+         next_component < component_destroy_queue_.size()) {
+    if (next_object < destroy_queue_.size()) {
+      GameObject* o = destroy_queue_[next_object++].get();
+      if (!o || o->destroyed_) continue;
+      DestroyHooks(*o);
+      o->VisitHierarchy([&](GameObject& d) { dying.push_back(&d); });
+      continue;
+    }
+    Component* c = component_destroy_queue_[next_component++].get();
+    if (!c || c->destroyed_) continue;
+    DestroyHooks(*c);
+    dying_components.push_back(c);
+  }
+  destroy_queue_.clear();
+  component_destroy_queue_.clear();
+
+  // The other side of each contact hears the end while everything is still
+  // in place.
+  ForEachSystem([this](WorldSystem& s) { s.ObjectsDying(*this); });
+
+  // Now remove. References read empty from here on.
+  for (GameObject* o : dying) {
+    o->lifetime_->alive = false;
+    for (auto& c : o->components_) c->lifetime_->alive = false;
+    if (o->parent_ && !o->parent_->destroyed_) {
+      auto& siblings = o->parent_->children_;
+      siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
+    }
+  }
+  for (Component* c : dying_components) {
+    c->lifetime_->alive = false;
+    CancelRoutines(c);
+  }
+  std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  ForEachSystem([this](WorldSystem& s) { s.ComponentsRemoved(*this); });
+  for (Component* c : dying_components) {
+    auto& list = c->object_->components_;
+    std::erase_if(list, [&](const std::unique_ptr<Component>& p) {
+      if (p.get() != c) return false;
+      UnindexComponent(c);
+      return true;
+    });
+  }
+  std::erase_if(objects_, [this](const std::unique_ptr<GameObject>& o) {
+    if (!o->destroyed_) return false;
+    UnindexObject(o.get());
+    for (const auto& c : o->components_) UnindexComponent(c.get());
+    return true;
+  });
+  CompactIndexes();
+  std::erase_if(routines_, [](const Routine& r) { return !r.owner; });
+}
+
+// ---------------------------------------------------------------------------
+// Scenes.
+
+void World::LoadScene(int build_index) {
+  if (!scenes_ || build_index < 0 || build_index >= scenes_->SceneCount()) {
+    Log::Write("Scene " + std::to_string(build_index) + " is not in the build list");
+    return;
+  }
+  pending_scene_ = build_index;
+}
+
+void World::LoadScene(const std::string& name) {
+  const int index = scenes_ ? scenes_->SceneIndex(name) : -1;
+  if (index < 0) {
+    Log::Write("Scene '" + name + "' is not in the build list");
+    return;
+  }
+  pending_scene_ = index;
+}
+
+void World::LoadSceneNow(int build_index) {
+  pending_scene_ = build_index;
+  ApplySceneLoad();
+}
+
+void World::ApplySceneLoad() {
+  if (pending_scene_ < 0) return;
+  const int index = pending_scene_;
+  pending_scene_ = -1;
+  for (GameObject* root : RootObjects()) {
+    if (!root->persistent_) MarkForDestruction(*root);
+  }
+  DestroyPass();
+  scene_index_ = index;
+  scene_name_ = scenes_ ? scenes_->SceneName(index) : std::string();
+  if (scenes_) scenes_->BuildScene(*this, index);
+}
+
+std::vector<GameObject*> World::RootObjects() const {
+  std::vector<GameObject*> roots;
+  for (const auto& o : objects_) {
+    if (!o->parent_) roots.push_back(o.get());
+  }
+  return roots;
+}
+
+// ---------------------------------------------------------------------------
+// Searches.
+
+GameObject* World::Find(const std::string& name) const {
+  const auto it = by_name_.find(name);
+  if (it == by_name_.end()) return nullptr;
+  return it->second.FindFirst([](GameObject* o) { return o->active_in_hierarchy(); });
+}
+
+const CreationIndex<GameObject>& World::ObjectsWithTag(const std::string& tag) const {
+  return by_tag_[tag];
+}
+
+GameObject* World::FindWithTag(const std::string& tag) const {
+  const auto it = by_tag_.find(tag);
+  if (it == by_tag_.end()) return nullptr;
+  return it->second.FindFirst([](GameObject* o) { return o->active_in_hierarchy(); });
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
+  std::vector<GameObject*> found;
+  const auto it = by_tag_.find(tag);
+  if (it == by_tag_.end()) return found;
+  it->second.ForEach([&](GameObject* o) {
+    if (o->active_in_hierarchy()) found.push_back(o);
+  });
+  return found;
+}
+
+void World::SetResolution(int width, int height, bool fullscreen) {
+  screen_width_ = width;
+  screen_height_ = height;
+  fullscreen_ = fullscreen;
+}
+
+}  // namespace kestrin

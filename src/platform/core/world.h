@@ -1,0 +1,290 @@
+#pragma once
+// World: the live scene. Owns every object, runs the frame loop, answers the
+// searches, and carries the services (time, input, random, key-value store,
+// screen, scene loading) that components reach through world().
+//
+// Objects and components are kept in creation order; searches and hook
+// dispatch walk that order, so "the first match" is the oldest active one.
+// Structural changes are deferred: creation takes effect at once, but an
+// object created during a stage first runs in the next frame's stages;
+// destruction is a mark carried out at the end of the frame.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/creation_index.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/key_value_store.h"
+#include "platform/core/random.h"
+#include "platform/core/world_system.h"
+
+namespace kestrin {
+
+// Builds scenes for the world; the content layer implements it.
+class Content;
+
+class SceneProvider {
+ public:
+  virtual ~SceneProvider() = default;
+  virtual int SceneCount() const = 0;
+  virtual int SceneIndex(const std::string& name) const = 0;  // -1 when unknown
+  virtual std::string SceneName(int index) const = 0;
+  virtual void BuildScene(World& world, int index) = 0;
+};
+
+class World {
+ public:
+  static constexpr float kFixedStep = 0.02f;
+  static constexpr float kDefaultFrameTime = 1.0f / 60.0f;
+
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- Objects -------------------------------------------------------------
+  // A new, empty, active object. Under `parent` when given (local position 0).
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // Destroys the object (and its descendants) at the end of this frame, or
+  // once `delay` seconds of game time have passed.
+  void Destroy(GameObject* object, float delay = 0.0f);
+  void Destroy(Component* component);
+  // Keeps a root object (and its descendants) alive across scene loads.
+  void DontDestroyOnLoad(GameObject* object);
+
+  // While objects are being assembled (a template instance, a scene), their
+  // components are added without hooks; Finish runs creation top-down and
+  // then activation for the whole tree, as if it had appeared at once.
+  void BeginConstruction();
+  void FinishConstruction(const std::vector<GameObject*>& roots);
+  bool constructing() const { return construction_depth_ > 0; }
+
+  // --- Searches (active objects, creation order) ---------------------------
+  // Each walks a list kept up to date as objects and components come and go
+  // (objects by name, objects by tag, components by the class asked for),
+  // so its cost is the number of candidates, not of objects alive.
+  GameObject* Find(const std::string& name) const;
+  GameObject* FindWithTag(const std::string& tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
+  template <class T>
+  T* FindObjectOfType() const;
+  template <class T>
+  std::vector<T*> FindObjectsOfType() const;
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  std::vector<GameObject*> RootObjects() const;
+  // Every component of class T (or derived from it) still in the world,
+  // active or not, in creation order of their objects, then of the
+  // components on each object. The first call for a class builds its list.
+  template <class T>
+  const CreationIndex<Component>& ComponentsOfType() const;
+  // Every object with this tag still in the world, active or not, in
+  // creation order.
+  const CreationIndex<GameObject>& ObjectsWithTag(const std::string& tag) const;
+
+  // --- The frame -----------------------------------------------------------
+  // Runs one logic frame of `frame_time` real seconds. The caller has fed the
+  // frame's input events into input() beforehand.
+  void Frame(float frame_time = kDefaultFrameTime);
+  std::uint64_t frame_count() const { return frame_count_; }
+
+  // --- Time ----------------------------------------------------------------
+  float delta_time() const { return delta_time_; }  // this frame, scaled
+  float unscaled_delta_time() const { return unscaled_delta_time_; }
+  float fixed_delta_time() const { return kFixedStep; }
+  double time() const { return time_; }  // game time since the world began
+  float time_scale() const { return time_scale_; }
+  void set_time_scale(float scale) { time_scale_ = scale < 0.0f ? 0.0f : scale; }
+  std::uint64_t fixed_step_count() const { return fixed_steps_; }
+
+  // --- Scenes --------------------------------------------------------------
+  void set_scene_provider(SceneProvider* provider) { scenes_ = provider; }
+  SceneProvider* scene_provider() const { return scenes_; }
+  // Takes effect at the end of the frame.
+  void LoadScene(int build_index);
+  void LoadScene(const std::string& name);
+  // Builds a scene now (first scene of a run, tests).
+  void LoadSceneNow(int build_index);
+  int scene_index() const { return scene_index_; }
+  const std::string& scene_name() const { return scene_name_; }
+
+  // --- Services ------------------------------------------------------------
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  RandomSource& random() { return *random_; }
+  void set_random(std::unique_ptr<RandomSource> random) { random_ = std::move(random); }
+  KeyValueStore& store() { return *store_; }
+  void set_store(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+  // The loaded content, for components that create instances of templates.
+  const Content* content() const { return content_; }
+  void set_content(const Content* content) { content_ = content; }
+
+  int screen_width() const { return screen_width_; }
+  int screen_height() const { return screen_height_; }
+  bool fullscreen() const { return fullscreen_; }
+  void SetResolution(int width, int height, bool fullscreen);
+
+  void Quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
+
+  // The engine systems that the frame loop drives (physics, UI events): the
+  // one of type T, installed on first use. See world_system.h.
+  template <class T>
+  T& System();
+
+  // Work handed over from another thread (an advertising SDK's callbacks):
+  // queued under a lock and run on the frame loop at the input stage of the
+  // next frame. Safe to call from any thread.
+  void Post(std::function<void()> work);
+
+  // Invoke() support: timed routines owned by a component.
+  void AddRoutine(Component* owner, float seconds, std::function<void()> routine);
+  void CancelRoutines(Component* owner);
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  void RegisterComponent(Component* component);
+  // The lists behind the searches, kept up to date.
+  void IndexObject(GameObject* object);
+  void UnindexObject(GameObject* object);
+  void Renamed(GameObject* object, const std::string& old_name);
+  void Retagged(GameObject* object, const std::string& old_tag);
+  void UnindexComponent(Component* component);
+  void CompactIndexes();
+  using TypeTest = bool (*)(const Component*);
+  static int TypeSlot(TypeTest test);
+  template <class T>
+  static bool IsA(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+  }
+  const CreationIndex<Component>& TypeList(int slot) const;
+  // The lists (slots) that a component of this class belongs to.
+  const std::vector<int>& SlotsOf(const Component* component) const;
+
+  // Runs `hook` on every installed system, in installation order. A system
+  // installed by a hook joins at the next stage.
+  template <class F>
+  void ForEachSystem(F hook) {
+    const std::size_t n = systems_.size();
+    for (std::size_t i = 0; i < n; ++i) hook(*systems_[i]);
+  }
+  // Brings a subtree's hooks in line with its active flags: creation for
+  // components seen active for the first time, then activation/deactivation.
+  void RefreshActivation(GameObject& root);
+  // Creation for each component not yet created on an active object, then
+  // activation/deactivation of all of them, in the order given.
+  void CreateThenRefresh(const std::vector<Component*>& components);
+  void RefreshComponent(Component& c);
+  void RunStarts();
+  void RunUpdates();
+  void RunFixedStep();
+  void RunPosted();
+  void RunRoutines();
+  void EndOfFrame();
+  void DestroyPass();
+  void MarkForDestruction(GameObject& object);
+  void DestroyHooks(GameObject& object);
+  void DestroyHooks(Component& component);
+  void ApplySceneLoad();
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;
+  // Search lists. Built on first use and then kept, so they are mutable.
+  std::unordered_map<std::string, CreationIndex<GameObject>> by_name_;
+  mutable std::unordered_map<std::string, CreationIndex<GameObject>> by_tag_;
+  mutable std::vector<std::unique_ptr<CreationIndex<Component>>> by_type_;  // by slot
+  mutable std::unordered_map<std::type_index, std::vector<int>> slots_of_class_;
+  std::uint64_t next_id_ = 1;
+  int construction_depth_ = 0;
+
+  struct Routine {
+    Ref<Component> owner;
+    Component* raw_owner;
+    double due;
+    std::uint64_t sequence;
+    std::function<void()> run;
+  };
+  std::vector<Routine> routines_;
+  std::uint64_t routine_sequence_ = 0;
+  struct DelayedDestroy {
+    Ref<GameObject> object;
+    double due;
+  };
+  std::vector<DelayedDestroy> delayed_destroys_;
+  std::vector<Ref<GameObject>> destroy_queue_;
+  std::vector<Ref<Component>> component_destroy_queue_;
+
+  std::uint64_t frame_count_ = 0;
+  std::uint64_t fixed_steps_ = 0;
+  double fixed_accumulator_ = 0.0;
+  double time_ = 0.0;
+  float delta_time_ = 0.0f;
+  float unscaled_delta_time_ = 0.0f;
+  float time_scale_ = 1.0f;
+
+  SceneProvider* scenes_ = nullptr;
+  int pending_scene_ = -1;
+  int scene_index_ = -1;
+  std::string scene_name_;
+
+  Input input_;
+  std::unique_ptr<RandomSource> random_;
+  std::unique_ptr<KeyValueStore> store_;
+  const Content* content_ = nullptr;
+  int screen_width_ = 450;
+  int screen_height_ = 800;
+  bool fullscreen_ = false;
+  bool quit_requested_ = false;
+  std::vector<std::unique_ptr<WorldSystem>> systems_;  // installation order
+  std::mutex posted_mutex_;
+  std::vector<std::function<void()>> posted_;
+};
+
+template <class T>
+const CreationIndex<Component>& World::ComponentsOfType() const {
+  static const int slot = TypeSlot(&IsA<T>);
+  return TypeList(slot);
+}
+
+template <class T>
+T& World::System() {
+  for (const auto& s : systems_) {
+    if (T* t = dynamic_cast<T*>(s.get())) return *t;
+  }
+  auto system = std::make_unique<T>();
+  T& installed = *system;
+  systems_.push_back(std::move(system));
+  return installed;
+}
+
+// The list holds an object's matching components in its own order, so the
+// first live entry on an active object is what a walk over every object
+// would have found first.
+template <class T>
+T* World::FindObjectOfType() const {
+  Component* c = ComponentsOfType<T>().FindFirst([](Component* c) {
+    return !c->object_->destroyed_ && c->object_->active_in_hierarchy();
+  });
+  return c ? dynamic_cast<T*>(c) : nullptr;
+}
+
+template <class T>
+std::vector<T*> World::FindObjectsOfType() const {
+  std::vector<T*> found;
+  ComponentsOfType<T>().ForEach([&](Component* c) {
+    if (!c->object_->destroyed_ && c->object_->active_in_hierarchy()) {
+      found.push_back(dynamic_cast<T*>(c));
+    }
+  });
+  return found;
+}
+
+}  // namespace kestrin

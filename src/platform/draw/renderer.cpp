@@ -1,0 +1,354 @@
+#include "platform/draw/renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/camera.h"
+#include "platform/draw/font.h"
+#include "platform/draw/sprite_renderer.h"
+#include "platform/ui/text_label.h"
+#include "platform/draw/tiled_background.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/core/world.h"
+
+namespace kestrin {
+namespace {
+
+// Sprite pixels are 0xRRGGBBAA; the canvas and textures are ARGB8888.
+std::uint32_t ToArgb(std::uint32_t rgba) { return (rgba >> 8) | (rgba << 24); }
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+int Round(float v) { return static_cast<int>(std::lround(v)); }
+
+struct Entry {
+  const Component* component;
+  float z;
+  int order;
+  std::uint64_t object_id;
+  int kind;  // which list it came from, in the order a walk over one object collects them
+  std::uint64_t component_id;
+};
+
+// The enabled components of class T on active objects that are not being
+// destroyed. `z` of an object is its world position's z.
+template <class T>
+void Collect(const World& world, int kind, bool use_z, std::vector<Entry>& out) {
+  const GameObject* last = nullptr;
+  float z = 0.0f;
+  bool live = false;
+  std::uint64_t index = 0;
+  world.ComponentsOfType<T>().ForEach([&](Component* c) {
+    const GameObject& o = c->game_object();
+    if (&o != last) {
+      last = &o;
+      live = !o.destroy_requested() && o.active_in_hierarchy();
+      if (live && use_z) z = o.position().z;
+    }
+    const T* t = static_cast<const T*>(c);
+    if (live && t->enabled()) out.push_back({t, z, t->sorting_order, o.id(), kind, index});
+    ++index;  // creation order of the list: components of one object stay in their order
+  });
+}
+
+// Draw order, made total by the order a walk over the objects would have
+// collected them in (object, then list, then place on the object).
+template <class Less>
+std::vector<const Component*> Sorted(std::vector<Entry>& entries, Less less) {
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    if (less(a, b)) return true;
+    if (less(b, a)) return false;
+    if (a.object_id != b.object_id) return a.object_id < b.object_id;
+    if (a.kind != b.kind) return a.kind < b.kind;
+    return a.component_id < b.component_id;
+  });
+  std::vector<const Component*> out;
+  out.reserve(entries.size());
+  for (const Entry& e : entries) out.push_back(e.component);
+  return out;
+}
+
+}  // namespace
+
+Vec2 Renderer::View::ToScreen(Vec3 p) const {
+  return {(p.x - centre.x) * pixels_per_unit + width * 0.5f, height * 0.5f - (p.y - centre.y) * pixels_per_unit};
+}
+
+Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+Renderer::~Renderer() {
+  for (auto& [key, texture] : textures_) SDL_DestroyTexture(texture);
+  if (glyphs_) SDL_DestroyTexture(glyphs_);
+}
+
+std::vector<const Component*> Renderer::WorldDrawOrder(const World& world) {
+  std::vector<Entry> entries;
+  Collect<SpriteRenderer>(world, 0, true, entries);
+  Collect<TiledBackground>(world, 1, true, entries);
+  Collect<TextMesh>(world, 2, true, entries);
+  return Sorted(entries, [](const Entry& a, const Entry& b) {
+    if (a.z != b.z) return a.z > b.z;  // farther first
+    return a.order < b.order;
+  });
+}
+
+std::vector<const Component*> Renderer::UiDrawOrder(const World& world) {
+  std::vector<Entry> entries;
+  Collect<UiImage>(world, 0, false, entries);
+  Collect<TextLabel>(world, 1, false, entries);
+  return Sorted(entries, [](const Entry& a, const Entry& b) { return a.order < b.order; });
+}
+
+SDL_Texture* Renderer::TextureFor(const Sprite& sprite, bool flip_x, bool flip_y) {
+  if (sprite.width <= 0 || sprite.height <= 0 ||
+      sprite.pixels.size() != static_cast<std::size_t>(sprite.width) * sprite.height) {
+    return nullptr;
+  }
+  const Key key{&sprite, sprite.texture_id, (flip_x ? 1 : 0) | (flip_y ? 2 : 0)};
+  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           sprite.width, sprite.height);
+  if (texture) {
+    // Flipped copies are made once, so flipping never goes through SDL's
+    // rotation path and looks the same on every renderer.
+    std::vector<std::uint32_t> argb(sprite.pixels.size());
+    for (int y = 0; y < sprite.height; ++y) {
+      for (int x = 0; x < sprite.width; ++x) {
+        const int sx = flip_x ? sprite.width - 1 - x : x;
+        const int sy = flip_y ? sprite.height - 1 - y : y;
+        argb[static_cast<std::size_t>(y) * sprite.width + x] =
+            ToArgb(sprite.pixels[static_cast<std::size_t>(sy) * sprite.width + sx]);
+      }
+    }
+    SDL_UpdateTexture(texture, nullptr, argb.data(), sprite.width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    bool opaque = true;
+    for (std::uint32_t p : sprite.pixels) opaque = opaque && (p & 0xFFu) == 0xFFu;
+    opaque_[texture] = opaque;
+  }
+  textures_[key] = texture;
+  return texture;
+}
+
+SDL_Texture* Renderer::GlyphTexture() {
+  if (glyphs_) return glyphs_;
+  const int w = Font::kGlyphCount * Font::kGlyphWidth;
+  const int h = Font::kGlyphHeight;
+  std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * h, 0u);
+  for (int g = 0; g < Font::kGlyphCount; ++g) {
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < Font::kGlyphWidth; ++x) {
+        if (Font::Ink(g, x, y)) argb[static_cast<std::size_t>(y) * w + g * Font::kGlyphWidth + x] = 0xFFFFFFFFu;
+      }
+    }
+  }
+  glyphs_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (glyphs_) {
+    SDL_UpdateTexture(glyphs_, nullptr, argb.data(), w * 4);
+    SDL_SetTextureBlendMode(glyphs_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(glyphs_, SDL_ScaleModeNearest);
+  }
+  return glyphs_;
+}
+
+void Renderer::Blit(SDL_Texture* texture, int w, int h, float x0, float y0, float x1, float y1,
+                    const Color& tint) {
+  if (!texture || w <= 0 || h <= 0 || x1 <= x0 || y1 <= y0 || tint.a <= 0.0f) return;
+  // Keep only the texels that reach the screen, so a large picture mostly
+  // off the screen costs what its visible part costs.
+  const float sx = (x1 - x0) / static_cast<float>(w);
+  const float sy = (y1 - y0) / static_cast<float>(h);
+  const int i0 = std::clamp(static_cast<int>(std::floor((0.0f - x0) / sx)), 0, w);
+  const int i1 = std::clamp(static_cast<int>(std::ceil((static_cast<float>(screen_w_) - x0) / sx)), 0, w);
+  const int j0 = std::clamp(static_cast<int>(std::floor((0.0f - y0) / sy)), 0, h);
+  const int j1 = std::clamp(static_cast<int>(std::ceil((static_cast<float>(screen_h_) - y0) / sy)), 0, h);
+  if (i1 <= i0 || j1 <= j0) return;
+  const int left = Round(x0 + static_cast<float>(i0) * sx);
+  const int right = Round(x0 + static_cast<float>(i1) * sx);
+  const int top = Round(y0 + static_cast<float>(j0) * sy);
+  const int bottom = Round(y0 + static_cast<float>(j1) * sy);
+  if (right <= left || bottom <= top) return;
+  const SDL_Rect src{i0, j0, i1 - i0, j1 - j0};
+  const SDL_Rect dst{left, top, right - left, bottom - top};
+  SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
+  SDL_SetTextureAlphaMod(texture, Channel(tint.a));
+  // Opaque pictures (maps, backgrounds) are copied, not blended: the same
+  // result, several times faster in software.
+  const auto it = opaque_.find(texture);
+  const bool copy = it != opaque_.end() && it->second && tint.a >= 1.0f;
+  SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_RenderCopy(renderer_, texture, &src, &dst);
+}
+
+void Renderer::FillRect(float x0, float y0, float x1, float y1, const Color& colour) {
+  const SDL_Rect r{Round(x0), Round(y0), Round(x1) - Round(x0), Round(y1) - Round(y0)};
+  if (r.w <= 0 || r.h <= 0 || colour.a <= 0.0f) return;
+  SDL_SetRenderDrawBlendMode(renderer_, colour.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, Channel(colour.r), Channel(colour.g), Channel(colour.b), Channel(colour.a));
+  SDL_RenderFillRect(renderer_, &r);
+}
+
+// `anchor` is in screen pixels from the top left; the text is centred on it
+// vertically and placed left of, around or right of it by `alignment`
+// (0 left, 1 centre, 2 right). `pixel` is screen pixels per font pixel.
+void Renderer::DrawText(const std::string& text, Vec2 anchor, float pixel, int alignment, const Color& colour) {
+  if (text.empty() || pixel <= 0.0f) return;
+  SDL_Texture* glyphs = GlyphTexture();
+  const auto lines = Font::Lines(text);
+  const float top = std::round(anchor.y - Font::TextHeight(static_cast<int>(lines.size())) * pixel * 0.5f);
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const float width = static_cast<float>(Font::LineWidth(lines[l])) * pixel;
+    float left = anchor.x;
+    if (alignment == 1) left -= width * 0.5f;
+    if (alignment == 2) left -= width;
+    left = std::round(left);
+    const float y = top + static_cast<float>(l) * Font::kLineHeight * pixel;
+    for (std::size_t i = 0; i < lines[l].size(); ++i) {
+      const char c = lines[l][i];
+      if (c == ' ') continue;
+      const int g = Font::GlyphIndex(c);
+      const float x = left + static_cast<float>(i) * Font::kAdvance * pixel;
+      // One glyph out of the strip: clip the source by hand.
+      const int sx0 = g * Font::kGlyphWidth;
+      const SDL_Rect src{sx0, 0, Font::kGlyphWidth, Font::kGlyphHeight};
+      const int dx0 = Round(x);
+      const int dy0 = Round(y);
+      const SDL_Rect dst{dx0, dy0, Round(x + Font::kGlyphWidth * pixel) - dx0,
+                         Round(y + Font::kGlyphHeight * pixel) - dy0};
+      if (dst.x >= screen_w_ || dst.y >= screen_h_ || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) continue;
+      SDL_SetTextureColorMod(glyphs, Channel(colour.r), Channel(colour.g), Channel(colour.b));
+      SDL_SetTextureAlphaMod(glyphs, Channel(colour.a));
+      SDL_RenderCopy(renderer_, glyphs, &src, &dst);
+    }
+  }
+}
+
+void Renderer::DrawSprite(const View& view, const SpriteRenderer& r) {
+  if (!r.sprite) return;
+  const Sprite& s = *r.sprite;
+  const Vec3 scale = r.game_object().lossy_scale();
+  const bool flip_x = r.flip_x != (scale.x < 0.0f);
+  const bool flip_y = r.flip_y != (scale.y < 0.0f);
+  const Vec2 size = s.WorldSize();
+  const float w = size.x * std::abs(scale.x);
+  const float h = size.y * std::abs(scale.y);
+  if (w <= 0.0f || h <= 0.0f) return;
+  const float px = flip_x ? 1.0f - s.pivot.x : s.pivot.x;
+  const float py = flip_y ? 1.0f - s.pivot.y : s.pivot.y;
+  const Vec3 p = r.game_object().position();
+  const Vec2 top_left = view.ToScreen({p.x - px * w, p.y + (1.0f - py) * h, 0.0f});
+  Blit(TextureFor(s, flip_x, flip_y), s.width, s.height, top_left.x, top_left.y,
+       top_left.x + w * view.pixels_per_unit, top_left.y + h * view.pixels_per_unit, r.color);
+}
+
+void Renderer::DrawTiled(const View& view, const TiledBackground& t) {
+  if (!t.sprite || t.tiling.x <= 0.0f || t.tiling.y <= 0.0f) return;
+  const Sprite& s = *t.sprite;
+  SDL_Texture* texture = TextureFor(s, false, false);
+  float x0, y0, x1, y1;  // the surface, screen pixels from the top left
+  if (t.size.x <= 0.0f || t.size.y <= 0.0f) {
+    x0 = 0.0f;
+    y0 = 0.0f;
+    x1 = view.width;
+    y1 = view.height;
+  } else {
+    const Vec3 p = t.game_object().position();
+    const Vec3 scale = t.game_object().lossy_scale();
+    const float w = t.size.x * std::abs(scale.x);
+    const float h = t.size.y * std::abs(scale.y);
+    const Vec2 tl = view.ToScreen({p.x - w * 0.5f, p.y + h * 0.5f, 0.0f});
+    x0 = tl.x;
+    y0 = tl.y;
+    x1 = tl.x + w * view.pixels_per_unit;
+    y1 = tl.y + h * view.pixels_per_unit;
+  }
+  const SDL_Rect clip{Round(x0), Round(y0), Round(x1) - Round(x0), Round(y1) - Round(y0)};
+  if (clip.w <= 0 || clip.h <= 0) return;
+  const float tile_w = (x1 - x0) / t.tiling.x;
+  const float tile_h = (y1 - y0) / t.tiling.y;
+  // Only the fraction of the offset matters; take it in double, since the
+  // offset grows without bound.
+  const double ox = static_cast<double>(t.texture_offset.x) - std::floor(static_cast<double>(t.texture_offset.x));
+  const double oy = static_cast<double>(t.texture_offset.y) - std::floor(static_cast<double>(t.texture_offset.y));
+  SDL_RenderSetClipRect(renderer_, &clip);
+  const int columns = static_cast<int>(std::ceil(t.tiling.x)) + 1;
+  const int rows = static_cast<int>(std::ceil(t.tiling.y)) + 1;
+  for (int j = 0; j <= rows; ++j) {
+    // Texture row k starts (from the bottom) at fraction (k - offset) / tiling.
+    const float bottom = y1 - static_cast<float>((j - oy) * tile_h);
+    for (int i = 0; i <= columns; ++i) {
+      const float left = x0 + static_cast<float>((i - ox) * tile_w);
+      Blit(texture, s.width, s.height, left, bottom - tile_h, left + tile_w, bottom, t.color);
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void Renderer::Draw(const World& world) {
+  screen_w_ = world.screen_width();
+  screen_h_ = world.screen_height();
+  const Camera* camera = Camera::Main(world);
+  const Color background = camera ? camera->background : Color{0.0f, 0.0f, 0.0f, 1.0f};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, Channel(background.r), Channel(background.g), Channel(background.b), 255);
+  SDL_RenderClear(renderer_);
+
+  View view{};
+  if (camera) {
+    const Vec3 c = camera->position();
+    view.centre = {c.x, c.y};
+    view.pixels_per_unit = static_cast<float>(screen_h_) / (2.0f * camera->orthographic_size);
+  }
+  view.width = static_cast<float>(screen_w_);
+  view.height = static_cast<float>(screen_h_);
+
+  if (camera && camera->orthographic_size > 0.0f) {
+    for (const Component* c : WorldDrawOrder(world)) {
+      if (auto* s = dynamic_cast<const SpriteRenderer*>(c)) {
+        DrawSprite(view, *s);
+      } else if (auto* t = dynamic_cast<const TiledBackground*>(c)) {
+        DrawTiled(view, *t);
+      } else if (auto* m = dynamic_cast<const TextMesh*>(c)) {
+        const Vec3 scale = m->game_object().lossy_scale();
+        DrawText(m->text, view.ToScreen(m->game_object().position()),
+                 m->character_size * std::abs(scale.y) * view.pixels_per_unit,
+                 static_cast<int>(m->alignment), m->color);
+      }
+    }
+  }
+
+  for (const Component* c : UiDrawOrder(world)) {
+    const UiRect* rect = c->game_object().GetComponent<UiRect>();
+    if (auto* image = dynamic_cast<const UiImage*>(c)) {
+      if (!rect) continue;
+      const ScreenRect r = rect->screen_rect();
+      const float top = view.height - (r.y + r.height);
+      if (image->sprite) {
+        Blit(TextureFor(*image->sprite, false, false), image->sprite->width, image->sprite->height, r.x, top,
+             r.x + r.width, top + r.height, image->color);
+      } else {
+        FillRect(r.x, top, r.x + r.width, top + r.height, image->color);
+      }
+    } else if (auto* label = dynamic_cast<const TextLabel*>(c)) {
+      Vec2 anchor;
+      if (rect) {
+        const ScreenRect r = rect->screen_rect();
+        const float x = label->alignment == TextAlignment::left     ? r.x
+                        : label->alignment == TextAlignment::center ? r.x + r.width * 0.5f
+                                                                    : r.x + r.width;
+        anchor = {x, view.height - (r.y + r.height * 0.5f)};
+      } else if (camera && camera->orthographic_size > 0.0f) {
+        anchor = view.ToScreen(label->game_object().position());
+      } else {
+        continue;
+      }
+      DrawText(label->text, anchor, label->size, static_cast<int>(label->alignment), label->color);
+    }
+  }
+}
+
+}  // namespace kestrin

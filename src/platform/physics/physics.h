@@ -1,0 +1,131 @@
+#pragma once
+// Trigger physics. Areas are unrotated boxes and circles with an offset on
+// their object, scaled with it. At each fixed step the world's enabled areas
+// on active objects are paired (sort-and-sweep on x, then an exact overlap
+// test) for the layer pairs that the layer matrix allows. The pairs are
+// diffed with the previous step's:
+//   new pair      -> OnContactBegin to both sides
+//   kept pair     -> OnContactStay to both sides
+//   missing pair  -> OnContactEnd to both sides still present
+// The sweep runs along whichever axis the areas are spread wider on this
+// step, so fewer boxes share a slab.
+// Events go out in the order of the pair's (lower id, higher id) area ids,
+// the lower-id side first; that order is the areas' creation order, so it is
+// the same on every run. When an object is destroyed, the other side of each
+// of its contacts hears the end during the destruction pass, while the
+// destroyed object is still in place.
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/world_system.h"
+
+namespace kestrin {
+
+class World;
+
+struct Aabb {
+  float min_x, min_y, max_x, max_y;
+};
+
+class TriggerArea : public Component {
+ public:
+  enum class Shape { box, circle };
+  Vec2 offset;
+
+  virtual Shape shape() const = 0;
+  Aabb Bounds() const;
+  Vec2 Center() const;
+  bool Overlaps(const TriggerArea& other) const;
+  // Disabling an area needs no hook of its own: it stops taking part, and
+  // the next step's diff reports its ends.
+
+ private:
+  // Joins the world's physics as the world takes it in.
+  void Registered() override;
+};
+
+class BoxArea : public TriggerArea {
+ public:
+  Vec2 size{1.0f, 1.0f};
+  Shape shape() const override { return Shape::box; }
+  Vec2 ScaledHalfSize() const;
+  template <class B>
+  static void Bind(B& b) {
+    b.Field("offset", &BoxArea::offset);
+    b.Field("size", &BoxArea::size);
+  }
+};
+
+class CircleArea : public TriggerArea {
+ public:
+  float radius = 0.5f;
+  Shape shape() const override { return Shape::circle; }
+  float ScaledRadius() const;
+  template <class B>
+  static void Bind(B& b) {
+    b.Field("offset", &CircleArea::offset);
+    b.Field("radius", &CircleArea::radius);
+  }
+};
+
+// The world's trigger physics: a WorldSystem, stepped after every fixed
+// step's FixedUpdate hooks and told about the destruction pass.
+class Physics : public WorldSystem {
+ public:
+  static constexpr int kMaxLayers = 32;
+
+  // The world's physics (installed on first use).
+  static Physics& Of(World& world);
+
+  Physics();
+  void SetLayerCollision(int a, int b, bool collide);
+  bool LayersCollide(int a, int b) const { return matrix_[a & 31][b & 31]; }
+
+  // One fixed step over the world's areas; reports begin/stay/end.
+  void Step(World& world);
+  // The world tells us about every area created and freed.
+  void AddArea(TriggerArea* area) { areas_.push_back(area); }
+  void RemoveFreedAreas();
+  // The destruction pass, once the hooks have run: ends every contact that
+  // has a destroyed side and tells the surviving side.
+  void EndContactsOfDestroyed();
+  std::size_t contact_count() const { return contacts_.size(); }
+
+  void AfterFixedStep(World& world) override { Step(world); }
+  void ObjectsDying(World& /*world*/) override { EndContactsOfDestroyed(); }
+  void ComponentsRemoved(World& /*world*/) override { RemoveFreedAreas(); }
+
+ private:
+  // Raw pointers are safe: a destroyed area's contacts are dropped by
+  // EndContactsOfDestroyed before the area is freed.
+  struct Contact {
+    std::uint64_t key;  // lower id in the high half, higher id in the low half
+    TriggerArea* a;     // the lower-id side
+    TriggerArea* b;
+    bool operator<(const Contact& o) const { return key < o.key; }
+  };
+  static void Deliver(TriggerArea& to, TriggerArea& other, int kind);
+
+  std::array<std::bitset<kMaxLayers>, kMaxLayers> matrix_;
+  std::vector<Contact> contacts_;  // sorted
+  std::vector<TriggerArea*> areas_;  // creation order
+  // Scratch kept between steps to avoid reallocating.
+  struct Entry {
+    float lo, hi;  // extent along the sweep axis
+    Aabb box;
+    bool circle;
+    Vec2 center;
+    float radius;
+    TriggerArea* area;
+    std::uint64_t id;
+  };
+  std::vector<Entry> entries_;
+  std::vector<Contact> current_;
+  std::vector<Contact> previous_;
+};
+
+}  // namespace kestrin

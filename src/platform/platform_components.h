@@ -1,9 +1,0 @@
-#pragma once
-#include "platform/binding.h"
-
-namespace kestrin {
-
-// Registers the engine's own components (areas, renderers, camera, audio).
-void RegisterPlatformComponents(ComponentRegistry& registry);
-
-}  // namespace kestrin

@@ -1,0 +1,74 @@
+#pragma once
+// An on-screen control: when its event happens on the object's UiRect (a
+// click, the pointer going down, or the pointer coming up), it calls an
+// operation that a component class declares in its bindings, on a target
+// object of the scene:
+//   "UiButton": {"event": "click", "target": "Selector",
+//                "call": "PlayerSelector.StartGame"}
+//   "UiButton 2": {"event": "pointer_down", "target": "Pad",
+//                  "call": "PlayerMover.PushDownButton", "argument": "Up"}
+// Without a target, the button's own object is the target. The class and
+// operation are checked when the content loads.
+#include <string>
+
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/ui/pointer_handler.h"
+
+namespace kestrin {
+
+// "Class.Operation", resolved against the registry at load.
+struct OperationCall {
+  const ClassInfo* cls = nullptr;
+  const OperationInfo* operation = nullptr;
+};
+
+// Any JSON value handed to the operation as its argument (null: none).
+struct CallArgument {
+  Json value;
+};
+
+template <>
+struct FieldCodec<OperationCall> {
+  static std::string Expected() { return "\"Class.Operation\" naming a bound operation"; }
+  static Setter<OperationCall> Compile(const Json& v, CompileContext& c);
+  static Json Dump(const OperationCall& f);
+};
+
+template <>
+struct FieldCodec<CallArgument> {
+  static std::string Expected() { return "any value"; }
+  static Setter<CallArgument> Compile(const Json& v, CompileContext&) {
+    const Json value = v;
+    return [value](CallArgument& f, InstanceContext&) { f.value = value; };
+  }
+  static Json Dump(const CallArgument& f) { return f.value; }
+};
+
+class UiButton : public Component, public PointerHandler {
+ public:
+  enum class Event { click, pointer_down, pointer_up };
+  Event event = Event::click;
+  Ref<GameObject> target;
+  OperationCall call;
+  CallArgument argument;
+  bool interactable = true;
+
+  // Calls the operation now (as the event does).
+  void Fire();
+
+  void OnPointerDown(const PointerEventData&) override;
+  void OnPointerUp(const PointerEventData&) override;
+  void OnPointerClick(const PointerEventData&) override;
+
+  template <class B>
+  static void Bind(B& b) {
+    b.Enum("event", &UiButton::event, {"click", "pointer_down", "pointer_up"});
+    b.Field("target", &UiButton::target);
+    b.Field("call", &UiButton::call);
+    b.Field("argument", &UiButton::argument);
+    b.Field("interactable", &UiButton::interactable);
+  }
+};
+
+}  // namespace kestrin

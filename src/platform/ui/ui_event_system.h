@@ -1,0 +1,50 @@
+#pragma once
+// Routes the frame's pointer events to the user interface (step 1 of the
+// frame): a press goes to the top-most UiRect under the pointer that
+// accepts pointer events, and from there to the PointerHandlers of that
+// object or of its nearest ancestor that has some. Drags and the release
+// go to the object that took the press; a release over it is also a click.
+// "Top-most" is the drawing order: higher sorting order, then later objects.
+//
+// It is the world's pointer routing: a WorldSystem whose input stage runs
+// the dispatch, installed when the first UiRect joins the world (nothing
+// can take a press before there is a rectangle to press).
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/world_system.h"
+
+namespace kestrin {
+
+class GameObject;
+class World;
+
+class UiEventSystem : public WorldSystem {
+ public:
+  // The world's pointer routing (installed on first use).
+  static UiEventSystem& Of(World& world);
+
+  void InputStage(World& world) override { Dispatch(world); }
+  // Routes this frame's pointer events.
+  void Dispatch(World& world);
+  // The top-most UiRect object under a screen point that takes pointer
+  // events, or null.
+  static GameObject* HitTest(const World& world, Vec2 screen);
+  // The sorting order that places an object's UI drawing (its first image
+  // or text label), 0 without one.
+  static int SortingOrderOf(const GameObject& object);
+
+ private:
+  // The pointer's press, kept between frames so that drags and the release
+  // reach the object that the press went down on.
+  struct PointerCapture {
+    bool down = false;
+    Ref<GameObject> pressed;
+    Vec2 press_position;
+    Vec2 last_position;
+  };
+  PointerCapture capture_;
+};
+
+}  // namespace kestrin
