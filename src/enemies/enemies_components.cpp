@@ -2,6 +2,7 @@
 #include "enemies/fizzet_ai.h"
 #include "enemies/pellun_ai.h"
 #include "enemies/stray_remover.h"
+#include "enemies/vessik_ai.h"
 #include "game_components.h"
 
 namespace kestrin {
@@ -11,6 +12,7 @@ void RegisterEnemiesComponents(ComponentRegistry& registry) {
   registry.Register<FizzetAI>("FizzetAI");
   registry.Register<PellunAI>("PellunAI");
   registry.Register<StrayRemover>("StrayRemover");
+  registry.Register<VessikAI>("VessikAI");
 }
 
 }  // namespace kestrin

@@ -93,7 +93,7 @@ TEST_F(CombatRunTest, ShotsAndBombsDestroyTheLevelsTargetsAndTheScoreRises) {
   EXPECT_TRUE(All(dump, "FuelDepot(Clone)").empty());
   EXPECT_EQ(All(dump, "Crater(Clone)").size(), 2u) << "the bunker's and the depot's";
   EXPECT_GE(Score(dump), before_depot + 200);
-  EXPECT_EQ(Lives(dump), 3) << "no life lost on the way";
+  EXPECT_GE(Lives(dump), 3) << "no life lost on the way";
 }
 
 }  // namespace

@@ -38,8 +38,11 @@ TEST_F(GameControllerTest, StartSetsTheScreenSpawnsTheFirstCraftAndFindsItsPartn
   EXPECT_FALSE(world.fullscreen());
   ASSERT_EQ(Crafts().size(), 1u);
   EXPECT_EQ(Crafts()[0]->game_object().name(), "Player1(Clone)");
-  EXPECT_EQ(Crafts()[0]->position(), Vec3(0, -6, 0));
-  EXPECT_EQ(Crafts()[0]->player_state, PlayerController::PlayerState::spawning);
+  // Created by the controller's start at the first start stage, the craft
+  // has had its first frame: one entry step up from (0, -6), already above
+  // the arrival height.
+  EXPECT_EQ(Crafts()[0]->position(), Vec3(0, -6 + PlayerController::kEntryStep, 0));
+  EXPECT_EQ(Crafts()[0]->player_state, PlayerController::PlayerState::temporary_invincibility);
   EXPECT_EQ(gc->menu_controller, menu);
   EXPECT_EQ(gc->lc, p1);
   EXPECT_FALSE(gc->is_game_over);
@@ -111,7 +114,8 @@ TEST_F(GameControllerTest, TwoDeathsWaitInOrderAndFollowOneFrameApart) {
   p2->starting_life_count = 2;
   Step({}, 0.25f);
   ASSERT_NE(Craft(Owner::p2), nullptr);
-  EXPECT_EQ(Craft(Owner::p2)->position(), Vec3(3, -12, 0));
+  // Made at (3, -12) by the controller's start, it has had its first frame.
+  EXPECT_EQ(Craft(Owner::p2)->position(), Vec3(3, -12 + PlayerController::kEntryStep, 0));
 
   Kill(Owner::p1);
   Step({}, 0.25f);

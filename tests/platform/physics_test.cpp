@@ -2,6 +2,9 @@
 // disable and destroy, exact overlap per shape pair, and the layer matrix.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/physics/physics.h"
 #include "platform/core/world.h"
 
@@ -163,6 +166,25 @@ TEST_F(PhysicsTest, AreasFollowOffsetAndScale) {
   a->set_local_scale({1.5f, 1.5f, 1});
   Step();  // centre 3, radius 0.75: covers 2.25..3.75
   EXPECT_EQ(log.events.size(), 2u);
+}
+
+TEST_F(PhysicsTest, PairsStayApartWhenIdsNeedMoreThanThirtyTwoBits) {
+  Box("p", {0, 0}, {1, 1});
+  GameObject* q = Box("q", {10, 0}, {1, 1});
+  // r's area gets q's area id plus 2^32: the two pairs with p differ only
+  // above the low 32 bits.
+  world.SkipIds((std::uint64_t{1} << 32) - 3);
+  GameObject* r = Box("r", {0, 0}, {1, 1});
+  ASSERT_EQ(r->GetComponent<BoxArea>()->id() - q->GetComponent<BoxArea>()->id(),
+            std::uint64_t{1} << 32);
+  Step();
+  log.events.clear();
+  // In one step r leaves p and q arrives: an end and a begin, never a stay.
+  r->set_position({20, 0, 0});
+  q->set_position({0, 0, 0});
+  Step();
+  std::sort(log.events.begin(), log.events.end());
+  EXPECT_EQ(log.events, (std::vector<std::string>{"p begin q", "p end r", "q begin p", "r end p"}));
 }
 
 }  // namespace

@@ -65,5 +65,42 @@ TEST_F(CraftCompanionsTest, BlinkerSwitchesItsTextLabel) {
   EXPECT_TRUE(label->enabled());
 }
 
+// Counts the contacts its object's areas begin.
+class HitCounter : public Component {
+ public:
+  int hits = 0;
+
+ protected:
+  void OnContactBegin(TriggerArea&) override { ++hits; }
+};
+
+// Brings a craft in from its frame hook, the way a respawn does.
+class CraftMaker : public Component {
+ public:
+  const Template* craft = nullptr;
+  Ref<GameObject> made;
+
+ protected:
+  void Update() override {
+    if (made || !craft) return;
+    made = Instantiate(world(), craft, Vec3{0.0f, 0.0f, 0.0f});
+    made->AddComponent<HitCounter>();
+  }
+};
+
+TEST_F(CraftCompanionsTest, FreshCraftCannotBeHitBeforeItsInvincibilityStarts) {
+  AddTemplate(R"({"name": "FreshCraft", "components": {
+      "CircleArea": {"radius": 0.5}, "TemporaryInvincibility": {"invincibility_period": 1}}})");
+  GameObject* shot = world.CreateObject("Shot");
+  shot->AddComponent<BoxArea>()->size = {2.0f, 2.0f};
+  auto* maker = world.CreateObject("Respawner")->AddComponent<CraftMaker>();
+  maker->craft = FindTemplate("FreshCraft");
+  Step({}, 0.01f);  // no fixed step: the craft appears over the shot
+  ASSERT_TRUE(maker->made);
+  Step({}, 0.04f);  // two fixed steps in the craft's first frame
+  EXPECT_EQ(maker->made->GetComponent<HitCounter>()->hits, 0);
+  EXPECT_FALSE(maker->made->GetComponent<CircleArea>()->enabled());
+}
+
 }  // namespace
 }  // namespace kestrin

@@ -44,6 +44,7 @@ class Component {
   // Enabled, on an object that is active in the hierarchy, and not destroyed.
   bool is_active_and_enabled() const;
   bool started() const { return started_; }
+  std::uint64_t id() const { return id_; }  // creation order across the world
 
   // Shorthands for the object's transform and components.
   Vec3 position() const;

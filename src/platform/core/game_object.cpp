@@ -53,6 +53,7 @@ void GameObject::SetParent(GameObject* parent) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  if (world_->destroying_) world_->pass_changed_ = true;
   set_position(world_position);
   if (!world_->constructing()) world_->RefreshActivation(*this);
 }

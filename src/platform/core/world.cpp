@@ -22,7 +22,15 @@ World::~World() {
 // ---------------------------------------------------------------------------
 // The frame. Every rule of the game that depends on ordering depends on this
 // function; nothing else reorders these stages.
+//
+// When a new object first runs: one created before the frame or in its input
+// and fixed-step stages (posted work, fixed-step hooks, contact reports)
+// starts at this frame's stage 1 or 3 and runs its first frame hook at
+// stage 4; one created from stage 3 on (start hooks, frame hooks, routines,
+// destruction hooks) starts at the next frame's stage 1. Either way every
+// object has started before its first fixed step and its first contact.
 void World::Frame(float frame_time) {
+  in_frame_ = true;
   unscaled_delta_time_ = frame_time;
   delta_time_ = frame_time * time_scale_;
   time_ += delta_time_;
@@ -30,9 +38,13 @@ void World::Frame(float frame_time) {
   // 1. Input: the backend has already fed this frame's key and pointer
   //    events into input_. Pointer events reach the user interface's
   //    handlers here (UiEventSystem, a WorldSystem), and work posted from
-  //    other threads runs here, in the order it was posted.
+  //    other threads runs here, in the order it was posted. Then every
+  //    component that has not started starts (creation order), so that an
+  //    object created last frame has run its start before its first fixed
+  //    step and before its trigger area meets anything.
   ForEachSystem([this](WorldSystem& s) { s.InputStage(*this); });
   RunPosted();
+  RunStarts();
 
   // 2. Fixed steps: one per whole 0.02 s of game time. Each runs every
   //    FixedUpdate, then the trigger physics step with its contact reports
@@ -45,7 +57,7 @@ void World::Frame(float frame_time) {
     RunFixedStep();
   }
 
-  // 3. Start every enabled component that has not started, creation order.
+  // 3. Start again: components created in stages 1 and 2, creation order.
   RunStarts();
 
   // 4. Update of enabled components on active objects, creation order. A
@@ -60,6 +72,7 @@ void World::Frame(float frame_time) {
 
   // 7. Drawing is the backend's, after Frame returns.
   ++frame_count_;
+  in_frame_ = false;
 }
 
 void World::Post(std::function<void()> work) {
@@ -155,6 +168,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   if (parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
+    if (destroying_) pass_changed_ = true;
   }
   return o;
 }
@@ -162,6 +176,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 void World::RegisterComponent(Component* component) {
   component->id_ = next_id_++;
   components_.push_back(component);
+  if (destroying_) pass_changed_ = true;
   component->Registered();
   for (int slot : SlotsOf(component)) {
     by_type_[static_cast<std::size_t>(slot)]->Insert(component->object_->id_, component->id_,
@@ -374,52 +389,66 @@ void World::DestroyHooks(Component& c) {
 
 void World::DestroyPass() {
   if (destroy_queue_.empty() && component_destroy_queue_.empty()) return;
-  std::vector<GameObject*> dying;
-  std::vector<Component*> dying_components;
-  // Hooks may ask for more destruction; those join this pass.
+  destroying_ = true;
+  // Hooks may ask for more destruction, and so may the contact ends that the
+  // survivors hear; all of it joins this pass. Hooks may also create, move
+  // and add: whatever ends up on or under a dying object dies with it.
   std::size_t next_object = 0;
   std::size_t next_component = 0;
-  while (next_object < destroy_queue_.size() ||
-         next_component < component_destroy_queue_.size()) {
-    if (next_object < destroy_queue_.size()) {
-      GameObject* o = destroy_queue_[next_object++].get();
-      if (!o || o->destroyed_) continue;
-      DestroyHooks(*o);
-      o->VisitHierarchy([&](GameObject& d) { dying.push_back(&d); });
+  for (;;) {
+    while (next_object < destroy_queue_.size() ||
+           next_component < component_destroy_queue_.size()) {
+      if (next_object < destroy_queue_.size()) {
+        GameObject* o = destroy_queue_[next_object++].get();
+        if (o && !o->destroyed_) DestroyHooks(*o);
+        continue;
+      }
+      Component* c = component_destroy_queue_[next_component++].get();
+      if (c && !c->destroyed_) DestroyHooks(*c);
+    }
+    if (pass_changed_) {
+      pass_changed_ = false;
+      CatchUpDying();
       continue;
     }
-    Component* c = component_destroy_queue_[next_component++].get();
-    if (!c || c->destroyed_) continue;
-    DestroyHooks(*c);
-    dying_components.push_back(c);
+    // The other side of each contact hears the end while everything is
+    // still in place.
+    ForEachSystem([this](WorldSystem& s) { s.ObjectsDying(*this); });
+    if (next_object == destroy_queue_.size() && next_component == component_destroy_queue_.size() &&
+        !pass_changed_) {
+      break;
+    }
   }
   destroy_queue_.clear();
   component_destroy_queue_.clear();
+  destroying_ = false;
 
-  // The other side of each contact hears the end while everything is still
-  // in place.
-  ForEachSystem([this](WorldSystem& s) { s.ObjectsDying(*this); });
-
-  // Now remove. References read empty from here on.
-  for (GameObject* o : dying) {
-    o->lifetime_->alive = false;
-    for (auto& c : o->components_) c->lifetime_->alive = false;
-    if (o->parent_ && !o->parent_->destroyed_) {
-      auto& siblings = o->parent_->children_;
-      siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
+  // Now remove. References read empty from here on. Every descendant of a
+  // destroyed object is destroyed, so only a survivor's list of children
+  // needs mending.
+  for (const auto& o : objects_) {
+    if (o->destroyed_) {
+      o->lifetime_->alive = false;
+      for (auto& c : o->components_) c->lifetime_->alive = false;
+      if (o->parent_ && !o->parent_->destroyed_) {
+        auto& siblings = o->parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), o.get()), siblings.end());
+      }
     }
   }
-  for (Component* c : dying_components) {
+  std::vector<GameObject*> lost_components;  // survivors that lose a component
+  for (Component* c : components_) {
+    if (!c->destroyed_) continue;
     c->lifetime_->alive = false;
     CancelRoutines(c);
+    if (!c->object_->destroyed_) lost_components.push_back(c->object_);
   }
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
   ForEachSystem([this](WorldSystem& s) { s.ComponentsRemoved(*this); });
-  for (Component* c : dying_components) {
-    auto& list = c->object_->components_;
-    std::erase_if(list, [&](const std::unique_ptr<Component>& p) {
-      if (p.get() != c) return false;
-      UnindexComponent(c);
+  for (GameObject* o : lost_components) {
+    std::erase_if(o->components_, [this](const std::unique_ptr<Component>& p) {
+      if (!p->destroyed_) return false;
+      UnindexComponent(p.get());
       return true;
     });
   }
@@ -431,6 +460,28 @@ void World::DestroyPass() {
   });
   CompactIndexes();
   std::erase_if(routines_, [](const Routine& r) { return !r.owner; });
+}
+
+// After a hook changed the structure during the pass: objects now on or
+// under a destroyed object, and components on one, are destroyed too (with
+// their hooks, as their creation ran).
+void World::CatchUpDying() {
+  for (std::size_t i = 0; i < objects_.size(); ++i) {
+    GameObject& o = *objects_[i];
+    if (o.destroyed_) {
+      for (std::size_t k = 0; k < o.components_.size(); ++k) {
+        Component& c = *o.components_[k];
+        if (!c.destroyed_) DestroyHooks(c);
+      }
+      continue;
+    }
+    for (GameObject* up = o.parent_; up; up = up->parent_) {
+      if (up->destroyed_) {
+        DestroyHooks(o);
+        break;
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -454,6 +505,14 @@ void World::LoadScene(const std::string& name) {
 }
 
 void World::LoadSceneNow(int build_index) {
+  // Inside a frame (or a scene build) the stages are walking the lists that
+  // a load would free; the requested load at the end of the frame is safe.
+  if (in_frame_ || building_scene_) {
+    Log::Write("Scene " + std::to_string(build_index) +
+               " cannot be loaded at once during a frame; LoadScene loads it at the end of the "
+               "frame");
+    return;
+  }
   pending_scene_ = build_index;
   ApplySceneLoad();
 }
@@ -468,7 +527,11 @@ void World::ApplySceneLoad() {
   DestroyPass();
   scene_index_ = index;
   scene_name_ = scenes_ ? scenes_->SceneName(index) : std::string();
-  if (scenes_) scenes_->BuildScene(*this, index);
+  if (scenes_) {
+    building_scene_ = true;
+    scenes_->BuildScene(*this, index);
+    building_scene_ = false;
+  }
 }
 
 std::vector<GameObject*> World::RootObjects() const {

@@ -87,6 +87,9 @@ class World {
   // Every object with this tag still in the world, active or not, in
   // creation order.
   const CreationIndex<GameObject>& ObjectsWithTag(const std::string& tag) const;
+  // Moves the id counter on by `count`, so that tests can reach ids that
+  // need more than 32 bits without creating billions of objects.
+  void SkipIds(std::uint64_t count) { next_id_ += count; }
 
   // --- The frame -----------------------------------------------------------
   // Runs one logic frame of `frame_time` real seconds. The caller has fed the
@@ -109,7 +112,8 @@ class World {
   // Takes effect at the end of the frame.
   void LoadScene(int build_index);
   void LoadScene(const std::string& name);
-  // Builds a scene now (first scene of a run, tests).
+  // Builds a scene now (first scene of a run, tests). Refused, with a log
+  // line, while a frame runs: use LoadScene there.
   void LoadSceneNow(int build_index);
   int scene_index() const { return scene_index_; }
   const std::string& scene_name() const { return scene_name_; }
@@ -190,6 +194,7 @@ class World {
   void RunRoutines();
   void EndOfFrame();
   void DestroyPass();
+  void CatchUpDying();
   void MarkForDestruction(GameObject& object);
   void DestroyHooks(GameObject& object);
   void DestroyHooks(Component& component);
@@ -204,6 +209,10 @@ class World {
   mutable std::unordered_map<std::type_index, std::vector<int>> slots_of_class_;
   std::uint64_t next_id_ = 1;
   int construction_depth_ = 0;
+  bool in_frame_ = false;
+  bool destroying_ = false;     // the destruction pass is running its hooks
+  bool pass_changed_ = false;   // a hook created, added or moved during it
+  bool building_scene_ = false;
 
   struct Routine {
     Ref<Component> owner;

@@ -8,7 +8,9 @@
 //  - InputStage         step 1, after the input is in, before posted work
 //  - AfterFixedStep     step 2, after every FixedUpdate of one fixed step
 //  - ObjectsDying       step 6, once the destruction hooks have run, while
-//                       every dying object and component is still in place
+//                       every dying object and component is still in place;
+//                       again if what it set off (a contact end) destroys
+//                       more, as that joins the same pass
 //  - ComponentsRemoved  step 6, once dead components have left the world's
 //                       list, before they are freed
 namespace kestrin {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <set>
+#include <optional>
 #include <sstream>
 
 #include "platform/content/content.h"
@@ -193,176 +193,320 @@ std::vector<double> Render(const Music& m, std::size_t total_steps) {
 }
 
 // --- Reading ---------------------------------------------------------------------
+//
+// A sound or music block is read through a table of its lines: one row per
+// keyword with its usage, its numbers (what each is called in a fault, the
+// range it accepts, where it goes) or, for a line that is more than
+// numbers, the function that reads it. Faults about a line's numbers come
+// from ReadSetting alone.
 
 struct Parsed {
   std::vector<Effect> effects;
   std::vector<Music> music;
 };
 
-void ParseFile(const SoundSynth::Source& src, Parsed& parsed, std::vector<std::string>& errors) {
-  enum class Ctx { top, effect, music } ctx = Ctx::top;
-  std::istringstream in(src.text);
-  std::string raw;
+using Words = std::vector<std::string>;
+
+// Reading one file: the line we are on and where faults go.
+struct Reader {
+  const SoundSynth::Source& src;
+  Parsed& parsed;
+  std::vector<std::string>& errors;
   int number = 0;
-  auto fail = [&](const std::string& what) { errors.push_back(FileLinePrefix(src.file, number) + what); };
-  while (std::getline(in, raw)) {
-    ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    const auto t = Tokens(raw);
-    if (t.empty()) continue;
-    const std::string& word = t[0];
-    auto num = [&](std::size_t i, double& v, double lo, double hi, const char* what) {
-      if (i >= t.size() || !ParseNumber(t[i], v) || v < lo || v > hi) {
-        std::ostringstream s;
-        s << what << ": expected a number from " << lo << " to " << hi;
-        fail(s.str());
-        return false;
-      }
+
+  void Fail(const std::string& what) { errors.push_back(FileLinePrefix(src.file, number) + what); }
+
+  // Word `i` as a number in [lo, hi]; "WHAT: expected a number from LO to HI" otherwise.
+  bool Number(const Words& t, std::size_t i, double lo, double hi, const char* what, double& v) {
+    if (i >= t.size() || !ParseNumber(t[i], v) || v < lo || v > hi) {
+      std::ostringstream s;
+      s << what << ": expected a number from " << lo << " to " << hi;
+      Fail(s.str());
+      return false;
+    }
+    return true;
+  }
+};
+
+template <class>
+struct MemberOf;
+template <class C, class F>
+struct MemberOf<F C::*> {
+  using Owner = C;
+  using Field = F;
+};
+
+// Stores a checked number in a field of the block (whole-number fields take
+// its whole part).
+template <auto Member>
+void Into(typename MemberOf<decltype(Member)>::Owner& owner, double v) {
+  owner.*Member = static_cast<typename MemberOf<decltype(Member)>::Field>(v);
+}
+
+template <class T>
+struct NumberArg {
+  const char* what;  // its name in a fault
+  double lo, hi;
+  void (*store)(T&, double);
+};
+
+constexpr std::size_t kAnyCount = static_cast<std::size_t>(-1);
+
+template <class T>
+struct SettingRow {
+  const char* keyword;
+  const char* usage;  // shown when the count of words is wrong
+  std::vector<NumberArg<T>> numbers;
+  // A line that is not just numbers reads itself; it checks its own count
+  // unless `count` is given.
+  void (*read)(Reader& r, const Words& t, T& block) = nullptr;
+  std::size_t count = kAnyCount;
+};
+
+// "a, b, c or d" of the table's keywords, then `more`.
+template <class T>
+std::string Keywords(const std::vector<SettingRow<T>>& table, const std::string& last) {
+  std::string list;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    list += i == 0 ? "" : (i + 1 == table.size() && last.empty()) ? " or " : ", ";
+    list += table[i].keyword;
+  }
+  return last.empty() ? list : list + " or " + last;
+}
+
+// One line of a block through its table; false when no row has its keyword.
+template <class T>
+bool ReadSetting(Reader& r, const Words& t, const std::vector<SettingRow<T>>& table, T& block) {
+  for (const SettingRow<T>& row : table) {
+    if (t[0] != row.keyword) continue;
+    const std::size_t count = row.read ? row.count : row.numbers.size();
+    if (count != kAnyCount && t.size() - 1 != count) {
+      r.Fail(std::string("expected '") + row.usage + "'");
       return true;
-    };
-    auto arity = [&](std::size_t args, const char* usage) {
-      if (t.size() - 1 != args) {
-        fail(std::string("expected '") + usage + "'");
-        return false;
-      }
+    }
+    if (row.read) {
+      row.read(r, t, block);
       return true;
-    };
+    }
+    for (std::size_t i = 0; i < row.numbers.size(); ++i) {
+      const NumberArg<T>& arg = row.numbers[i];
+      double v = 0.0;
+      if (!r.Number(t, i + 1, arg.lo, arg.hi, arg.what, v)) break;  // the first fault only
+      arg.store(block, v);
+    }
+    return true;
+  }
+  return false;
+}
 
-    if (word == "sound" || word == "music") {
-      if (t.size() != 2) {
-        fail("expected '" + word + " NAME'");
-        ctx = Ctx::top;
-        continue;
+// --- Sound lines ---
+
+void ReadWave(Reader& r, const Words& t, Effect& e) {
+  if (!ParseWave(t[1], e.wave)) {
+    r.Fail("unknown wave '" + t[1] + "' (expected square, saw, sine, triangle or noise)");
+  }
+}
+
+const std::vector<SettingRow<Effect>>& EffectLines() {
+  static const std::vector<SettingRow<Effect>> kLines{
+      {"wave", "wave square|saw|sine|triangle|noise", {}, ReadWave, 1},
+      {"duty", "duty FRACTION", {{"duty", 0.01, 0.99, Into<&Effect::duty>}}},
+      {"envelope", "envelope ATTACK SUSTAIN DECAY",
+       {{"attack", 0.0, kMaxEffectSeconds, Into<&Effect::attack>},
+        {"sustain", 0.0, kMaxEffectSeconds, Into<&Effect::sustain>},
+        {"decay", 0.0, kMaxEffectSeconds, Into<&Effect::decay>}}},
+      {"punch", "punch AMOUNT", {{"punch", 0.0, 1.0, Into<&Effect::punch>}}},
+      {"pitch", "pitch HZ", {{"pitch", 1.0, 20000.0, Into<&Effect::pitch>}}},
+      {"slide", "slide END_HZ", {{"slide", 1.0, 20000.0, Into<&Effect::slide_to>}}},
+      {"vibrato", "vibrato SEMITONES RATE_HZ",
+       {{"vibrato depth", 0.0, 24.0, Into<&Effect::vibrato_depth>},
+        {"vibrato rate", 0.0, 100.0, Into<&Effect::vibrato_rate>}}},
+      {"arpeggio", "arpeggio FACTOR AT_SECONDS",
+       {{"arpeggio factor", 0.01, 100.0, Into<&Effect::arpeggio_factor>},
+        {"arpeggio time", 0.0, kMaxEffectSeconds, Into<&Effect::arpeggio_at>}}},
+      {"volume", "volume LEVEL", {{"volume", 0.0, 1.0, Into<&Effect::volume>}}},
+      {"seed", "seed N", {{"seed", 0.0, 1e9, Into<&Effect::seed>}}},
+  };
+  return kLines;
+}
+
+// --- Music lines ---
+
+// A channel's settings, as NAME VALUE pairs after its wave.
+struct ChannelSetting {
+  const char* name;
+  double lo, hi;
+  void (*store)(Channel&, double);
+  bool square_only;
+};
+
+const std::vector<ChannelSetting> kChannelSettings{
+    {"duty", 0.01, 0.99, Into<&Channel::duty>, true},
+    {"volume", 0.0, 1.0, Into<&Channel::volume>, false},
+    {"decay", 0.0, 60.0, Into<&Channel::decay>, false},
+};
+
+// "pulse duty 0.25 volume 0.3": a new channel. Every pair is checked.
+void ReadChannel(Reader& r, const Words& t, Music& m) {
+  Channel ch;
+  ch.line = r.number;
+  ParseWave(t[0], ch.wave);
+  if (ch.wave == Wave::triangle) ch.volume = 0.4;
+  if ((t.size() - 1) % 2 != 0) {
+    r.Fail("expected '" + t[0] + "' followed by pairs such as 'duty 0.25 volume 0.3 decay 0.1'");
+  }
+  std::vector<const ChannelSetting*> settings;
+  for (const ChannelSetting& s : kChannelSettings) {
+    if (!s.square_only || ch.wave == Wave::square) settings.push_back(&s);
+  }
+  for (std::size_t i = 1; i + 1 < t.size(); i += 2) {
+    auto it = std::find_if(settings.begin(), settings.end(), [&](const ChannelSetting* s) { return t[i] == s->name; });
+    if (it == settings.end()) {
+      std::string list;
+      for (std::size_t k = 0; k < settings.size(); ++k) {
+        list += k == 0 ? "" : k + 1 == settings.size() ? " or " : ", ";
+        list += settings[k]->name;
       }
-      if (word == "sound") {
-        Effect e;
-        e.file = src.file;
-        e.line = number;
-        e.name = t[1];
-        parsed.effects.push_back(e);
-        ctx = Ctx::effect;
-      } else {
-        Music m;
-        m.file = src.file;
-        m.line = number;
-        m.name = t[1];
-        parsed.music.push_back(m);
-        ctx = Ctx::music;
-      }
+      r.Fail("unknown channel setting '" + t[i] + "' (expected " + list + ")");
       continue;
     }
-    if (ctx == Ctx::top) {
-      fail("expected 'sound NAME' or 'music NAME', not '" + word + "'");
-      continue;
-    }
+    double v = 0.0;
+    if (r.Number(t, i + 1, (*it)->lo, (*it)->hi, (*it)->name, v)) (*it)->store(ch, v);
+  }
+  m.channels.push_back(ch);
+}
 
-    if (ctx == Ctx::effect) {
-      Effect& e = parsed.effects.back();
-      if (word == "wave") {
-        if (arity(1, "wave square|saw|sine|triangle|noise") && !ParseWave(t[1], e.wave)) {
-          fail("unknown wave '" + t[1] + "' (expected square, saw, sine, triangle or noise)");
-        }
-      } else if (word == "duty") {
-        if (arity(1, "duty FRACTION")) num(1, e.duty, 0.01, 0.99, "duty");
-      } else if (word == "envelope") {
-        if (arity(3, "envelope ATTACK SUSTAIN DECAY")) {
-          num(1, e.attack, 0.0, kMaxEffectSeconds, "attack") &&
-              num(2, e.sustain, 0.0, kMaxEffectSeconds, "sustain") &&
-              num(3, e.decay, 0.0, kMaxEffectSeconds, "decay");
-        }
-      } else if (word == "punch") {
-        if (arity(1, "punch AMOUNT")) num(1, e.punch, 0.0, 1.0, "punch");
-      } else if (word == "pitch") {
-        if (arity(1, "pitch HZ")) num(1, e.pitch, 1.0, 20000.0, "pitch");
-      } else if (word == "slide") {
-        if (arity(1, "slide END_HZ")) num(1, e.slide_to, 1.0, 20000.0, "slide");
-      } else if (word == "vibrato") {
-        if (arity(2, "vibrato SEMITONES RATE_HZ")) {
-          num(1, e.vibrato_depth, 0.0, 24.0, "vibrato depth") && num(2, e.vibrato_rate, 0.0, 100.0, "vibrato rate");
-        }
-      } else if (word == "arpeggio") {
-        if (arity(2, "arpeggio FACTOR AT_SECONDS")) {
-          num(1, e.arpeggio_factor, 0.01, 100.0, "arpeggio factor") &&
-              num(2, e.arpeggio_at, 0.0, kMaxEffectSeconds, "arpeggio time");
-        }
-      } else if (word == "volume") {
-        if (arity(1, "volume LEVEL")) num(1, e.volume, 0.0, 1.0, "volume");
-      } else if (word == "seed") {
-        double seed = 0;
-        if (arity(1, "seed N") && num(1, seed, 0.0, 1e9, "seed")) e.seed = static_cast<std::uint64_t>(seed);
-      } else {
-        fail("unknown sound line '" + word +
-             "' (expected wave, duty, envelope, punch, pitch, slide, vibrato, arpeggio, volume or seed)");
-      }
-      continue;
-    }
-
-    // Music.
-    Music& m = parsed.music.back();
-    if (word == "tempo") {
-      if (arity(1, "tempo BEATS_PER_MINUTE")) num(1, m.tempo, 20.0, 600.0, "tempo");
-    } else if (word == "steps_per_beat") {
-      double spb = 0;
-      if (arity(1, "steps_per_beat N") && num(1, spb, 1.0, 16.0, "steps_per_beat")) {
-        m.steps_per_beat = static_cast<int>(spb);
-      }
-    } else if (word == "volume") {
-      if (arity(1, "volume LEVEL")) num(1, m.volume, 0.0, 1.0, "volume");
-    } else if (word == "pulse" || word == "triangle" || word == "noise") {
-      Channel ch;
-      ch.line = number;
-      ParseWave(word, ch.wave);
-      if (ch.wave == Wave::triangle) ch.volume = 0.4;
-      if ((t.size() - 1) % 2 != 0) {
-        fail("expected '" + word + "' followed by pairs such as 'duty 0.25 volume 0.3 decay 0.1'");
-      }
-      for (std::size_t i = 1; i + 1 < t.size(); i += 2) {
-        if (t[i] == "duty" && ch.wave == Wave::square) {
-          num(i + 1, ch.duty, 0.01, 0.99, "duty");
-        } else if (t[i] == "volume") {
-          num(i + 1, ch.volume, 0.0, 1.0, "volume");
-        } else if (t[i] == "decay") {
-          num(i + 1, ch.decay, 0.0, 60.0, "decay");
-        } else {
-          fail("unknown channel setting '" + t[i] + "' (expected " +
-               (ch.wave == Wave::square ? "duty, " : "") + "volume or decay)");
-        }
-      }
-      m.channels.push_back(ch);
-    } else if (word[0] == '|') {
-      if (m.channels.empty()) {
-        fail("notes before any channel (start one with 'pulse', 'triangle' or 'noise')");
-        continue;
-      }
-      Channel& ch = m.channels.back();
-      for (std::size_t i = 0; i < t.size(); ++i) {
-        std::string step = t[i];
-        // Bar lines may touch notes: "|C4" or "C4|".
-        while (!step.empty() && step.front() == '|') step.erase(step.begin());
-        while (!step.empty() && step.back() == '|') step.pop_back();
-        if (step.empty()) continue;
-        if (step == "-") {
-          ch.steps.push_back(ch.steps.empty() ? 0.0 : -1.0);
-        } else if (step == ".") {
-          ch.steps.push_back(0.0);
-        } else if (step == "x" && ch.wave == Wave::noise) {
-          ch.steps.push_back(SoundSynth::NoteFrequency("C7"));
-        } else {
-          const double f = SoundSynth::NoteFrequency(step);
-          if (f <= 0.0) {
-            fail("'" + step + "' is not a note (expected a name such as C4, F#3 or Bb5, '-' to hold, '.' to rest" +
-                 (ch.wave == Wave::noise ? std::string(", 'x' for a hit") : std::string()) + ")");
-            ch.steps.push_back(0.0);
-          } else {
-            ch.steps.push_back(f);
-          }
-        }
-      }
+// "| C4 - E4 . |": steps for the last channel. A wrong step is reported and
+// rests, so the others keep their places.
+void ReadNotes(Reader& r, const Words& t, Music& m) {
+  if (m.channels.empty()) {
+    r.Fail("notes before any channel (start one with 'pulse', 'triangle' or 'noise')");
+    return;
+  }
+  Channel& ch = m.channels.back();
+  for (std::string step : t) {
+    // Bar lines may touch notes: "|C4" or "C4|".
+    while (!step.empty() && step.front() == '|') step.erase(step.begin());
+    while (!step.empty() && step.back() == '|') step.pop_back();
+    if (step.empty()) continue;
+    if (step == "-") {
+      ch.steps.push_back(ch.steps.empty() ? 0.0 : -1.0);
+    } else if (step == ".") {
+      ch.steps.push_back(0.0);
+    } else if (step == "x" && ch.wave == Wave::noise) {
+      ch.steps.push_back(SoundSynth::NoteFrequency("C7"));
+    } else if (const double f = SoundSynth::NoteFrequency(step); f > 0.0) {
+      ch.steps.push_back(f);
     } else {
-      fail("unknown music line '" + word +
-           "' (expected tempo, steps_per_beat, volume, pulse, triangle, noise or a '|' line of notes)");
+      r.Fail("'" + step + "' is not a note (expected a name such as C4, F#3 or Bb5, '-' to hold, '.' to rest" +
+             (ch.wave == Wave::noise ? std::string(", 'x' for a hit") : std::string()) + ")");
+      ch.steps.push_back(0.0);
     }
   }
+}
+
+const std::vector<SettingRow<Music>>& MusicLines() {
+  static const std::vector<SettingRow<Music>> kLines{
+      {"tempo", "tempo BEATS_PER_MINUTE", {{"tempo", 20.0, 600.0, Into<&Music::tempo>}}},
+      {"steps_per_beat", "steps_per_beat N", {{"steps_per_beat", 1.0, 16.0, Into<&Music::steps_per_beat>}}},
+      {"volume", "volume LEVEL", {{"volume", 0.0, 1.0, Into<&Music::volume>}}},
+      {"pulse", "", {}, ReadChannel},
+      {"triangle", "", {}, ReadChannel},
+      {"noise", "", {}, ReadChannel},
+  };
+  return kLines;
+}
+
+// "sound NAME" or "music NAME" starts a block.
+void BeginBlock(Reader& r, const Words& t, bool& in_effect, bool& in_music) {
+  in_effect = in_music = false;
+  if (t.size() != 2) {
+    r.Fail("expected '" + t[0] + " NAME'");
+    return;
+  }
+  if (t[0] == "sound") {
+    Effect e;
+    e.file = r.src.file;
+    e.line = r.number;
+    e.name = t[1];
+    r.parsed.effects.push_back(e);
+    in_effect = true;
+  } else {
+    Music m;
+    m.file = r.src.file;
+    m.line = r.number;
+    m.name = t[1];
+    r.parsed.music.push_back(m);
+    in_music = true;
+  }
+}
+
+void ParseFile(const SoundSynth::Source& src, Parsed& parsed, std::vector<std::string>& errors) {
+  Reader r{src, parsed, errors};
+  bool in_effect = false;
+  bool in_music = false;
+  std::istringstream in(src.text);
+  std::string raw;
+  while (std::getline(in, raw)) {
+    ++r.number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    const Words t = Tokens(raw);
+    if (t.empty()) continue;
+    const std::string& word = t[0];
+    if (word == "sound" || word == "music") {
+      BeginBlock(r, t, in_effect, in_music);
+    } else if (in_effect) {
+      if (!ReadSetting(r, t, EffectLines(), parsed.effects.back())) {
+        r.Fail("unknown sound line '" + word + "' (expected " + Keywords(EffectLines(), "") + ")");
+      }
+    } else if (in_music) {
+      if (word[0] == '|') {
+        ReadNotes(r, t, parsed.music.back());
+      } else if (!ReadSetting(r, t, MusicLines(), parsed.music.back())) {
+        r.Fail("unknown music line '" + word + "' (expected " + Keywords(MusicLines(), "a '|' line of notes") + ")");
+      }
+    } else {
+      r.Fail("expected 'sound NAME' or 'music NAME', not '" + word + "'");
+    }
+  }
+}
+
+// --- Making the clips ---
+
+std::optional<AudioClip> MakeEffect(const Effect& e, std::vector<std::string>& errors) {
+  const double total = e.attack + e.sustain + e.decay;
+  if (total <= 0.0 || total > kMaxEffectSeconds) {
+    errors.push_back(FileLinePrefix(e.file, e.line) + "sound '" + e.name + "' lasts " + std::to_string(total) +
+                     " s; its envelope must last more than 0 and at most 10 s");
+    return std::nullopt;
+  }
+  return AudioClip{e.name, SoundSynth::kSampleRate, ToPcm(Synthesize(e))};
+}
+
+// Channels repeat to the longest one's length, so each must fit it a whole
+// number of times.
+std::optional<AudioClip> MakeMusic(const Music& m, std::vector<std::string>& errors) {
+  std::size_t longest = 0;
+  for (const Channel& ch : m.channels) longest = std::max(longest, ch.steps.size());
+  if (longest == 0) {
+    errors.push_back(FileLinePrefix(m.file, m.line) + "music '" + m.name + "' has no notes");
+    return std::nullopt;
+  }
+  bool ok = true;
+  for (const Channel& ch : m.channels) {
+    if (ch.steps.empty() || longest % ch.steps.size() != 0) {
+      errors.push_back(FileLinePrefix(m.file, ch.line) + "channel has " + std::to_string(ch.steps.size()) +
+                       " steps; it must divide the longest channel's " + std::to_string(longest));
+      ok = false;
+    }
+  }
+  const double seconds = longest * 60.0 / (m.tempo * m.steps_per_beat);
+  if (ok && seconds > kMaxMusicSeconds) {
+    errors.push_back(FileLinePrefix(m.file, m.line) + "music '" + m.name + "' is longer than 10 minutes");
+    ok = false;
+  }
+  if (!ok) return std::nullopt;
+  return AudioClip{m.name, SoundSynth::kSampleRate, ToPcm(Render(m, longest))};
 }
 
 }  // namespace
@@ -407,37 +551,11 @@ std::vector<AudioClip> SoundSynth::Read(const std::vector<Source>& sources, std:
   };
   for (const Effect& e : parsed.effects) {
     if (!claim(e.name, e.file, e.line)) continue;
-    const double total = e.attack + e.sustain + e.decay;
-    if (total <= 0.0 || total > kMaxEffectSeconds) {
-      errors.push_back(FileLinePrefix(e.file, e.line) + "sound '" + e.name + "' lasts " + std::to_string(total) +
-                       " s; its envelope must last more than 0 and at most 10 s");
-      continue;
-    }
-    clips.push_back({e.name, kSampleRate, ToPcm(Synthesize(e))});
+    if (auto clip = MakeEffect(e, errors)) clips.push_back(std::move(*clip));
   }
   for (const Music& m : parsed.music) {
     if (!claim(m.name, m.file, m.line)) continue;
-    std::size_t longest = 0;
-    for (const Channel& ch : m.channels) longest = std::max(longest, ch.steps.size());
-    if (longest == 0) {
-      errors.push_back(FileLinePrefix(m.file, m.line) + "music '" + m.name + "' has no notes");
-      continue;
-    }
-    bool ok = true;
-    for (const Channel& ch : m.channels) {
-      // A shorter channel repeats, so it must fit the longest a whole number of times.
-      if (ch.steps.empty() || longest % ch.steps.size() != 0) {
-        errors.push_back(FileLinePrefix(m.file, ch.line) + "channel has " + std::to_string(ch.steps.size()) +
-                         " steps; it must divide the longest channel's " + std::to_string(longest));
-        ok = false;
-      }
-    }
-    const double seconds = longest * 60.0 / (m.tempo * m.steps_per_beat);
-    if (ok && seconds > kMaxMusicSeconds) {
-      errors.push_back(FileLinePrefix(m.file, m.line) + "music '" + m.name + "' is longer than 10 minutes");
-      ok = false;
-    }
-    if (ok) clips.push_back({m.name, kSampleRate, ToPcm(Render(m, longest))});
+    if (auto clip = MakeMusic(m, errors)) clips.push_back(std::move(*clip));
   }
   return clips;
 }

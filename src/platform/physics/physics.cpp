@@ -157,7 +157,7 @@ void Physics::Step(World& /*world*/) {
       const bool a_first = a.id < b.id;
       const Entry& lo = a_first ? a : b;
       const Entry& hi = a_first ? b : a;
-      current_.push_back({(lo.id << 32) | (hi.id & 0xFFFFFFFFu), lo.area, hi.area});
+      current_.push_back({lo.id, hi.id, lo.area, hi.area});
     }
   }
   std::sort(current_.begin(), current_.end());

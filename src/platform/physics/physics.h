@@ -94,6 +94,7 @@ class Physics : public WorldSystem {
   // has a destroyed side and tells the surviving side.
   void EndContactsOfDestroyed();
   std::size_t contact_count() const { return contacts_.size(); }
+  std::size_t area_count() const { return areas_.size(); }
 
   void AfterFixedStep(World& world) override { Step(world); }
   void ObjectsDying(World& /*world*/) override { EndContactsOfDestroyed(); }
@@ -103,10 +104,13 @@ class Physics : public WorldSystem {
   // Raw pointers are safe: a destroyed area's contacts are dropped by
   // EndContactsOfDestroyed before the area is freed.
   struct Contact {
-    std::uint64_t key;  // lower id in the high half, higher id in the low half
-    TriggerArea* a;     // the lower-id side
+    std::uint64_t lo_id;  // the pair's ids, compared as a pair: no two pairs share one
+    std::uint64_t hi_id;
+    TriggerArea* a;  // the lower-id side
     TriggerArea* b;
-    bool operator<(const Contact& o) const { return key < o.key; }
+    bool operator<(const Contact& o) const {
+      return lo_id != o.lo_id ? lo_id < o.lo_id : hi_id < o.hi_id;
+    }
   };
   static void Deliver(TriggerArea& to, TriggerArea& other, int kind);
 

@@ -1,0 +1,406 @@
+// Pictures drawn at load: a picture's feature lines ("base", "noise",
+// "river", ...) painted one after the other onto a blank canvas. Each
+// feature is one row of kFeatures: its keyword, its arguments (what each is
+// and the range it accepts) and the painting it does. The arguments are
+// read and checked in one place (ReadArguments), so every feature reports a
+// wrong argument the same way; adding a feature is adding a row.
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "platform/content/text_files.h"
+#include "platform/makers/art_library.h"
+
+namespace kestrin::art {
+namespace {
+
+// Small, fixed random source: the same picture on every machine.
+class PictureRandom {
+ public:
+  explicit PictureRandom(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+  std::uint64_t Next() {
+    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // Uniform in [lo, hi], both whole numbers.
+  int Between(int lo, int hi) {
+    if (hi <= lo) return lo;
+    return lo + static_cast<int>(Next() % static_cast<std::uint64_t>(hi - lo + 1));
+  }
+  double Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
+
+ private:
+  std::uint64_t state_;
+};
+
+double Hash01(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+  PictureRandom r(a ^ (b * 0xD6E8FEB86659FD93ull) ^ (c * 0xA0761D6478BD642Full));
+  return r.Unit();
+}
+
+double Smooth(double t) { return t * t * (3.0 - 2.0 * t); }
+
+// Value noise that wraps around both ways, so repeated pictures tile.
+double Noise(std::uint64_t key, double u, double v, int cells_x, int cells_y) {
+  const double fx = std::floor(u);
+  const double fy = std::floor(v);
+  const int x0 = static_cast<int>(fx);
+  const int y0 = static_cast<int>(fy);
+  auto at = [&](int x, int y) {
+    const auto wx = static_cast<std::uint64_t>(((x % cells_x) + cells_x) % cells_x);
+    const auto wy = static_cast<std::uint64_t>(((y % cells_y) + cells_y) % cells_y);
+    return Hash01(key, wx, wy);
+  };
+  const double tx = Smooth(u - fx);
+  const double ty = Smooth(v - fy);
+  const double a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
+  const double b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
+  return a + (b - a) * ty;
+}
+
+class Canvas {
+ public:
+  Canvas(int w, int h) : w_(w), h_(h), pixels_(static_cast<std::size_t>(w) * h, 0u) {}
+  void Set(int x, int y, std::uint32_t c) {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
+    pixels_[static_cast<std::size_t>(y) * w_ + x] = c;
+  }
+  void Rect(int x, int y, int w, int h, std::uint32_t c) {
+    for (int j = std::max(0, y); j < std::min(h_, y + h); ++j) {
+      for (int i = std::max(0, x); i < std::min(w_, x + w); ++i) Set(i, j, c);
+    }
+  }
+  void Disc(int cx, int cy, int r, std::uint32_t c) {
+    for (int j = -r; j <= r; ++j) {
+      for (int i = -r; i <= r; ++i) {
+        if (i * i + j * j <= r * r) Set(cx + i, cy + j, c);
+      }
+    }
+  }
+  std::vector<std::uint32_t>& pixels() { return pixels_; }
+
+ private:
+  int w_, h_;
+  std::vector<std::uint32_t> pixels_;
+};
+
+// --- The feature table -------------------------------------------------------------
+
+// One argument of a feature line: what it is, its name in the usage text,
+// and for whole numbers and numbers the range it accepts.
+struct Arg {
+  enum Kind { colour, whole, number } kind;
+  const char* name;
+  double lo = 0.0;
+  double hi = 0.0;
+  bool at_least_previous = false;  // the lowest value is the argument before it (MAX after MIN)
+};
+
+constexpr int kBig = kMaxSide * 4;  // coordinates and sizes may reach well past the picture
+
+Arg Colour(const char* name) { return {Arg::colour, name}; }
+Arg Whole(const char* name, int lo, int hi) { return {Arg::whole, name, double(lo), double(hi)}; }
+Arg Number(const char* name, float lo, float hi) { return {Arg::number, name, lo, hi}; }
+Arg AtLeastPrevious(const char* name, int hi) { return {Arg::whole, name, 0.0, double(hi), true}; }
+
+// A feature line being painted: its checked arguments and the picture.
+struct Feature {
+  const PictureDesc& picture;
+  Canvas& canvas;
+  PictureRandom& random;
+  std::uint64_t index;  // 1-based place among the picture's feature lines; keys its noise
+  struct Value {
+    std::uint32_t colour = 0;
+    int whole = 0;
+    float number = 0.0f;
+  };
+  std::vector<Value> args;  // only those given
+
+  bool has(std::size_t i) const { return i < args.size(); }
+  std::uint32_t colour(std::size_t i) const { return args[i].colour; }
+  int whole(std::size_t i) const { return args[i].whole; }
+  float number(std::size_t i) const { return args[i].number; }
+  int width() const { return picture.width; }
+  int height() const { return picture.height; }
+  std::uint64_t noise_key() const { return picture.seed * 131 + index; }
+};
+
+struct FeatureRow {
+  const char* keyword;
+  std::vector<Arg> args;
+  std::size_t required;  // the rest are optional, given all together or not at all
+  void (*paint)(Feature& f);
+  const char* partial = nullptr;  // the fault when only some optional arguments are given
+};
+
+void PaintBase(Feature& f) { f.canvas.Rect(0, 0, f.width(), f.height(), f.colour(0)); }
+
+// Top colour at the first row, blending channel by channel to the bottom one.
+void PaintGradient(Feature& f) {
+  const std::uint32_t top = f.colour(0);
+  const std::uint32_t bottom = f.colour(1);
+  for (int y = 0; y < f.height(); ++y) {
+    const double k = f.height() > 1 ? static_cast<double>(y) / (f.height() - 1) : 0.0;
+    std::uint32_t mixed = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const double a = (top >> shift) & 0xFF;
+      const double b = (bottom >> shift) & 0xFF;
+      mixed |= static_cast<std::uint32_t>(std::lround(a + (b - a) * k)) << shift;
+    }
+    f.canvas.Rect(0, y, f.width(), 1, mixed);
+  }
+}
+
+// Two octaves of tiling value noise; pixels at or above the threshold.
+void PaintNoise(Feature& f) {
+  const int scale = f.whole(1);
+  const float threshold = f.number(2);
+  const int cx = std::max(1, static_cast<int>(std::lround(static_cast<double>(f.width()) / scale)));
+  const int cy = std::max(1, static_cast<int>(std::lround(static_cast<double>(f.height()) / scale)));
+  const std::uint64_t key = f.noise_key();
+  for (int y = 0; y < f.height(); ++y) {
+    for (int x = 0; x < f.width(); ++x) {
+      const double u = static_cast<double>(x) * cx / f.width();
+      const double v = static_cast<double>(y) * cy / f.height();
+      const double n = 0.7 * Noise(key, u, v, cx, cy) + 0.3 * Noise(key + 7, u * 2, v * 2, cx * 2, cy * 2);
+      if (n >= threshold) f.canvas.Set(x, y, f.colour(0));
+    }
+  }
+}
+
+void PaintSpeckle(Feature& f) {
+  const float fraction = f.number(1);
+  for (int y = 0; y < f.height(); ++y) {
+    for (int x = 0; x < f.width(); ++x) {
+      if (f.random.Unit() < fraction) f.canvas.Set(x, y, f.colour(0));
+    }
+  }
+}
+
+void PaintDots(Feature& f) {
+  const int size = f.has(2) ? f.whole(2) : 1;
+  for (int i = 0; i < f.whole(1); ++i) {
+    const int x = f.random.Between(0, f.width() - 1);
+    const int y = f.random.Between(0, f.height() - 1);
+    f.canvas.Rect(x, y, size, size, f.colour(0));
+  }
+}
+
+// A vertical band whose centre wanders with the noise, with optional banks.
+void PaintRiver(Feature& f) {
+  const int width = f.whole(1);
+  const int x0 = f.whole(2);
+  const int wander = f.whole(3);
+  const std::uint32_t bank_colour = f.has(4) ? f.colour(4) : 0u;
+  const int bank = f.has(5) ? f.whole(5) : 0;
+  const int cells = std::max(1, static_cast<int>(std::lround(f.height() / 40.0)));
+  const std::uint64_t key = f.noise_key();
+  for (int y = 0; y < f.height(); ++y) {
+    const double v = static_cast<double>(y) * cells / f.height();
+    const double centre = x0 + wander * (2.0 * Noise(key, 0.0, v, 1, cells) - 1.0);
+    for (int x = 0; x < f.width(); ++x) {
+      const double d = std::abs(x + 0.5 - centre);
+      if (d < width / 2.0) {
+        f.canvas.Set(x, y, f.colour(0));
+      } else if (bank > 0 && d < width / 2.0 + bank) {
+        f.canvas.Set(x, y, bank_colour);
+      }
+    }
+  }
+}
+
+// A straight road across the picture, with a dashed centre line (4 on, 4
+// off) when it has a line colour.
+void PaintRoad(Feature& f, bool vertical) {
+  const int width = f.whole(1);
+  const int at = f.whole(2);
+  const int from = at - width / 2;
+  if (vertical) {
+    f.canvas.Rect(from, 0, width, f.height(), f.colour(0));
+  } else {
+    f.canvas.Rect(0, from, f.width(), width, f.colour(0));
+  }
+  if (!f.has(3)) return;
+  const int length = vertical ? f.height() : f.width();
+  for (int i = 0; i < length; i += 8) {
+    if (vertical) {
+      f.canvas.Rect(at, i, 1, 4, f.colour(3));
+    } else {
+      f.canvas.Rect(i, at, 4, 1, f.colour(3));
+    }
+  }
+}
+
+void PaintRect(Feature& f) { f.canvas.Rect(f.whole(1), f.whole(2), f.whole(3), f.whole(4), f.colour(0)); }
+
+void PaintCircle(Feature& f) { f.canvas.Disc(f.whole(1), f.whole(2), f.whole(3), f.colour(0)); }
+
+// Rectangles of random sides scattered over the picture, bordered when a
+// border colour is given.
+void PaintFields(Feature& f) {
+  for (int i = 0; i < f.whole(1); ++i) {
+    const int w = f.random.Between(f.whole(2), f.whole(3));
+    const int h = f.random.Between(f.whole(2), f.whole(3));
+    const int x = f.random.Between(-w / 2, f.width() - w / 2);
+    const int y = f.random.Between(-h / 2, f.height() - h / 2);
+    if (f.has(4)) {
+      f.canvas.Rect(x, y, w, h, f.colour(4));
+      f.canvas.Rect(x + 1, y + 1, w - 2, h - 2, f.colour(0));
+    } else {
+      f.canvas.Rect(x, y, w, h, f.colour(0));
+    }
+  }
+}
+
+// Discs in the rim colour with the crater colour one pixel inside.
+void PaintCraters(Feature& f) {
+  for (int i = 0; i < f.whole(2); ++i) {
+    const int r = f.random.Between(f.whole(3), f.whole(4));
+    const int x = f.random.Between(0, f.width() - 1);
+    const int y = f.random.Between(0, f.height() - 1);
+    f.canvas.Disc(x, y, r, f.colour(1));
+    f.canvas.Disc(x, y, std::max(0, r - 1), f.colour(0));
+  }
+}
+
+const std::vector<FeatureRow>& Features() {
+  static const std::vector<FeatureRow> kFeatures{
+      {"base", {Colour("COLOUR")}, 1, PaintBase},
+      {"gradient", {Colour("TOP_COLOUR"), Colour("BOTTOM_COLOUR")}, 2, PaintGradient},
+      {"noise", {Colour("COLOUR"), Whole("SCALE", 1, kBig), Number("THRESHOLD", 0.0f, 1.0f)}, 3, PaintNoise},
+      {"speckle", {Colour("COLOUR"), Number("FRACTION", 0.0f, 1.0f)}, 2, PaintSpeckle},
+      {"dots", {Colour("COLOUR"), Whole("COUNT", 0, 1 << 20), Whole("SIZE", 1, kBig)}, 2, PaintDots},
+      {"river",
+       {Colour("COLOUR"), Whole("WIDTH", 1, kBig), Whole("X", -kBig, kBig), Whole("WANDER", 0, kBig),
+        Colour("BANK_COLOUR"), Whole("BANK_WIDTH", 0, kBig)},
+       4, PaintRiver, "a river bank needs a colour and a width"},
+      {"road", {Colour("COLOUR"), Whole("WIDTH", 1, kBig), Whole("X", -kBig, kBig), Colour("LINE_COLOUR")}, 3,
+       [](Feature& f) { PaintRoad(f, true); }},
+      {"hroad", {Colour("COLOUR"), Whole("WIDTH", 1, kBig), Whole("Y", -kBig, kBig), Colour("LINE_COLOUR")}, 3,
+       [](Feature& f) { PaintRoad(f, false); }},
+      {"rect",
+       {Colour("COLOUR"), Whole("X", -kBig, kBig), Whole("Y", -kBig, kBig), Whole("W", 0, kBig),
+        Whole("H", 0, kBig)},
+       5, PaintRect},
+      {"circle", {Colour("COLOUR"), Whole("X", -kBig, kBig), Whole("Y", -kBig, kBig), Whole("R", 0, kBig)}, 4,
+       PaintCircle},
+      {"fields",
+       {Colour("COLOUR"), Whole("COUNT", 0, 1 << 16), Whole("MIN_SIDE", 1, kBig), AtLeastPrevious("MAX_SIDE", kBig),
+        Colour("BORDER_COLOUR")},
+       4, PaintFields},
+      {"craters",
+       {Colour("COLOUR"), Colour("RIM_COLOUR"), Whole("COUNT", 0, 1 << 16), Whole("MIN_RADIUS", 1, kBig),
+        AtLeastPrevious("MAX_RADIUS", kBig)},
+       5, PaintCraters},
+  };
+  return kFeatures;
+}
+
+const FeatureRow* FindFeature(const std::string& keyword) {
+  for (const FeatureRow& row : Features()) {
+    if (keyword == row.keyword) return &row;
+  }
+  return nullptr;
+}
+
+// "rect COLOUR X Y W H", optional arguments in brackets.
+std::string Usage(const FeatureRow& row) {
+  std::string usage = row.keyword;
+  for (std::size_t i = 0; i < row.args.size(); ++i) {
+    usage += i == row.required ? " [" : " ";
+    usage += row.args[i].name;
+  }
+  if (row.args.size() > row.required) usage += "]";
+  return usage;
+}
+
+std::string UnknownFeature(const std::string& keyword) {
+  std::string list;
+  const auto& rows = Features();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    list += i == 0 ? "" : i + 1 == rows.size() ? " or " : ", ";
+    list += rows[i].keyword;
+  }
+  return "unknown picture feature '" + keyword + "' (expected " + list + ")";
+}
+
+// Checks one argument against its row and stores it; the fault otherwise.
+std::optional<std::string> ReadArgument(const Library& lib, const Arg& arg, const std::string& text,
+                                        const Feature::Value* previous, Feature::Value& value) {
+  switch (arg.kind) {
+    case Arg::colour: {
+      auto c = Resolve(lib, text);
+      if (!c) return ColourFault(text);
+      value.colour = *c;
+      return std::nullopt;
+    }
+    case Arg::whole: {
+      const int lo = arg.at_least_previous && previous ? previous->whole : static_cast<int>(arg.lo);
+      const int hi = static_cast<int>(arg.hi);
+      if (!ParseInt(text, value.whole) || value.whole < lo || value.whole > hi) {
+        return "'" + text + "': expected a whole number from " + std::to_string(lo) + " to " +
+               std::to_string(hi);
+      }
+      return std::nullopt;
+    }
+    case Arg::number: {
+      const float lo = static_cast<float>(arg.lo);
+      const float hi = static_cast<float>(arg.hi);
+      if (!ParseNumber(text, value.number) || value.number < lo || value.number > hi) {
+        std::ostringstream s;
+        s << "'" << text << "': expected a number from " << lo << " to " << hi;
+        return s.str();
+      }
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+// The arguments of a feature line, checked in order: their count, the
+// required ones, then the optional ones (all or none). The first fault only.
+std::optional<std::string> ReadArguments(const Library& lib, const FeatureRow& row, const Line& line,
+                                         Feature& feature) {
+  const std::size_t given = line.tokens.size() - 1;
+  if (given < row.required || given > row.args.size()) return "expected '" + Usage(row) + "'";
+  feature.args.resize(given);
+  for (std::size_t i = 0; i < given; ++i) {
+    if (i == row.required && given < row.args.size() && row.partial) return std::string(row.partial);
+    const Feature::Value* previous = i > 0 ? &feature.args[i - 1] : nullptr;
+    if (auto fault = ReadArgument(lib, row.args[i], line.tokens[i + 1], previous, feature.args[i])) return fault;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool DrawPicture(const Library& lib, const PictureDesc& p, Sprite& out,
+                 std::vector<std::string>& errors) {
+  const std::size_t before = errors.size();
+  Canvas canvas(p.width, p.height);
+  PictureRandom random(p.seed);
+  std::uint64_t index = 0;
+  for (const Line& line : p.features) {
+    Feature feature{p, canvas, random, ++index, {}};
+    const FeatureRow* row = FindFeature(line.tokens[0]);
+    std::optional<std::string> fault =
+        row ? ReadArguments(lib, *row, line, feature) : UnknownFeature(line.tokens[0]);
+    if (fault) {
+      errors.push_back(FileLinePrefix(p.file, line.number) + *fault);
+    } else {
+      row->paint(feature);
+    }
+  }
+  if (errors.size() != before) return false;
+  out.name = p.name;
+  out.width = p.width;
+  out.height = p.height;
+  out.pixels = std::move(canvas.pixels());
+  out.pixels_per_unit = p.ppu;
+  out.pivot = p.pivot;
+  return true;
+}
+
+}  // namespace kestrin::art
