@@ -14,8 +14,9 @@
 // (at the start, and kestrin against the tree after some steps) and fails
 // the case otherwise.
 //
-// Box2D pads polygons with a skin of b2_polygonRadius; the boxes given to it
-// are that much smaller, so that they touch where ours do.
+// Box2D pads polygons with a skin of b2_polygonRadius, which would make
+// boxes 0.0199 apart touch and round their corners; the boxes given to it
+// have no skin, so that they touch where ours do.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -163,7 +164,8 @@ struct TreeScene {
     for (std::size_t i = 0; i < shapes.size(); ++i) {
       const Shape& s = shapes[i];
       if (s.box) {
-        polygons[i].SetAsBox(s.half.x - b2_polygonRadius, s.half.y - b2_polygonRadius);
+        polygons[i].SetAsBox(s.half.x, s.half.y);
+        polygons[i].m_radius = 0.0f;  // no skin: exactly our box
         shape_of.push_back(&polygons[i]);
       } else {
         circles[i].m_radius = s.radius;
@@ -245,7 +247,8 @@ struct WorldScene : b2ContactListener {
       b2PolygonShape polygon;
       b2CircleShape circle;
       if (s.box) {
-        polygon.SetAsBox(s.half.x - b2_polygonRadius, s.half.y - b2_polygonRadius);
+        polygon.SetAsBox(s.half.x, s.half.y);
+        polygon.m_radius = 0.0f;
         fixture.shape = &polygon;
       } else {
         circle.m_radius = s.radius;
