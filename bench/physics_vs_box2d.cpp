@@ -21,6 +21,8 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -285,8 +287,57 @@ struct WorldScene : b2ContactListener {
 
 Pairs AsSet(const std::vector<std::pair<int, int>>& v) { return Pairs(v.begin(), v.end()); }
 
-// Empty when all agree; otherwise what differs.
-std::string SamePairs(int count) {
+// How far a pair is from just touching (0 when exactly touching), in world
+// units, from the shapes at their positions.
+float Margin(const Shape& a, const Shape& b) {
+  if (!a.box && !b.box) {
+    const Vec2 d = a.position - b.position;
+    return std::fabs(std::sqrt(d.x * d.x + d.y * d.y) - (a.radius + b.radius));
+  }
+  if (a.box && b.box) {
+    const float ox = std::fabs(std::fabs(a.position.x - b.position.x) - (a.half.x + b.half.x));
+    const float oy = std::fabs(std::fabs(a.position.y - b.position.y) - (a.half.y + b.half.y));
+    return std::min(ox, oy);
+  }
+  const Shape& box = a.box ? a : b;
+  const Shape& round = a.box ? b : a;
+  const float nx = std::clamp(round.position.x, box.position.x - box.half.x, box.position.x + box.half.x);
+  const float ny = std::clamp(round.position.y, box.position.y - box.half.y, box.position.y + box.half.y);
+  const float dx = round.position.x - nx;
+  const float dy = round.position.y - ny;
+  return std::fabs(std::sqrt(dx * dx + dy * dy) - round.radius);
+}
+
+// The pairs found by one side only. Box2D calls shapes closer than
+// 10 * FLT_EPSILON touching and its distance routine rounds differently,
+// so pairs within 1e-5 of touching may go either way; any other difference
+// is a fault.
+struct Difference {
+  int borderline = 0;
+  int real = 0;
+};
+Difference Compare(const Pairs& a, const Pairs& b, const std::vector<Shape>& shapes) {
+  Difference d;
+  auto count = [&](const Pairs& x, const Pairs& y) {
+    for (const auto& p : x) {
+      if (y.count(p)) continue;
+      const float m = Margin(shapes[static_cast<std::size_t>(p.first)],
+                             shapes[static_cast<std::size_t>(p.second)]);
+      (m < 1e-5f ? d.borderline : d.real) += 1;
+    }
+  };
+  count(a, b);
+  count(b, a);
+  return d;
+}
+
+struct Verdict {
+  std::string error;  // empty when they agree
+  int borderline = 0;
+};
+
+Verdict SamePairs(int count) {
+  Verdict v;
   const std::vector<Shape> layout = Layout(count);
   KestrinScene k(layout);
   PairBook book;
@@ -298,30 +349,37 @@ std::string SamePairs(int count) {
   k.Step();  // pairs at the layout's positions
   TreeScene tree(layout);
   tree.FindPairs();
-  for (auto& b : layout) (void)b;
   std::vector<Shape> still = layout;
   for (Shape& s : still) s.velocity = {0.0f, 0.0f};
   WorldScene box2d_world(still);
   box2d_world.Step();
   const Pairs tree_pairs = AsSet(tree.pairs);
-  if (book.touching != tree_pairs) return "kestrin and the dynamic tree differ at the start";
-  if (box2d_world.Touching() != tree_pairs) return "the Box2D world and its tree differ at the start";
-  if (book.touching.empty()) return "no pairs at all";
+  if (book.touching.empty()) return {"no pairs at all"};
+  Difference d = Compare(book.touching, tree_pairs, layout);
+  if (d.real) return {"kestrin and the dynamic tree differ at the start"};
+  v.borderline += d.borderline;
+  d = Compare(box2d_world.Touching(), tree_pairs, layout);
+  if (d.real) return {"the Box2D world and its tree differ at the start"};
+  v.borderline += d.borderline;
   // Now moving, kestrin against the tree, step by step.
   for (Mover* m : k.movers) m->moving = true;
   for (int step = 0; step < 20; ++step) {
     k.Step();
     tree.Step();
-    if (book.touching != AsSet(tree.pairs)) return "kestrin and the dynamic tree differ after moving";
+    d = Compare(book.touching, AsSet(tree.pairs), tree.shapes);
+    if (d.real) return {"kestrin and the dynamic tree differ after moving"};
+    v.borderline += d.borderline;
   }
-  return "";
+  return v;
 }
 
 void Check(benchmark::State& state) {
-  static std::map<int, std::string> verdicts;
+  static std::map<int, Verdict> verdicts;
   const int count = static_cast<int>(state.range(0));
   if (!verdicts.count(count)) verdicts[count] = SamePairs(count);
-  if (!verdicts[count].empty()) state.SkipWithError(verdicts[count].c_str());
+  const Verdict& v = verdicts[count];
+  if (!v.error.empty()) state.SkipWithError(v.error.c_str());
+  state.counters["borderline"] = v.borderline;
 }
 
 void BM_Overlap_kestrin(benchmark::State& state) {
