@@ -104,7 +104,8 @@ TEST_P(FlyerFiresAtTheCraftTest, ItsShotReachesTheCraftAndCostsALife) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FlyerFiresAtTheCraftTest,
-                         ::testing::Values(Kind{"pellun", "Pellun(Clone)"}, Kind{"vessik", "Vessik(Clone)"}),
+                         ::testing::Values(Kind{"pellun", "Pellun(Clone)"}, Kind{"vessik", "Vessik(Clone)"},
+                                           Kind{"quarn", "Quarn(Clone)"}),
                          [](const auto& info) { return std::string(info.param.keyword); });
 
 }  // namespace

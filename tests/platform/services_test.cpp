@@ -171,7 +171,7 @@ TEST(InputScriptTest, EventsApplyOnTheirFrames) {
   std::vector<std::string> errors;
   const auto script = ParseInputScript(
       "# hold right for two frames\n0 down RightArrow\n2 up RightArrow\n"
-      "1 pointer-down 100 700  # near the bottom\n",
+      "1 pointer-down 100 700  # near the bottom\n3 touch-move 10 20\n",
       "in.txt", errors);
   ASSERT_TRUE(errors.empty());
   Input input;
@@ -188,6 +188,12 @@ TEST(InputScriptTest, EventsApplyOnTheirFrames) {
       EXPECT_FALSE(input.GetKeyDown(Key::RightArrow));
       ASSERT_EQ(input.pointer_events().size(), 1u);
       EXPECT_EQ(input.pointer_events()[0].position, (Vec2{100, 100})) << "y turned to bottom-up";
+      EXPECT_FALSE(input.pointer_events()[0].touch) << "pointer lines are the mouse";
+    }
+    if (f == 3) {
+      ASSERT_EQ(input.pointer_events().size(), 1u);
+      EXPECT_EQ(input.pointer_events()[0].phase, PointerPhase::move);
+      EXPECT_TRUE(input.pointer_events()[0].touch) << "touch lines are a finger";
     }
   }
   EXPECT_EQ(held, (std::vector<bool>{true, true, false, false}));
@@ -199,7 +205,8 @@ TEST(InputScriptTest, BadLinesAreAllReported) {
   EXPECT_EQ(errors, (std::vector<std::string>{
                         "in.txt:1: expected a frame number, not 'x'",
                         "in.txt:2: unknown key 'Enter'",
-                        "in.txt:3: unknown event 'jump' (down, up, pointer-down, pointer-move, pointer-up)",
+                        "in.txt:3: unknown event 'jump' (down, up, pointer-down, pointer-move, pointer-up, "
+                        "touch-down, touch-move, touch-up)",
                         "in.txt:4: expected 'pointer-up <x> <y>' in window pixels",
                         "in.txt:5: expected an event after the frame number"}));
 }

@@ -45,7 +45,8 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
       }
       e.kind = verb == "down" ? ScriptedInput::Kind::key_down : ScriptedInput::Kind::key_up;
       e.key = *key;
-    } else if (verb == "pointer-down" || verb == "pointer-move" || verb == "pointer-up") {
+    } else if (verb == "pointer-down" || verb == "pointer-move" || verb == "pointer-up" ||
+               verb == "touch-down" || verb == "touch-move" || verb == "touch-up") {
       float x = 0.0f;
       float y = 0.0f;
       bool ok = w.size() == 4;
@@ -59,12 +60,15 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
         fail("expected '" + verb + " <x> <y>' in window pixels");
         continue;
       }
-      e.kind = verb == "pointer-down"   ? ScriptedInput::Kind::pointer_down
-               : verb == "pointer-move" ? ScriptedInput::Kind::pointer_move
-                                        : ScriptedInput::Kind::pointer_up;
+      e.touch = verb.starts_with("touch-");
+      const std::string phase = verb.substr(verb.find('-') + 1);
+      e.kind = phase == "down"   ? ScriptedInput::Kind::pointer_down
+               : phase == "move" ? ScriptedInput::Kind::pointer_move
+                                 : ScriptedInput::Kind::pointer_up;
       e.window_position = {x, y};
     } else {
-      fail("unknown event '" + verb + "' (down, up, pointer-down, pointer-move, pointer-up)");
+      fail("unknown event '" + verb +
+           "' (down, up, pointer-down, pointer-move, pointer-up, touch-down, touch-move, touch-up)");
       continue;
     }
     events.push_back(e);
@@ -82,9 +86,9 @@ void ApplyScriptedInput(const std::vector<ScriptedInput>& script, std::size_t& c
     switch (e.kind) {
       case ScriptedInput::Kind::key_down: input.Press(e.key); break;
       case ScriptedInput::Kind::key_up: input.Release(e.key); break;
-      case ScriptedInput::Kind::pointer_down: input.Pointer(PointerPhase::down, screen); break;
-      case ScriptedInput::Kind::pointer_move: input.Pointer(PointerPhase::move, screen); break;
-      case ScriptedInput::Kind::pointer_up: input.Pointer(PointerPhase::up, screen); break;
+      case ScriptedInput::Kind::pointer_down: input.Pointer(PointerPhase::down, screen, e.touch); break;
+      case ScriptedInput::Kind::pointer_move: input.Pointer(PointerPhase::move, screen, e.touch); break;
+      case ScriptedInput::Kind::pointer_up: input.Pointer(PointerPhase::up, screen, e.touch); break;
     }
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Scripted input for headless runs, one event a line, '#' starts a comment:
 //   <frame> down <Key>        <frame> up <Key>
-//   <frame> pointer-down <x> <y>   pointer-move, pointer-up likewise
+//   <frame> pointer-down <x> <y>   pointer-move, pointer-up likewise (the mouse)
+//   <frame> touch-down <x> <y>     touch-move, touch-up likewise (a finger)
 // Pointer coordinates are window pixels, origin top left. Frames count from 0.
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct ScriptedInput {
   enum class Kind { key_down, key_up, pointer_down, pointer_move, pointer_up } kind;
   Key key = Key::None;
   Vec2 window_position;  // top-left origin
+  bool touch = false;    // a finger rather than the mouse
 };
 
 // Parses the whole script; every bad line is reported as "path:line: what".

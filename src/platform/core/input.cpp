@@ -43,11 +43,11 @@ void Input::Release(Key key) {
   held_[Index(key)] = false;
 }
 
-void Input::Pointer(PointerPhase phase, Vec2 screen_position) {
+void Input::Pointer(PointerPhase phase, Vec2 screen_position, bool touch) {
   pointer_position_ = screen_position;
   if (phase == PointerPhase::down) pointer_held_ = true;
   if (phase == PointerPhase::up) pointer_held_ = false;
-  events_.push_back({phase, screen_position});
+  events_.push_back({phase, screen_position, touch});
 }
 
 void Input::ReleaseAll() {

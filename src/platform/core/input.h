@@ -32,6 +32,7 @@ enum class PointerPhase { down, move, up };
 struct PointerEvent {
   PointerPhase phase = PointerPhase::down;
   Vec2 position;
+  bool touch = false;  // a finger on a touch screen, not the mouse
 };
 
 class Input {
@@ -47,7 +48,7 @@ class Input {
   void BeginFrame();
   void Press(Key key);
   void Release(Key key);
-  void Pointer(PointerPhase phase, Vec2 screen_position);
+  void Pointer(PointerPhase phase, Vec2 screen_position, bool touch = false);
   void ReleaseAll();
 
  private:

@@ -211,13 +211,13 @@ bool SdlBackend::PumpEvents(Input& input) {
         if (e.type == SDL_FINGERDOWN) {
           if (finger_ >= 0 || mouse_down_) break;  // one finger is the pointer
           finger_ = id;
-          input.Pointer(PointerPhase::down, p);
+          input.Pointer(PointerPhase::down, p, true);
         } else if (id == finger_) {
           if (e.type == SDL_FINGERUP) {
             finger_ = -1;
-            input.Pointer(PointerPhase::up, p);
+            input.Pointer(PointerPhase::up, p, true);
           } else {
-            input.Pointer(PointerPhase::move, p);
+            input.Pointer(PointerPhase::move, p, true);
           }
         }
         break;

@@ -1,0 +1,48 @@
+#include "player/player_manager.h"
+
+#include <algorithm>
+
+#include "platform/ui/camera.h"
+#include "platform/core/format.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace kestrin {
+
+Vec3 PlayerManager::WorldPoint(Vec2 screen) const {
+  const Camera* camera = Camera::Main(world());
+  if (!camera) return {screen.x, screen.y, kDepth};
+  return camera->ScreenToWorldPoint({screen.x, screen.y, kDepth});
+}
+
+void PlayerManager::OnPointerDown(const PointerEventData& event) {
+  initMousePos = WorldPoint(event.position);
+  Log::Write("mouse Down : (" + FormatFloat(initMousePos.x) + ", " + FormatFloat(initMousePos.y) +
+             ", " + FormatFloat(initMousePos.z) + ")");
+  dragging_ = true;
+  found_ = (_dragon || dragon_name.empty()) ? nullptr : world().Find(dragon_name);
+}
+
+void PlayerManager::OnPointerUp(const PointerEventData& event) {
+  // The release may come in the same frame as the last move: take that
+  // move before the drag ends.
+  if (dragging_) DragTo(event.position);
+  dragging_ = false;
+}
+
+void PlayerManager::Update() {
+  if (dragging_) DragTo(world().input().pointer_position());
+}
+
+void PlayerManager::DragTo(Vec2 screen) {
+  const Vec3 w = WorldPoint(screen);
+  const Vec3 delta = w - initMousePos;
+  initMousePos = w;
+  GameObject* target = _dragon ? _dragon.get() : found_.get();
+  if (!target) return;
+  const Vec3 p = target->position();
+  target->set_position({std::clamp(p.x + delta.x, -kMaxX, kMaxX),
+                        std::clamp(p.y + delta.y, -kMaxY, kMaxY), p.z});
+}
+
+}  // namespace kestrin

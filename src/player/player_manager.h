@@ -1,0 +1,52 @@
+#pragma once
+// Dragging: a pointer that goes down on this object's UiRect moves an object
+// by the distance the pointer moves, frame by frame (not to the place under
+// the finger), with x kept within [-5, 5] and y within [-8, 8]. Screen points
+// become world points 10 units in front of the main camera.
+//
+// The object moved is `_dragon`; while that is not set (or is gone), the
+// object named `dragon_name`, by default the first player's current craft,
+// looked up at each press. A second drag region, for another player, is a
+// second object with this component and its own rectangle and name.
+#include <string>
+
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/ui/pointer_handler.h"
+#include "platform/core/ref.h"
+
+namespace kestrin {
+
+class PlayerManager : public Component, public PointerHandler {
+ public:
+  static constexpr float kDepth = 10.0f;
+  static constexpr float kMaxX = 5.0f;
+  static constexpr float kMaxY = 8.0f;
+
+  Ref<GameObject> _dragon;
+  std::string dragon_name = "Player1(Clone)";
+  Vec3 initMousePos;
+
+  void OnPointerDown(const PointerEventData& event) override;
+  void OnPointerUp(const PointerEventData& event) override;
+
+  static void Bind(Binding<PlayerManager>& b) {
+    b.Field("_dragon", &PlayerManager::_dragon);
+    b.Field("dragon_name", &PlayerManager::dragon_name);
+    b.State("initMousePos", &PlayerManager::initMousePos);
+  }
+
+ protected:
+  void Update() override;
+
+ private:
+  Vec3 WorldPoint(Vec2 screen) const;
+  // One step of the drag: the pointer is now at `screen`.
+  void DragTo(Vec2 screen);
+
+  bool dragging_ = false;
+  // The object being dragged when `_dragon` is not set.
+  Ref<GameObject> found_;
+};
+
+}  // namespace kestrin

@@ -1,0 +1,32 @@
+#pragma once
+// Shows the on-screen controls (the joystick, the direction buttons) once the
+// player touches the screen. The scene keeps them inactive, so a game played
+// with keys and the mouse never shows them; the first finger on the screen
+// activates every object in `controls`, and from then on they stay.
+#include <vector>
+
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/ref.h"
+
+namespace kestrin {
+
+class TouchControls : public Component {
+ public:
+  std::vector<Ref<GameObject>> controls;
+  bool shown = false;
+
+  // Activates the controls now (also bound, for a settings button).
+  void Show();
+
+  static void Bind(Binding<TouchControls>& b) {
+    b.Field("controls", &TouchControls::controls);
+    b.State("shown", &TouchControls::shown);
+    b.Operation("Show", &TouchControls::Show);
+  }
+
+ protected:
+  void Update() override;
+};
+
+}  // namespace kestrin

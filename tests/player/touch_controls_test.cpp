@@ -1,0 +1,255 @@
+// The touch controls: the joystick (digital, x limit, release, respawn), the
+// direction buttons (a keyboard step per frame, their log lines, the current
+// craft), dragging (the pointer's movement, the clamps) and the controls
+// that appear at the first touch only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "game_scene_fixture.h"
+#include "platform/core/log.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "player/joystick.h"
+#include "player/player_controller.h"
+#include "player/player_manager.h"
+#include "player/player_move_controller.h"
+#include "player/player_mover.h"
+#include "player/touch_controls.h"
+
+namespace kestrin {
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kSpeed = 6.0f;
+const Vec2 kRingCentre{100.0f, 100.0f};
+
+class TouchControlsTest : public testing::GameSceneTest {
+ protected:
+  void SetUp() override { AddCraftTemplates(); }
+
+  // A craft of the first player as the game controller makes it, with the
+  // joystick's mover; `spawned` starts its entry flight.
+  PlayerController* MakeCraft(Vec3 at, bool spawned = false) {
+    GameObject* o = Instantiate(world, FindTemplate("Player1"), at);
+    EXPECT_EQ(o->name(), "Player1(Clone)");
+    o->AddComponent<PlayerMoveController>()->speed = kSpeed;
+    auto* pc = o->GetComponent<PlayerController>();
+    if (spawned) pc->Spawn();
+    return pc;
+  }
+  // The ring, 150 wide around kRingCentre, and its 50-wide knob.
+  Joystick* MakeJoystick() {
+    GameObject* ring = world.CreateObject("Joystick");
+    auto* rect = ring->AddComponent<UiRect>();
+    rect->anchor_min = rect->anchor_max = {0.0f, 0.0f};
+    rect->anchored_position = kRingCentre;
+    rect->size = {150.0f, 150.0f};
+    GameObject* knob = world.CreateObject("Knob", ring);
+    knob->AddComponent<UiRect>()->size = {50.0f, 50.0f};
+    return ring->AddComponent<Joystick>();
+  }
+  void Pointer(PointerPhase phase, Vec2 at, bool touch = true) {
+    world.input().Pointer(phase, at, touch);
+  }
+  // One frame with these pointer events at its start.
+  void StepWith(std::initializer_list<PointerEvent> events) {
+    world.input().BeginFrame();
+    for (const PointerEvent& e : events) world.input().Pointer(e.phase, e.position, e.touch);
+    world.Frame(kDt);
+  }
+  int CountLog(const std::string& line) const {
+    return static_cast<int>(std::count(Log::Lines().begin(), Log::Lines().end(), line));
+  }
+};
+
+TEST_F(TouchControlsTest, JoystickIsDigitalAndKeepsTheKnobInsideTheRing) {
+  struct Case {
+    Vec2 offset;     // pointer from the ring's centre
+    Vec2 direction;  // expected movement, in steps of speed x frame time
+    Vec2 knob;       // expected knob position
+  } cases[] = {
+      {{-3.0f, 0.1f}, {-1, 1}, {-3.0f, 0.1f}},  // any offset moves at full speed
+      {{-3.0f, 0.0f}, {-1, 0}, {-3.0f, 0.0f}},  // on the centre line: no vertical move
+      {{0.0f, -20.0f}, {0, -1}, {0.0f, -20.0f}},
+      {{0.0f, 0.0f}, {0, 0}, {0.0f, 0.0f}},
+      {{80.0f, 60.0f}, {1, 1}, {36.0f, 27.0f}},  // 100 away, held 75 - 25 - 5 = 45 out
+  };
+  Joystick* stick = MakeJoystick();
+  PlayerController* craft = MakeCraft({0, -2});
+  Step();
+  ASSERT_EQ(stick->PC.get(), craft->GetComponent<PlayerMoveController>());
+  EXPECT_FLOAT_EQ(stick->maxLength, 45.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.offset.x << ", " << c.offset.y);
+    craft->set_position({0, -2, 0});
+    const Vec2 at = kRingCentre + c.offset;
+    // Pressed in the middle and moved there: the knob follows the drag,
+    // also beyond the ring.
+    StepWith({{PointerPhase::down, kRingCentre, true}, {PointerPhase::move, at, true}});
+    const Vec3 p = craft->position();
+    const float step = kSpeed * kDt;
+    EXPECT_NEAR(p.x, c.direction.x * step, 1e-5f);
+    EXPECT_NEAR(p.y, -2.0f + c.direction.y * step, 1e-5f);
+    EXPECT_NEAR(stick->point.x, c.knob.x, 1e-3f);
+    EXPECT_NEAR(stick->point.y, c.knob.y, 1e-3f);
+    EXPECT_EQ(stick->handle->anchored_position, stick->point);
+    StepWith({{PointerPhase::up, at, true}});
+  }
+}
+
+TEST_F(TouchControlsTest, JoystickLimitsXToFiveButNotYAndReleaseStopsAtOnce) {
+  Joystick* stick = MakeJoystick();
+  PlayerController* craft = MakeCraft({4, 6}, /*spawned=*/true);
+  Step();
+  StepWith({{PointerPhase::down, kRingCentre + Vec2{30, 30}, true}});
+  Steps(60);  // a second more: 6 units each way, entry flight or not
+  EXPECT_FLOAT_EQ(craft->position().x, 5.0f) << "stops at 5, past the view's edge at 4.5";
+  EXPECT_GT(craft->position().y, 11.5f) << "nothing limits y";
+  EXPECT_TRUE(stick->_isTouching);
+
+  StepWith({{PointerPhase::up, kRingCentre + Vec2{30, 30}, true}});
+  const Vec3 released = craft->position();
+  Steps(5);
+  EXPECT_EQ(craft->position(), released);
+  EXPECT_FALSE(stick->_isTouching);
+  EXPECT_EQ(stick->point, (Vec2{0, 0}));
+  EXPECT_EQ(stick->handle->anchored_position, (Vec2{0, 0})) << "the knob back in the centre";
+}
+
+TEST_F(TouchControlsTest, JoystickTakesUpTheNextCraftAfterARespawn) {
+  Joystick* stick = MakeJoystick();
+  PlayerController* first = MakeCraft({0, -2});
+  Step();
+  StepWith({{PointerPhase::down, kRingCentre + Vec2{10, 0}, true}});
+  world.Destroy(&first->game_object());
+  Steps(10);  // the respawn delay: nothing to move
+  EXPECT_FALSE(stick->PC);
+
+  PlayerController* second = MakeCraft({0, -6});
+  Step();  // its first fixed step picks it up...
+  Step();  // ...and it moves from then on
+  EXPECT_EQ(stick->PC.get(), second->GetComponent<PlayerMoveController>());
+  EXPECT_GT(second->position().x, 0.0f);
+}
+
+TEST_F(TouchControlsTest, DirectionButtonTakesOneKeyboardStepPerFrameWithItsLogLine) {
+  PlayerController* craft = MakeCraft({0, -2});
+  auto* pad = world.CreateObject("Pad")->AddComponent<PlayerMover>();
+  Step();
+  ASSERT_EQ(pad->PC.get(), craft);
+  Log::Clear();
+  pad->PushDownButton("Left");
+  Steps(3);
+  EXPECT_FLOAT_EQ(craft->position().x, -3 * craft->move_speed_scaler);
+  EXPECT_EQ(CountLog("PC:Left"), 3);
+  EXPECT_EQ(CountLog("Left"), 3);
+
+  pad->PushUpButton();
+  Steps(3);
+  EXPECT_FLOAT_EQ(craft->position().x, -3 * craft->move_speed_scaler) << "released: no more steps";
+
+  pad->PushDownButton("up");  // directions are case-sensitive
+  Steps(2);
+  EXPECT_FLOAT_EQ(craft->position().y, -2.0f);
+  EXPECT_EQ(CountLog("PC:up"), 2);
+}
+
+TEST_F(TouchControlsTest, DirectionButtonsFollowTheFirstPlayersCurrentCraft) {
+  PlayerController* first = MakeCraft({0, -2});
+  auto* pad = world.CreateObject("Pad")->AddComponent<PlayerMover>();
+  Step();
+  world.Destroy(&first->game_object());
+  pad->PushDownButton("Right");
+  Steps(3);  // nothing to steer, nothing breaks
+  PlayerController* second = MakeCraft({1, -2});
+  Step();
+  EXPECT_EQ(pad->PC.get(), second);
+  EXPECT_FLOAT_EQ(second->position().x, 1.0f + second->move_speed_scaler);
+}
+
+class DragTest : public TouchControlsTest {
+ protected:
+  void SetUp() override {
+    TouchControlsTest::SetUp();
+    GameObject* area = world.CreateObject("DragArea");
+    auto* rect = area->AddComponent<UiRect>();
+    rect->anchor_min = {0, 0};
+    rect->anchor_max = {1, 1};
+    rect->size = {0, 0};
+    manager = area->AddComponent<PlayerManager>();
+  }
+  // Screen pixels of a world point, at 50 pixels a unit.
+  static Vec2 Screen(float x, float y) { return {225.0f + 50.0f * x, 400.0f + 50.0f * y}; }
+  PlayerManager* manager = nullptr;
+};
+
+TEST_F(DragTest, DraggingMovesTheCraftByThePointersMovementWithinTheClamps) {
+  struct Case {
+    Vec3 start;
+    Vec2 drag;  // world units
+    Vec3 end;
+  } cases[] = {
+      {{0, -5, 0}, {-1, 0}, {-1, -5, 0}},    // 1 unit left, wherever the finger is
+      {{-4.5f, 0, 0}, {-1, 0}, {-5, 0, 0}},  // stops at x -5
+      {{2, 7.5f, 0}, {1, 2}, {3, 8, 0}},     // and at y 8
+  };
+  PlayerController* craft = MakeCraft({0, 0});
+  Step();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start.x);
+    craft->set_position(c.start);
+    Log::Clear();
+    StepWith({{PointerPhase::down, Screen(0, -3), false}});
+    EXPECT_EQ(Log::Lines(), std::vector<std::string>{"mouse Down : (0, -3, 0)"});
+    StepWith({{PointerPhase::move, Screen(c.drag.x / 2, -3 + c.drag.y / 2), false}});
+    StepWith({{PointerPhase::move, Screen(c.drag.x, -3 + c.drag.y), false}});
+    Step();  // the pointer stays: no more movement
+    EXPECT_NEAR(craft->position().x, c.end.x, 1e-4f);
+    EXPECT_NEAR(craft->position().y, c.end.y, 1e-4f);
+    StepWith({{PointerPhase::up, Screen(c.drag.x, -3 + c.drag.y), false}});
+  }
+  // The finger goes on past the clamp and comes back: the craft follows the
+  // way back at once.
+  craft->set_position({4.5f, 0, 0});
+  StepWith({{PointerPhase::down, Screen(0, 0), false}});
+  StepWith({{PointerPhase::move, Screen(2, 0), false}});
+  StepWith({{PointerPhase::move, Screen(1, 0), false}});
+  EXPECT_NEAR(craft->position().x, 4.0f, 1e-4f);
+  // A move and the release in the same frame still count.
+  StepWith({{PointerPhase::move, Screen(0.5f, 0), false}, {PointerPhase::up, Screen(0.5f, 0), false}});
+  EXPECT_NEAR(craft->position().x, 3.5f, 1e-4f);
+}
+
+TEST_F(DragTest, DragMovesTheNamedObjectOrTheNewCraftAfterADeath) {
+  GameObject* marker = world.CreateObject("Marker");
+  manager->_dragon = marker;
+  Step();
+  StepWith({{PointerPhase::down, Screen(0, 0), true}});
+  StepWith({{PointerPhase::move, Screen(0, 1), true}, {PointerPhase::up, Screen(0, 1), true}});
+  EXPECT_NEAR(marker->position().y, 1.0f, 1e-4f);
+
+  manager->_dragon = nullptr;
+  PlayerController* craft = MakeCraft({0, -6});
+  Step();
+  StepWith({{PointerPhase::down, Screen(0, 0), true}});
+  StepWith({{PointerPhase::move, Screen(1, 0), true}, {PointerPhase::up, Screen(1, 0), true}});
+  EXPECT_NEAR(craft->position().x, 1.0f, 1e-4f) << "the first player's craft by default";
+}
+
+TEST_F(TouchControlsTest, ControlsAppearAtTheFirstTouchOnly) {
+  GameObject* joystick = world.CreateObject("Joystick");
+  joystick->SetActive(false);
+  auto* shower = world.CreateObject("TouchControls")->AddComponent<TouchControls>();
+  shower->controls.emplace_back(joystick);
+  Step();
+  StepWith({{PointerPhase::down, {100, 100}, false}});
+  StepWith({{PointerPhase::move, {120, 100}, false}, {PointerPhase::up, {120, 100}, false}});
+  EXPECT_FALSE(joystick->active_self()) << "the mouse is not a touch";
+  StepWith({{PointerPhase::down, {100, 100}, true}});
+  EXPECT_TRUE(joystick->active_self());
+  EXPECT_TRUE(shower->shown);
+}
+
+}  // namespace
+}  // namespace kestrin
