@@ -12,12 +12,14 @@
 #include "combat/object_identifier.h"
 #include "combat/play_bullet_audio.h"
 #include "combat/reticule_highlighter.h"
+#include "combat/secret_life_sound.h"
 #include "game_components.h"
 
 namespace kestrin {
 
 void RegisterCombatComponents(ComponentRegistry& registry) {
   registry.Register<LifePickUp>("LifePickUp");
+  registry.Register<SecretLifeSound>("SecretLifeSound");
   registry.Register<ReticuleHighlighter>("ReticuleHighlighter");
   registry.Register<ObjectIdentifier>("ObjectIdentifier");
   registry.Register<MassDriver>("MassDriver");

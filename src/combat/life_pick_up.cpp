@@ -2,16 +2,18 @@
 
 #include "flow/life_controller.h"
 #include "platform/core/log.h"
-#include "platform/physics/physics.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics.h"
 #include "player/player_controller.h"
 
 namespace kestrin {
 
 void LifePickUp::OnContactBegin(TriggerArea& other) {
   const PlayerController* craft = other.game_object().GetComponent<PlayerController>();
-  if (!craft) return;
+  if (!craft || picked_up) return;
+  picked_up = true;
   Log::Write("CHECK!");
+  // The first tracker of the craft's player decides, at the limit or not.
   if (LifeController* lives = LifeController::Of(world(), craft->owner)) lives->GrantExtraLife();
   world().Destroy(&game_object(), kRemovalDelay);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A life pickup: the first craft to touch it gives its player one life (up
-// to the lives limit), and the pickup disappears 0.1 s later.
+// to that player's lives limit) and the pickup disappears 0.1 s later. It
+// grants once: contacts in that last 0.1 s, by the same craft or another,
+// give nothing more.
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 
@@ -10,7 +12,9 @@ class LifePickUp : public Component {
  public:
   static constexpr float kRemovalDelay = 0.1f;
 
-  static void Bind(Binding<LifePickUp>&) {}
+  bool picked_up = false;
+
+  static void Bind(Binding<LifePickUp>& b) { b.State("picked_up", &LifePickUp::picked_up); }
 
  protected:
   void OnContactBegin(TriggerArea& other) override;

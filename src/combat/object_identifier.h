@@ -5,7 +5,7 @@
 // part or its ancestors) to show its wreck sprite there.
 #include <optional>
 
-#include "level/spawn_struct.h"
+#include "spawning/spawn_struct.h"
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 

@@ -1,7 +1,9 @@
 #include "game_components.h"
+#include "level/bg_scroll.h"
 #include "level/level_loader.h"
 #include "level/map_scroller.h"
 #include "level/map_scroller_controller.h"
+#include "level/map_switch.h"
 
 namespace kestrin {
 
@@ -9,6 +11,8 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
   registry.Register<LevelLoader>("LevelLoader");
   registry.Register<MapScroller>("MapScroller");
   registry.Register<MapScrollerController>("MapScrollerController");
+  registry.Register<BGscroll>("BGscroll");
+  registry.Register<MapSwitch>("MapSwitch");
 }
 
 }  // namespace kestrin

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "level/pinpoint_key.h"
-#include "level/spawn_struct.h"
+#include "spawning/spawn_struct.h"
 
 namespace kestrin {
 

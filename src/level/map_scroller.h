@@ -44,7 +44,7 @@
 
 #include "level/level_descriptor.h"
 #include "level/pinpoint_property.h"
-#include "level/spawn_struct.h"
+#include "spawning/spawn_struct.h"
 #include "platform/content/assets.h"
 #include "platform/content/binding.h"
 #include "platform/core/component.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "level/pinpoint_property.h"
-#include "level/spawn_struct.h"
+#include "spawning/spawn_struct.h"
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"

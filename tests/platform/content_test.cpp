@@ -125,6 +125,9 @@ TEST_F(ContentTest, ErrorsNameFileJsonPathAndExpectation) {
       {R"({"name": "K", "positon": [0, 0]})",
        "templates/t.json: /positon: unknown key (expected one of name, tag, layer, active, "
        "position, scale, components, children, template)"},
+      // Each key of an object reports under its own name.
+      {R"({"name": "L", "position": [0, 0], "scale": [1]})",
+       "templates/t.json: /scale: expected a list of two or three numbers"},
   };
   for (const Case& c : cases) {
     const auto errors = AddTemplate(c.json);

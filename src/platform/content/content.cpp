@@ -396,90 +396,135 @@ bool Content::CompilePending(std::vector<PendingFile>& files, std::vector<std::s
   return errors.size() == before;
 }
 
-void Content::ParseObject(const Json& j, const std::string& file, const std::string& path,
-                          ObjectDesc& out, std::vector<std::string>& errors, bool allow_template) {
-  auto error = [&](const std::string& key, const std::string& what) {
+// --- The values of an object ----------------------------------------------------
+//
+// Every key an object of a scene or template may have is one row of
+// kObjectKeys: its name and what it reads into the object's description. A
+// row throws FieldError for a value of the wrong shape and ReadObject adds
+// the file and the path, so every key reports its faults the same way.
+
+namespace {
+
+struct ObjectReading {
+  const Content& content;
+  const std::string& file;
+  const std::string& path;
+  ObjectDesc& out;
+  std::vector<std::string>& errors;
+  bool allow_template;  // scenes place templates; templates do not nest them
+
+  void Error(const std::string& key, const std::string& what) const {
     errors.push_back(file + ": " + path + "/" + key + ": " + what);
-  };
+  }
+};
+
+void ReadObject(const Json& j, const ObjectReading& parent_reading, const std::string& path, ObjectDesc& out);
+
+std::string String(const Json& v) {
+  if (!v.is_string()) throw FieldError("expected a string");
+  return v.get<std::string>();
+}
+
+void ReadTemplate(const ObjectReading& r, const Json& v) {
+  if (!r.allow_template) throw FieldError("templates cannot be placed inside templates");
+  const Template* t = v.is_string() ? r.content.FindTemplate(v.get<std::string>()) : nullptr;
+  if (!t) throw FieldError("expected the name of a template");
+  r.out.template_ref = t;
+  r.out.name = t->root.name;
+}
+
+void ReadLayer(const ObjectReading& r, const Json& v) {
+  const int layer = v.is_string() ? r.content.LayerIndex(v.get<std::string>()) : -1;
+  if (layer < 0) throw FieldError("expected a layer name from physics.json");
+  r.out.layer = layer;
+}
+
+void ReadActive(const ObjectReading& r, const Json& v) {
+  if (!v.is_boolean()) throw FieldError("expected true or false");
+  r.out.active = v.get<bool>();
+}
+
+// Only the classes here; their field values are compiled in the second pass.
+void ReadComponents(const ObjectReading& r, const Json& v) {
+  if (!v.is_object()) throw FieldError("expected an object of components by class name");
+  for (const auto& [key, value] : v.items()) {
+    // "AudioSource 2" is a second AudioSource on the same object.
+    const std::string cls_name = key.substr(0, key.find(' '));
+    CompDesc cd;
+    cd.cls = r.content.registry().Find(cls_name);
+    if (!cd.cls) r.Error("components/" + Escape(key), "unknown component \"" + cls_name + "\"");
+    r.out.components.push_back(std::move(cd));
+  }
+}
+
+void ReadChildren(const ObjectReading& r, const Json& v) {
+  if (!v.is_array()) throw FieldError("expected a list of objects");
+  r.out.children.resize(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    ReadObject(v[i], r, r.path + "/children/" + std::to_string(i), r.out.children[i]);
+  }
+}
+
+struct ObjectKey {
+  const char* key;
+  void (*read)(const ObjectReading& r, const Json& value);
+  // A placed template gives the object its defaults (its name), so it is
+  // read before the keys that may override them.
+  bool gives_defaults = false;
+};
+
+const std::vector<ObjectKey> kObjectKeys{
+    {"name", [](const ObjectReading& r, const Json& v) { r.out.name = String(v); }},
+    {"tag", [](const ObjectReading& r, const Json& v) { r.out.tag = String(v); }},
+    {"layer", ReadLayer},
+    {"active", ReadActive},
+    {"position",
+     [](const ObjectReading& r, const Json& v) {
+       r.out.position = FieldCodec<Vec3>::Parse(v);
+       r.out.has_position = true;
+     }},
+    {"scale", [](const ObjectReading& r, const Json& v) { r.out.scale = FieldCodec<Vec3>::Parse(v); }},
+    {"components", ReadComponents},
+    {"children", ReadChildren},
+    {"template", ReadTemplate, true},
+};
+
+std::string KnownKeys() {
+  std::string list;
+  for (const ObjectKey& k : kObjectKeys) list += (list.empty() ? "" : ", ") + std::string(k.key);
+  return list;
+}
+
+void ReadObject(const Json& j, const ObjectReading& parent_reading, const std::string& path, ObjectDesc& out) {
+  const ObjectReading r{parent_reading.content, parent_reading.file, path,
+                        out,                    parent_reading.errors, parent_reading.allow_template};
   if (!j.is_object()) {
-    errors.push_back(file + ": " + (path.empty() ? "/" : path) + ": expected an object");
+    r.errors.push_back(r.file + ": " + (path.empty() ? "/" : path) + ": expected an object");
     return;
   }
-  static const std::vector<std::string> kKeys = {"name",     "tag",        "layer",
-                                                 "active",   "position",   "scale",
-                                                 "components", "children", "template"};
   for (const auto& [key, value] : j.items()) {
-    if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end()) {
-      error(Escape(key), "unknown key (expected one of name, tag, layer, active, position, "
-                         "scale, components, children, template)");
-    }
+    const bool known = std::any_of(kObjectKeys.begin(), kObjectKeys.end(),
+                                   [&](const ObjectKey& k) { return key == k.key; });
+    if (!known) r.Error(Escape(key), "unknown key (expected one of " + KnownKeys() + ")");
   }
-  if (j.contains("template")) {
-    if (!allow_template) {
-      error("template", "templates cannot be placed inside templates");
-    } else if (!j["template"].is_string() || !FindTemplate(j["template"].get<std::string>())) {
-      error("template", "expected the name of a template");
-    } else {
-      out.template_ref = FindTemplate(j["template"].get<std::string>());
-      out.name = out.template_ref->root.name;
-    }
-  }
-  try {
-    if (j.contains("name")) {
-      if (!j["name"].is_string()) error("name", "expected a string");
-      else out.name = j["name"].get<std::string>();
-    }
-    if (j.contains("tag")) {
-      if (!j["tag"].is_string()) error("tag", "expected a string");
-      else out.tag = j["tag"].get<std::string>();
-    }
-    if (j.contains("layer")) {
-      const auto& l = j["layer"];
-      if (l.is_string() && LayerIndex(l.get<std::string>()) >= 0) {
-        out.layer = LayerIndex(l.get<std::string>());
-      } else {
-        error("layer", "expected a layer name from physics.json");
-      }
-    }
-    if (j.contains("active")) {
-      if (!j["active"].is_boolean()) error("active", "expected true or false");
-      else out.active = j["active"].get<bool>();
-    }
-    if (j.contains("position")) {
-      out.position = FieldCodec<Vec3>::Parse(j["position"]);
-      out.has_position = true;
-    }
-    if (j.contains("scale")) out.scale = FieldCodec<Vec3>::Parse(j["scale"]);
-  } catch (const FieldError& e) {
-    error("position", e.what());
-  }
-  if (j.contains("components")) {
-    const auto& comps = j["components"];
-    if (!comps.is_object()) {
-      error("components", "expected an object of components by class name");
-    } else {
-      for (const auto& [key, value] : comps.items()) {
-        // "AudioSource 2" is a second AudioSource on the same object.
-        const std::string cls_name = key.substr(0, key.find(' '));
-        CompDesc cd;
-        cd.cls = registry_.Find(cls_name);
-        if (!cd.cls) error("components/" + Escape(key), "unknown component \"" + cls_name + "\"");
-        out.components.push_back(std::move(cd));
+  for (const bool defaults : {true, false}) {
+    for (const ObjectKey& k : kObjectKeys) {
+      if (k.gives_defaults != defaults || !j.contains(k.key)) continue;
+      try {
+        k.read(r, j[k.key]);
+      } catch (const FieldError& e) {
+        r.Error(k.key, e.what());
       }
     }
   }
-  if (j.contains("children")) {
-    const auto& children = j["children"];
-    if (!children.is_array()) {
-      error("children", "expected a list of objects");
-    } else {
-      out.children.resize(children.size());
-      for (std::size_t i = 0; i < children.size(); ++i) {
-        ParseObject(children[i], file, path + "/children/" + std::to_string(i), out.children[i],
-                    errors, allow_template);
-      }
-    }
-  }
+}
+
+}  // namespace
+
+void Content::ParseObject(const Json& j, const std::string& file, const std::string& path,
+                          ObjectDesc& out, std::vector<std::string>& errors, bool allow_template) {
+  const ObjectReading top{*this, file, path, out, errors, allow_template};
+  ReadObject(j, top, path, out);
 }
 
 void Content::CompileObject(const Json& j, const std::string& file, const std::string& path,

@@ -1,0 +1,110 @@
+#include "enemies/ilmar_vastrel_ai.h"
+
+#include <vector>
+
+#include "combat/bombable_object.h"
+#include "enemies/ai_utility.h"
+#include "enemies/ilmar_vastrel_corpse_ai.h"
+#include "flow/score_adder.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace kestrin {
+
+const std::vector<std::string>& IlmarVastrelAI::AIStateNames() {
+  static const std::vector<std::string> names = {"move_in", "fast_move", "move_out"};
+  return names;
+}
+
+void IlmarVastrelAI::Bind(Binding<IlmarVastrelAI>& b) {
+  b.Computed("ai_state", [](const IlmarVastrelAI& m) {
+    return Binding<IlmarVastrelAI>::DumpEnum(static_cast<int>(m.ai_state), AIStateNames());
+  });
+  b.Field("corpse", &IlmarVastrelAI::corpse);
+  b.State("sa", &IlmarVastrelAI::sa);
+  b.State("ai_util", &IlmarVastrelAI::ai_util);
+  b.Field("ease_speed", &IlmarVastrelAI::ease_speed);
+  b.State("movement_vector", &IlmarVastrelAI::movement_vector);
+}
+
+void IlmarVastrelAI::OnCreate() {
+  ai_state = AIState::move_in;
+  ai_util = GetComponent<AIUtility>();
+  sa = GetComponent<ScoreAdder>();
+}
+
+void IlmarVastrelAI::Update() {
+  if (ai_util && ai_util->is_paused()) return;
+  HandleStateTransition();
+  ExecuteStateTasks();
+}
+
+void IlmarVastrelAI::HandleStateTransition() {
+  switch (ai_state) {
+    case AIState::move_in:
+      if (ai_util && !ai_util->IsOutsideViewport(position(), kInsidePadding)) {
+        ai_state = AIState::fast_move;
+      }
+      break;
+    case AIState::fast_move:
+      if (position().y > 0.0f) ai_state = AIState::move_out;
+      break;
+    case AIState::move_out:
+      break;
+  }
+}
+
+void IlmarVastrelAI::ExecuteStateTasks() {
+  const float dt = world().delta_time();
+  switch (ai_state) {
+    case AIState::move_in:
+      movement_vector = {0.0f, ease_speed, 0.0f};
+      MoveMyAss();
+      break;
+    case AIState::fast_move:
+      movement_vector = movement_vector + Vec3{0.0f, kFastAcceleration * dt, 0.0f};
+      MoveMyAss();
+      break;
+    case AIState::move_out:
+      if (movement_vector.y > ease_speed) {
+        movement_vector = movement_vector - Vec3{0.0f, kBraking * dt, 0.0f};
+      }
+      if (ai_util && ai_util->IsOutsideViewport(position(), kRemovalPadding)) {
+        world().Destroy(&game_object());
+      }
+      MoveMyAss();
+      break;
+  }
+}
+
+void IlmarVastrelAI::MoveMyAss() { set_position(position() + movement_vector); }
+
+void IlmarVastrelAI::OnDestroy() {
+  if (!sa || !sa->is_destroyed_by_player) return;
+  // This object is already going down; walk by the active flags alone so
+  // that its own ground target counts among the parts.
+  std::vector<BombableObject*> parts;
+  game_object().VisitHierarchy(
+      [&](GameObject& o) {
+        for (BombableObject* part : o.GetComponents<BombableObject>()) parts.push_back(part);
+      },
+      /*include_inactive=*/false);
+  for (BombableObject* part : parts) {
+    GameObject& object = part->game_object();
+    auto* score = object.GetComponent<ScoreAdder>();
+    if (!score) continue;
+    score->is_destroyed_by_player = true;
+    // The parts score for the player who brought the mothership down.
+    score->destructor = sa->destructor;
+    world().Destroy(&object);
+  }
+  Log::Write("instantiating corpse");
+  if (!corpse) return;
+  GameObject* wreck = Instantiate(world(), corpse, position());
+  if (auto* drift = wreck ? wreck->GetComponent<IlmarVastrelCorpseAI>() : nullptr) {
+    drift->SetInitialVector(movement_vector);
+  }
+}
+
+}  // namespace kestrin
