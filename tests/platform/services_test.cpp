@@ -171,7 +171,8 @@ TEST(InputScriptTest, EventsApplyOnTheirFrames) {
   std::vector<std::string> errors;
   const auto script = ParseInputScript(
       "# hold right for two frames\n0 down RightArrow\n2 up RightArrow\n"
-      "1 pointer-down 100 700  # near the bottom\n3 touch-move 10 20\n",
+      "1 pointer-down 100 700  # near the bottom\n3 touch-move 10 20\n"
+      "1 touch-down 300 700 1  # a second finger\n",
       "in.txt", errors);
   ASSERT_TRUE(errors.empty());
   Input input;
@@ -186,14 +187,19 @@ TEST(InputScriptTest, EventsApplyOnTheirFrames) {
     }
     if (f == 1) {
       EXPECT_FALSE(input.GetKeyDown(Key::RightArrow));
-      ASSERT_EQ(input.pointer_events().size(), 1u);
+      ASSERT_EQ(input.pointer_events().size(), 2u);
       EXPECT_EQ(input.pointer_events()[0].position, (Vec2{100, 100})) << "y turned to bottom-up";
       EXPECT_FALSE(input.pointer_events()[0].touch) << "pointer lines are the mouse";
+      EXPECT_EQ(input.pointer_events()[0].pointer, 0);
+      EXPECT_TRUE(input.pointer_events()[1].touch);
+      EXPECT_EQ(input.pointer_events()[1].pointer, 1);
+      EXPECT_EQ(input.pointer_position(), (Vec2{100, 100})) << "the first pointer's";
     }
     if (f == 3) {
       ASSERT_EQ(input.pointer_events().size(), 1u);
       EXPECT_EQ(input.pointer_events()[0].phase, PointerPhase::move);
       EXPECT_TRUE(input.pointer_events()[0].touch) << "touch lines are a finger";
+      EXPECT_EQ(input.pointer_events()[0].pointer, 0);
     }
   }
   EXPECT_EQ(held, (std::vector<bool>{true, true, false, false}));
@@ -201,14 +207,20 @@ TEST(InputScriptTest, EventsApplyOnTheirFrames) {
 
 TEST(InputScriptTest, BadLinesAreAllReported) {
   std::vector<std::string> errors;
-  ParseInputScript("x down A\n3 down Enter\n4 jump\n5 pointer-up 1\n6\n", "in.txt", errors);
+  ParseInputScript("x down A\n3 down Enter\n4 jump\n5 pointer-up 1\n6\n7 touch-down 1 2 10\n"
+                   "8 touch-move 1 2 -1\n9 pointer-down 1 2 1\n",
+                   "in.txt", errors);
+  const std::string finger_form = " <x> <y> [<finger>]' in window pixels, the finger 0 to 9";
   EXPECT_EQ(errors, (std::vector<std::string>{
                         "in.txt:1: expected a frame number, not 'x'",
                         "in.txt:2: unknown key 'Enter'",
                         "in.txt:3: unknown event 'jump' (down, up, pointer-down, pointer-move, pointer-up, "
                         "touch-down, touch-move, touch-up)",
                         "in.txt:4: expected 'pointer-up <x> <y>' in window pixels",
-                        "in.txt:5: expected an event after the frame number"}));
+                        "in.txt:5: expected an event after the frame number",
+                        "in.txt:6: expected 'touch-down" + finger_form,
+                        "in.txt:7: expected 'touch-move" + finger_form,
+                        "in.txt:8: expected 'pointer-down <x> <y>' in window pixels"}));
 }
 
 }  // namespace

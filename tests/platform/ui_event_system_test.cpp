@@ -40,7 +40,8 @@ class Recorder : public Component, public PointerHandler {
  private:
   void Note(const char* what, const PointerEventData& e) {
     heard.push_back(std::string(what) + " " + std::to_string(static_cast<int>(e.position.x)) + "," +
-                    std::to_string(static_cast<int>(e.position.y)));
+                    std::to_string(static_cast<int>(e.position.y)) +
+                    (e.pointer ? " #" + std::to_string(e.pointer) : std::string()));
   }
 };
 
@@ -88,7 +89,7 @@ class UiEventSystemTest : public ::testing::Test {
   }
   void Frame(std::vector<PointerEvent> events) {
     world.input().BeginFrame();
-    for (const auto& e : events) world.input().Pointer(e.phase, e.position);
+    for (const auto& e : events) world.input().Pointer(e.phase, e.position, e.touch, e.pointer);
     world.Frame();
   }
 
@@ -132,6 +133,32 @@ TEST_F(UiEventSystemTest, PressDragAndReleaseGoToTheRectThatWasPressed) {
   Frame({{PointerPhase::down, {225, 500}}, {PointerPhase::up, {225, 500}}});
   EXPECT_EQ(counter->total, 3);
   EXPECT_EQ(on_panel.back(), "click 225,500");
+}
+
+TEST_F(UiEventSystemTest, TwoFingersHoldTwoObjectsAtOnce) {
+  ASSERT_TRUE(AddPanel(kPanel).empty());
+  GameObject* panel = content.Instantiate(world, "Panel", {0, 0, 0});
+  GameObject* button = panel->FindChild("Button");
+  auto* counter = panel->GetComponent<Counter>();
+  auto& on_button = button->GetComponent<Recorder>()->heard;
+  auto& on_panel = panel->GetComponent<Recorder>()->heard;
+
+  // Finger 0 on the panel, finger 1 on the button; each drag and release
+  // goes to what that finger pressed, in the order they happened.
+  Frame({{PointerPhase::down, {10, 10}, true, 0}, {PointerPhase::down, {225, 500}, true, 1}});
+  Frame({{PointerPhase::move, {40, 10}, true, 0}, {PointerPhase::move, {230, 505}, true, 1}});
+  Frame({{PointerPhase::up, {230, 505}, true, 1}});
+  Frame({{PointerPhase::move, {60, 10}, true, 0}, {PointerPhase::up, {60, 10}, true, 0}});
+  EXPECT_EQ(on_panel, (std::vector<std::string>{"down 10,10", "drag 40,10", "drag 60,10", "up 60,10", "click 60,10"}));
+  EXPECT_EQ(on_button, (std::vector<std::string>{"down 225,500 #1", "drag 230,505 #1", "up 230,505 #1",
+                                                 "click 230,505 #1"}));
+  EXPECT_EQ(counter->total, 3) << "the second finger's click pressed the button";
+
+  // A finger that never went down moves nothing; another's release is its own.
+  on_panel.clear();
+  Frame({{PointerPhase::down, {10, 10}, true, 0}, {PointerPhase::move, {20, 20}, true, 2}, {PointerPhase::up, {20, 20}, true, 2}});
+  Frame({{PointerPhase::up, {10, 10}, true, 0}});
+  EXPECT_EQ(on_panel, (std::vector<std::string>{"down 10,10", "up 10,10", "click 10,10"}));
 }
 
 TEST_F(UiEventSystemTest, ButtonCallsAreCheckedWhenTheContentLoads) {

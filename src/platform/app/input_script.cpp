@@ -47,20 +47,28 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
       e.key = *key;
     } else if (verb == "pointer-down" || verb == "pointer-move" || verb == "pointer-up" ||
                verb == "touch-down" || verb == "touch-move" || verb == "touch-up") {
+      e.touch = verb.starts_with("touch-");
       float x = 0.0f;
       float y = 0.0f;
-      bool ok = w.size() == 4;
+      // Only a finger has a number; the mouse is pointer 0.
+      bool ok = w.size() == 4 || (e.touch && w.size() == 5);
       if (ok) {
         auto rx = std::from_chars(w[2].data(), w[2].data() + w[2].size(), x);
         auto ry = std::from_chars(w[3].data(), w[3].data() + w[3].size(), y);
         ok = rx.ec == std::errc() && ry.ec == std::errc() && rx.ptr == w[2].data() + w[2].size() &&
              ry.ptr == w[3].data() + w[3].size();
       }
+      if (ok && w.size() == 5) {
+        auto rp = std::from_chars(w[4].data(), w[4].data() + w[4].size(), e.pointer);
+        ok = rp.ec == std::errc() && rp.ptr == w[4].data() + w[4].size() && e.pointer >= 0 &&
+             e.pointer < kMaxScriptedPointers;
+      }
       if (!ok) {
-        fail("expected '" + verb + " <x> <y>' in window pixels");
+        fail(e.touch ? "expected '" + verb + " <x> <y> [<finger>]' in window pixels, the finger 0 to " +
+                           std::to_string(kMaxScriptedPointers - 1)
+                     : "expected '" + verb + " <x> <y>' in window pixels");
         continue;
       }
-      e.touch = verb.starts_with("touch-");
       const std::string phase = verb.substr(verb.find('-') + 1);
       e.kind = phase == "down"   ? ScriptedInput::Kind::pointer_down
                : phase == "move" ? ScriptedInput::Kind::pointer_move
@@ -86,9 +94,9 @@ void ApplyScriptedInput(const std::vector<ScriptedInput>& script, std::size_t& c
     switch (e.kind) {
       case ScriptedInput::Kind::key_down: input.Press(e.key); break;
       case ScriptedInput::Kind::key_up: input.Release(e.key); break;
-      case ScriptedInput::Kind::pointer_down: input.Pointer(PointerPhase::down, screen, e.touch); break;
-      case ScriptedInput::Kind::pointer_move: input.Pointer(PointerPhase::move, screen, e.touch); break;
-      case ScriptedInput::Kind::pointer_up: input.Pointer(PointerPhase::up, screen, e.touch); break;
+      case ScriptedInput::Kind::pointer_down: input.Pointer(PointerPhase::down, screen, e.touch, e.pointer); break;
+      case ScriptedInput::Kind::pointer_move: input.Pointer(PointerPhase::move, screen, e.touch, e.pointer); break;
+      case ScriptedInput::Kind::pointer_up: input.Pointer(PointerPhase::up, screen, e.touch, e.pointer); break;
     }
   }
 }

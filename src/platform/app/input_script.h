@@ -2,8 +2,9 @@
 // Scripted input for headless runs, one event a line, '#' starts a comment:
 //   <frame> down <Key>        <frame> up <Key>
 //   <frame> pointer-down <x> <y>   pointer-move, pointer-up likewise (the mouse)
-//   <frame> touch-down <x> <y>     touch-move, touch-up likewise (a finger)
-// Pointer coordinates are window pixels, origin top left. Frames count from 0.
+//   <frame> touch-down <x> <y> [<finger>]   touch-move, touch-up likewise (a finger)
+// Pointer coordinates are window pixels, origin top left. The finger number
+// (default 0) tells fingers held at the same time apart. Frames count from 0.
 #include <string>
 #include <vector>
 
@@ -11,12 +12,16 @@
 
 namespace kestrin {
 
+// Ten fingers are plenty; a bound keeps a typo from making pointer 1000000.
+inline constexpr int kMaxScriptedPointers = 10;
+
 struct ScriptedInput {
   long long frame = 0;
   enum class Kind { key_down, key_up, pointer_down, pointer_move, pointer_up } kind;
   Key key = Key::None;
   Vec2 window_position;  // top-left origin
   bool touch = false;    // a finger rather than the mouse
+  int pointer = 0;       // which finger
 };
 
 // Parses the whole script; every bad line is reported as "path:line: what".

@@ -43,11 +43,13 @@ void Input::Release(Key key) {
   held_[Index(key)] = false;
 }
 
-void Input::Pointer(PointerPhase phase, Vec2 screen_position, bool touch) {
-  pointer_position_ = screen_position;
-  if (phase == PointerPhase::down) pointer_held_ = true;
-  if (phase == PointerPhase::up) pointer_held_ = false;
-  events_.push_back({phase, screen_position, touch});
+void Input::Pointer(PointerPhase phase, Vec2 screen_position, bool touch, int pointer) {
+  if (pointer == 0) {
+    pointer_position_ = screen_position;
+    if (phase == PointerPhase::down) pointer_held_ = true;
+    if (phase == PointerPhase::up) pointer_held_ = false;
+  }
+  events_.push_back({phase, screen_position, touch, pointer});
 }
 
 void Input::ReleaseAll() {

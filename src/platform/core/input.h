@@ -28,11 +28,15 @@ std::optional<Key> KeyFromName(std::string_view name);
 enum class PointerPhase { down, move, up };
 
 // Pointer positions are in screen pixels with the origin at the bottom left
-// and y up, as the camera's screen-to-world conversion expects.
+// and y up, as the camera's screen-to-world conversion expects. Several
+// fingers may be down at once, each with its own pointer number: a finger
+// takes the lowest number that no other finger holds, so a lone finger (or
+// the mouse, used while no finger is down) is always pointer 0.
 struct PointerEvent {
   PointerPhase phase = PointerPhase::down;
   Vec2 position;
   bool touch = false;  // a finger on a touch screen, not the mouse
+  int pointer = 0;     // which finger (see above); 0 for the mouse
 };
 
 class Input {
@@ -40,6 +44,7 @@ class Input {
   bool GetKey(Key key) const { return held_[Index(key)]; }
   bool GetKeyDown(Key key) const { return down_[Index(key)]; }
   bool GetKeyUp(Key key) const { return up_[Index(key)]; }
+  // Pointer 0's state; the events list every pointer's.
   bool pointer_held() const { return pointer_held_; }
   Vec2 pointer_position() const { return pointer_position_; }
   const std::vector<PointerEvent>& pointer_events() const { return events_; }
@@ -48,7 +53,7 @@ class Input {
   void BeginFrame();
   void Press(Key key);
   void Release(Key key);
-  void Pointer(PointerPhase phase, Vec2 screen_position, bool touch = false);
+  void Pointer(PointerPhase phase, Vec2 screen_position, bool touch = false, int pointer = 0);
   void ReleaseAll();
 
  private:

@@ -16,6 +16,7 @@ struct PointerEventData {
   Vec2 press_position;  // where the pointer went down
   Vec2 delta;           // moved since the previous event
   const Camera* press_camera = nullptr;  // the main camera when the press happened
+  int pointer = 0;                       // which pointer (PointerEvent::pointer)
 };
 
 class PointerHandler {

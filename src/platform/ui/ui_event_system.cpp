@@ -63,9 +63,10 @@ UiEventSystem& UiEventSystem::Of(World& world) { return world.System<UiEventSyst
 void UiEventSystem::Dispatch(World& world) {
   const auto& events = world.input().pointer_events();
   if (events.empty()) return;
-  PointerCapture& capture = capture_;
   for (const PointerEvent& e : events) {
+    PointerCapture& capture = captures_[e.pointer];
     PointerEventData data;
+    data.pointer = e.pointer;
     data.position = e.position;
     data.press_position = capture.press_position;
     data.press_camera = Camera::Main(world);

@@ -4,11 +4,14 @@
 // accepts pointer events, and from there to the PointerHandlers of that
 // object or of its nearest ancestor that has some. Drags and the release
 // go to the object that took the press; a release over it is also a click.
+// Every pointer (the mouse, each finger) is routed on its own, so two
+// fingers can hold two objects at once.
 // "Top-most" is the drawing order: higher sorting order, then later objects.
 //
 // It is the world's pointer routing: a WorldSystem whose input stage runs
 // the dispatch, installed when the first UiRect joins the world (nothing
 // can take a press before there is a rectangle to press).
+#include <map>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -36,15 +39,15 @@ class UiEventSystem : public WorldSystem {
   static int SortingOrderOf(const GameObject& object);
 
  private:
-  // The pointer's press, kept between frames so that drags and the release
-  // reach the object that the press went down on.
+  // A pointer's press, kept between frames so that drags and the release
+  // reach the object that the press went down on; one per pointer number.
   struct PointerCapture {
     bool down = false;
     Ref<GameObject> pressed;
     Vec2 press_position;
     Vec2 last_position;
   };
-  PointerCapture capture_;
+  std::map<int, PointerCapture> captures_;
 };
 
 }  // namespace kestrin

@@ -180,13 +180,14 @@ bool SdlBackend::PumpEvents(Input& input) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           // Keys let go while another window had the focus never come up here.
           input.ReleaseAll();
-          if (mouse_down_ || finger_ >= 0) input.Pointer(PointerPhase::up, input.pointer_position());
+          if (mouse_down_) input.Pointer(PointerPhase::up, input.pointer_position());
+          for (const auto& [id, pointer] : fingers_) input.Pointer(PointerPhase::up, input.pointer_position(), true, pointer);
           mouse_down_ = false;
-          finger_ = -1;
+          fingers_.clear();
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_ >= 0) break;
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !fingers_.empty()) break;
         mouse_down_ = true;
         input.Pointer(PointerPhase::down, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
@@ -209,15 +210,22 @@ bool SdlBackend::PumpEvents(Input& input) {
         const Vec2 p = ToScreen(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
         const auto id = static_cast<long long>(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) {
-          if (finger_ >= 0 || mouse_down_) break;  // one finger is the pointer
-          finger_ = id;
-          input.Pointer(PointerPhase::down, p, true);
-        } else if (id == finger_) {
+          if (mouse_down_ || fingers_.count(id)) break;
+          // Each finger takes the lowest pointer number that no other holds.
+          int pointer = 0;
+          auto taken = [&](int n) {
+            return std::any_of(fingers_.begin(), fingers_.end(), [n](const auto& f) { return f.second == n; });
+          };
+          while (taken(pointer)) ++pointer;
+          fingers_[id] = pointer;
+          input.Pointer(PointerPhase::down, p, true, pointer);
+        } else if (auto it = fingers_.find(id); it != fingers_.end()) {
+          const int pointer = it->second;
           if (e.type == SDL_FINGERUP) {
-            finger_ = -1;
-            input.Pointer(PointerPhase::up, p, true);
+            fingers_.erase(it);
+            input.Pointer(PointerPhase::up, p, true, pointer);
           } else {
-            input.Pointer(PointerPhase::move, p, true);
+            input.Pointer(PointerPhase::move, p, true, pointer);
           }
         }
         break;

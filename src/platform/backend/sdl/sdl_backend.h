@@ -7,6 +7,7 @@
 //
 // Frames are drawn into the same software canvas as headless runs, then
 // shown, so the window and --headless --screenshot give the same picture.
+#include <map>
 #include <memory>
 #include <string>
 
@@ -55,8 +56,8 @@ class SdlBackend : public Backend {
   int world_w_ = 0;
   int world_h_ = 0;
   bool fullscreen_ = false;
-  bool mouse_down_ = false;
-  long long finger_ = -1;  // the one finger that acts as the pointer
+  bool mouse_down_ = false;     // the mouse is pointer 0 while no finger is down
+  std::map<long long, int> fingers_;  // SDL finger id -> its pointer number
   double last_present_ = 0.0;
   double refresh_period_ = 1.0 / 60.0;
 };
