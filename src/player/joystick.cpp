@@ -27,15 +27,22 @@ void Joystick::FindCraft() {
   if (GameObject* craft = world().Find(kCraftName)) PC = craft->GetComponent<PlayerMoveController>();
 }
 
+// The finger that holds the knob steers; other fingers on the ring are
+// ignored until it lets go.
 void Joystick::OnPointerDown(const PointerEventData& event) {
+  if (_isTouching) return;
   _isTouching = true;
   cam = event.press_camera;
   pointerEventData = event;
 }
 
-void Joystick::OnDrag(const PointerEventData& event) { pointerEventData = event; }
+void Joystick::OnDrag(const PointerEventData& event) {
+  if (event.pointer == pointerEventData.pointer) pointerEventData = event;
+}
 
-void Joystick::OnPointerUp(const PointerEventData&) { Release(); }
+void Joystick::OnPointerUp(const PointerEventData& event) {
+  if (event.pointer == pointerEventData.pointer) Release();
+}
 
 void Joystick::Release() {
   _isTouching = false;

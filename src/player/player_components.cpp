@@ -10,6 +10,7 @@
 #include "player/sprite_blinker.h"
 #include "player/temporary_invincibility.h"
 #include "player/touch_controls.h"
+#include "player/touch_split.h"
 
 namespace kestrin {
 
@@ -25,6 +26,7 @@ void RegisterPlayerComponents(ComponentRegistry& registry) {
   registry.Register<PlayerMover>("PlayerMover");
   registry.Register<PlayerManager>("PlayerManager");
   registry.Register<TouchControls>("TouchControls");
+  registry.Register<TouchSplit>("TouchSplit");
 }
 
 }  // namespace kestrin

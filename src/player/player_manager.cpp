@@ -16,6 +16,9 @@ Vec3 PlayerManager::WorldPoint(Vec2 screen) const {
 }
 
 void PlayerManager::OnPointerDown(const PointerEventData& event) {
+  if (dragging_) return;  // another finger holds the drag
+  pointer_ = event.pointer;
+  pointer_at_ = event.position;
   initMousePos = WorldPoint(event.position);
   Log::Write("mouse Down : (" + FormatFloat(initMousePos.x) + ", " + FormatFloat(initMousePos.y) +
              ", " + FormatFloat(initMousePos.z) + ")");
@@ -23,15 +26,20 @@ void PlayerManager::OnPointerDown(const PointerEventData& event) {
   found_ = (_dragon || dragon_name.empty()) ? nullptr : world().Find(dragon_name);
 }
 
+void PlayerManager::OnDrag(const PointerEventData& event) {
+  if (dragging_ && event.pointer == pointer_) pointer_at_ = event.position;
+}
+
 void PlayerManager::OnPointerUp(const PointerEventData& event) {
+  if (!dragging_ || event.pointer != pointer_) return;
   // The release may come in the same frame as the last move: take that
   // move before the drag ends.
-  if (dragging_) DragTo(event.position);
+  DragTo(event.position);
   dragging_ = false;
 }
 
 void PlayerManager::Update() {
-  if (dragging_) DragTo(world().input().pointer_position());
+  if (dragging_) DragTo(pointer_at_);
 }
 
 void PlayerManager::DragTo(Vec2 screen) {

@@ -8,6 +8,9 @@
 // object named `dragon_name`, by default the first player's current craft,
 // looked up at each press. A second drag region, for another player, is a
 // second object with this component and its own rectangle and name.
+//
+// The drag follows the finger that pressed; other fingers that come down on
+// the same rectangle while it holds are ignored, so the first finger steers.
 #include <string>
 
 #include "platform/content/binding.h"
@@ -28,6 +31,7 @@ class PlayerManager : public Component, public PointerHandler {
   Vec3 initMousePos;
 
   void OnPointerDown(const PointerEventData& event) override;
+  void OnDrag(const PointerEventData& event) override;
   void OnPointerUp(const PointerEventData& event) override;
 
   static void Bind(Binding<PlayerManager>& b) {
@@ -45,6 +49,8 @@ class PlayerManager : public Component, public PointerHandler {
   void DragTo(Vec2 screen);
 
   bool dragging_ = false;
+  int pointer_ = 0;       // the finger that holds the drag
+  Vec2 pointer_at_;       // where that finger was last seen
   // The object being dragged when `_dragon` is not set.
   Ref<GameObject> found_;
 };

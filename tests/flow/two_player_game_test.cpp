@@ -1,12 +1,16 @@
 // The shipped game scene with the player count that the title screen
-// stores: two crafts with their own keys, lives, icons, labels and shot
-// layers, or, with one player, no trace of the second. The spawners and the
-// map are switched off so that only the players' own doings count.
+// stores: two crafts with their own keys, lives, icons, labels, shot layers
+// and halves of the touch screen, or, with one player, no trace of the
+// second. The spawners and the map are switched off so that only the
+// players' own doings count. Also: the second player's templates stay equal
+// to the first player's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -295,6 +299,100 @@ TEST_F(TwoPlayerGameTest, EnemiesPickAmongTheCraftsInPlayWhenTheyAreMade) {
   EXPECT_EQ(toolkit->GetToShootingRangeInFrontOfPlayer(0.0f), second);
 }
 
+// Fingers, in screen pixels from the bottom left (50 to a world unit, the
+// view's centre at (225, 400)).
+TEST_F(TwoPlayerGameTest, EachHalfOfTheScreenSteersItsOwnCraftByDrag) {
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  auto finger = [&](PointerPhase phase, Vec2 at, int n) { world->input().Pointer(phase, at, true, n); };
+  const Vec3 first = Craft(Owner::p1)->position();
+  const Vec3 second = Craft(Owner::p2)->position();
+
+  EXPECT_EQ(Count("DirectionPad"), 0) << "the first player's pad would lie under the second player's finger";
+  EXPECT_EQ(Count("Joystick"), 1);
+
+  // One finger on each half, both moving in the same frames.
+  finger(PointerPhase::down, {100, 500}, 0);
+  finger(PointerPhase::down, {350, 500}, 1);
+  Steps(1);
+  finger(PointerPhase::move, {150, 500}, 0);
+  finger(PointerPhase::move, {350, 450}, 1);
+  Steps(1);
+  EXPECT_NEAR(Craft(Owner::p1)->position().x - first.x, 1.0f, 1e-4f);
+  EXPECT_NEAR(Craft(Owner::p1)->position().y - first.y, 0.0f, 1e-4f);
+  EXPECT_NEAR(Craft(Owner::p2)->position().x - second.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(Craft(Owner::p2)->position().y - second.y, -1.0f, 1e-4f);
+
+  // The second lifts; the first goes on alone, even across the middle.
+  finger(PointerPhase::up, {350, 450}, 1);
+  Steps(1);
+  finger(PointerPhase::move, {300, 500}, 0);
+  Steps(1);
+  EXPECT_NEAR(Craft(Owner::p1)->position().x - first.x, 4.0f, 1e-4f);
+  EXPECT_NEAR(Craft(Owner::p2)->position().y - second.y, -1.0f, 1e-4f);
+  finger(PointerPhase::up, {300, 500}, 0);
+  Steps(1);
+}
+
+TEST_F(TwoPlayerGameTest, WithOnePlayerTheFirstFingerAnywhereSteersTheCraft) {
+  Start(1);
+  Steps(160);
+  ASSERT_NE(Craft(Owner::p1), nullptr);
+  EXPECT_EQ(Count("DragAreaP2"), 0);
+  EXPECT_EQ(Count("DirectionPad"), 1);
+  auto finger = [&](PointerPhase phase, Vec2 at, int n) { world->input().Pointer(phase, at, true, n); };
+  const Vec3 start = Craft(Owner::p1)->position();
+  finger(PointerPhase::down, {350, 500}, 0);
+  Steps(1);
+  finger(PointerPhase::down, {100, 600}, 1);  // a second finger is ignored
+  finger(PointerPhase::move, {350, 550}, 0);
+  Steps(1);
+  finger(PointerPhase::move, {50, 600}, 1);
+  Steps(1);
+  EXPECT_NEAR(Craft(Owner::p1)->position().x - start.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(Craft(Owner::p1)->position().y - start.y, 1.0f, 1e-4f);
+}
+
+// The second player's templates are the first player's with their own
+// owner, keys, look, layers and shot templates: a value tuned on one craft
+// and forgotten on the other would make the two players unequal.
+TEST(TwoPlayerTemplatesTest, SecondCraftAndShotsMatchTheFirstButForWhatTellsThemApart) {
+  auto read = [](const std::string& file) {
+    std::ifstream in(test_support::SourceContent() + "/templates/" + file);
+    return nlohmann::json::parse(in);
+  };
+  // What may differ, as JSON pointers, taken out on both sides.
+  auto blank = [](nlohmann::json t, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+      const nlohmann::json::json_pointer ptr(path);
+      if (t.contains(ptr)) t[ptr.parent_pointer()].erase(ptr.back());
+    }
+    return t;
+  };
+  struct Pair {
+    const char* first;
+    const char* second;
+    std::vector<std::string> differ;
+  } pairs[] = {
+      {"player1.json", "player2.json",
+       {"/name", "/layer", "/components/PlayerController/owner", "/components/PlayerController/move_up",
+        "/components/PlayerController/move_down", "/components/PlayerController/move_left",
+        "/components/PlayerController/move_right",
+        "/components/PlayerMoveController",  // the joystick steers the first craft only
+        "/children/0/components/SpriteRenderer/sprite", "/children/1/components/AIUtility/projectile_prefab",
+        "/children/2/components/AIUtility/projectile_prefab"}},
+      {"gun_shot.json", "gun_shot_p2.json", {"/name", "/layer"}},
+      {"bomb.json", "bomb_p2.json", {"/name", "/layer", "/components/ExplosionMaker/explosion_prefab"}},
+      {"bomb_burst.json", "bomb_burst_p2.json", {"/name", "/layer"}},
+      {"life_icon.json", "life_icon_p2.json", {"/name", "/components/SpriteRenderer/sprite"}},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(p.second);
+    nlohmann::json first = blank(read(p.first), p.differ);
+    nlohmann::json second = blank(read(p.second), p.differ);
+    EXPECT_EQ(first, second) << nlohmann::json::diff(first, second).dump();
+  }
+}
+
 class OnePlayerGameTest : public TwoPlayerGameTest, public ::testing::WithParamInterface<std::optional<int>> {};
 
 TEST_P(OnePlayerGameTest, LeavesNoTraceOfTheSecondPlayer) {
@@ -303,7 +401,8 @@ TEST_P(OnePlayerGameTest, LeavesNoTraceOfTheSecondPlayer) {
   EXPECT_EQ(Controller()->player_count, 1);
   EXPECT_EQ(world->FindObjectsOfType<PlayerController>().size(), 1u);
   EXPECT_NE(Craft(Owner::p1), nullptr);
-  for (const char* name : {"Player2(Clone)", "LifeTrackerP2", "ScoreLabelP2", "ScoreControllerP2", "LifeIconP2(Clone)"}) {
+  for (const char* name : {"Player2(Clone)", "LifeTrackerP2", "ScoreLabelP2", "ScoreControllerP2", "LifeIconP2(Clone)",
+                           "DragAreaP2"}) {
     EXPECT_EQ(Count(name), 0) << name;
   }
   for (const auto& o : world->objects()) {

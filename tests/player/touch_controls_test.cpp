@@ -55,7 +55,7 @@ class TouchControlsTest : public testing::GameSceneTest {
   // One frame with these pointer events at its start.
   void StepWith(std::initializer_list<PointerEvent> events) {
     world.input().BeginFrame();
-    for (const PointerEvent& e : events) world.input().Pointer(e.phase, e.position, e.touch);
+    for (const PointerEvent& e : events) world.input().Pointer(e.phase, e.position, e.touch, e.pointer);
     world.Frame(kDt);
   }
   int CountLog(const std::string& line) const {
@@ -117,6 +117,20 @@ TEST_F(TouchControlsTest, JoystickLimitsXToFiveButNotYAndReleaseStopsAtOnce) {
   EXPECT_EQ(stick->handle->anchored_position, (Vec2{0, 0})) << "the knob back in the centre";
 }
 
+TEST_F(TouchControlsTest, JoystickFollowsOnlyTheFingerThatHoldsIt) {
+  Joystick* stick = MakeJoystick();
+  MakeCraft({0, -2});
+  Step();
+  StepWith({{PointerPhase::down, kRingCentre + Vec2{-30, 0}, true, 0}});
+  // A second finger on the ring neither takes the knob nor lets it go.
+  StepWith({{PointerPhase::down, kRingCentre + Vec2{0, 30}, true, 1}});
+  StepWith({{PointerPhase::move, kRingCentre + Vec2{30, 30}, true, 1}, {PointerPhase::up, kRingCentre, true, 1}});
+  EXPECT_TRUE(stick->_isTouching);
+  EXPECT_EQ(stick->point, (Vec2{-30, 0}));
+  StepWith({{PointerPhase::up, kRingCentre + Vec2{-30, 0}, true, 0}});
+  EXPECT_FALSE(stick->_isTouching);
+}
+
 TEST_F(TouchControlsTest, JoystickTakesUpTheNextCraftAfterARespawn) {
   Joystick* stick = MakeJoystick();
   PlayerController* first = MakeCraft({0, -2});
@@ -166,6 +180,22 @@ TEST_F(TouchControlsTest, DirectionButtonsFollowTheFirstPlayersCurrentCraft) {
   Step();
   EXPECT_EQ(pad->PC.get(), second);
   EXPECT_FLOAT_EQ(second->position().x, 1.0f + second->move_speed_scaler);
+}
+
+TEST_F(TouchControlsTest, DirectionButtonsNeverSteerTheSecondPlayersCraft) {
+  AddTemplate(R"({"name": "Player2", "tag": "Player", "components": {
+      "PlayerController": {"owner": "p2", "move_speed_scaler": 0.5}, "AIUtility": {}}})");
+  // Only the second player's craft is in play when the buttons start.
+  PlayerController* other = Instantiate(world, FindTemplate("Player2"), {-1, -2})->GetComponent<PlayerController>();
+  auto* pad = world.CreateObject("Pad")->AddComponent<PlayerMover>();
+  Step();
+  pad->PushDownButton("Up");
+  Steps(2);
+  EXPECT_FLOAT_EQ(other->position().y, -2.0f);
+  PlayerController* first = MakeCraft({1, -2});
+  Step();
+  EXPECT_FLOAT_EQ(first->position().y, -2.0f + first->move_speed_scaler);
+  EXPECT_FLOAT_EQ(other->position().y, -2.0f);
 }
 
 class DragTest : public TouchControlsTest {
