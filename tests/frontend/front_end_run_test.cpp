@@ -21,7 +21,7 @@ void Walk(const json& objects, const std::function<void(const json&)>& visit) {
 
 TEST(FrontEndRunTest, TitleToGameOverToARewardedContinue) {
   const fs::path scratch = kestrin::test_support::MakeScratch("kestrin_front_end");
-  const std::string args = "--headless --seed 1 --frames 3700 --content " +
+  const std::string args = "--headless --seed 1 --frames 3600 --content " +
                            kestrin::test_support::SourceContent() + " --data-dir " + (scratch / "data").string() +
                            " --input " + std::string(KESTRIN_SOURCE_DIR) + "/tests/fixtures/front_end_run.txt" +
                            " --dump " + (scratch / "dump.json").string();
