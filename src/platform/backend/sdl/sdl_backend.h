@@ -2,7 +2,7 @@
 // The real window: a portrait window at the game's screen size (450 x 800),
 // resizable, the picture scaled to fit with its aspect kept (black bars),
 // nearest-neighbour so pixel art stays crisp, presented at the display's
-// rate. The keyboard, the mouse (as one finger) and touch feed the input;
+// rate. F11 and Alt+Return switch to full screen and back. The keyboard, the mouse (as one finger) and touch feed the input;
 // sound goes through SDL_mixer when there is a sound device.
 //
 // Frames are drawn into the same software canvas as headless runs, then
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/window_fit.h"
 #include "platform/draw/software_canvas.h"
 
 struct SDL_Window;
@@ -34,14 +35,14 @@ class SdlBackend : public Backend {
   bool Screenshot(const World& world, const std::string& path) override;
   bool realtime() const override { return true; }
   double Now() const override;
+  // Full screen (the desktop's resolution) or the window.
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
 
  private:
   SdlBackend() = default;
-  // The letterboxed place of the picture in the window's output pixels.
-  struct Box {
-    int x, y, w, h;
-  };
-  Box PictureBox() const;
+  // The place of the picture in the window's output pixels (window_fit.h).
+  PictureBox Box() const;
   // A window point (SDL's window coordinates) to screen pixels of the game,
   // origin bottom left.
   Vec2 ToScreen(float window_x, float window_y) const;
