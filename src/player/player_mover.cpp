@@ -15,11 +15,14 @@ void PlayerMover::Update() {
 }
 
 void PlayerMover::PushDirectionButton() {
-  if (!PC) {
-    GameObject* craft = world().Find(kCraftName);
-    PC = craft ? craft->GetComponent<PlayerController>() : nullptr;
+  // The craft found at start may be gone, or (with the first player's craft
+  // between lives) be the second player's: take the first player's current
+  // craft, and steer no other.
+  if (!PC || PC->owner != LifeController::Owner::p1) {
+    if (GameObject* craft = world().Find(kCraftName)) PC = craft->GetComponent<PlayerController>();
   }
-  if (PlayerController* craft = PC.get()) craft->HandleMovementPad(dir);
+  PlayerController* craft = PC.get();
+  if (craft && craft->owner == LifeController::Owner::p1) craft->HandleMovementPad(dir);
 }
 
 void PlayerMover::PushDownButton(std::string _dir) {

@@ -6,8 +6,9 @@
 // any state of the craft and during a pause.
 //
 // The craft is the first object tagged "Player" at start; once that craft is
-// gone the buttons follow the first player's current craft, the object named
-// "Player1(Clone)", so they still steer after a death or a continue.
+// gone (or if it is the second player's) the buttons follow the first
+// player's current craft, the object named "Player1(Clone)", so they still
+// steer after a death or a continue. They never steer the second player's.
 #include <string>
 
 #include "platform/content/binding.h"

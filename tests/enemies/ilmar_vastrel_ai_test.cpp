@@ -151,6 +151,18 @@ TEST_F(IlmarVastrelTest, GunnersHoldTheirFireUntilMoveOutThenFire) {
   EXPECT_LE(Count("Pew(Clone)"), 2 * 3);
 }
 
+TEST_F(IlmarVastrelTest, GunnersWhoseMothershipIsGoneCountOn) {
+  IlmarVastrelAI* ship = MakeMothership({0, -20});  // easing in, far below the view
+  Steps(2);
+  const float held = Gunners().front()->time_since_last_shot;
+  Steps(2);
+  EXPECT_EQ(Gunners().front()->time_since_last_shot, held);
+  world.Destroy(ship);  // the behaviour alone; the hull and its guns stay
+  Steps(1);
+  Steps(3);
+  EXPECT_NEAR(Gunners().front()->time_since_last_shot, held - 3.0f / 60.0f, 1e-4f);
+}
+
 TEST_F(IlmarVastrelTest, DestroyedByAPlayerItTakesItsPartsAlongForThatPlayerAndLeavesItsWreck) {
   // Still easing in below the view: the wreck starts with the easing step.
   IlmarVastrelAI* ship = MakeMothership({0, -9});

@@ -182,6 +182,22 @@ TEST_F(TouchControlsTest, DirectionButtonsFollowTheFirstPlayersCurrentCraft) {
   EXPECT_FLOAT_EQ(second->position().x, 1.0f + second->move_speed_scaler);
 }
 
+TEST_F(TouchControlsTest, DirectionButtonsNeverSteerTheSecondPlayersCraft) {
+  AddTemplate(R"({"name": "Player2", "tag": "Player", "components": {
+      "PlayerController": {"owner": "p2", "move_speed_scaler": 0.5}, "AIUtility": {}}})");
+  // Only the second player's craft is in play when the buttons start.
+  PlayerController* other = Instantiate(world, FindTemplate("Player2"), {-1, -2})->GetComponent<PlayerController>();
+  auto* pad = world.CreateObject("Pad")->AddComponent<PlayerMover>();
+  Step();
+  pad->PushDownButton("Up");
+  Steps(2);
+  EXPECT_FLOAT_EQ(other->position().y, -2.0f);
+  PlayerController* first = MakeCraft({1, -2});
+  Step();
+  EXPECT_FLOAT_EQ(first->position().y, -2.0f + first->move_speed_scaler);
+  EXPECT_FLOAT_EQ(other->position().y, -2.0f);
+}
+
 class DragTest : public TouchControlsTest {
  protected:
   void SetUp() override {

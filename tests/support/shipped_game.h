@@ -3,6 +3,7 @@
 // a World) and as a separate kestrin process (the program as players and
 // CI start it). Each test gets a scratch folder of its own.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -26,11 +27,13 @@ namespace fs = std::filesystem;
 
 inline std::string SourceContent() { return std::string(KESTRIN_SOURCE_DIR) + "/content"; }
 
-// A folder under the temporary directory named after the running test,
+// A folder under the temporary directory named after the running test and
+// this process (so that test runs of several checkouts at once keep apart),
 // empty at the start and removed at the end.
 inline fs::path MakeScratch(const std::string& prefix) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = prefix + "_" + info->test_suite_name() + "_" + info->name();
+  std::string name = prefix + "_" + info->test_suite_name() + "_" + info->name() + "_" +
+                     std::to_string(getpid());
   for (char& c : name) {
     if (c == '/') c = '_';
   }

@@ -9,6 +9,10 @@
 //
 // Every request is recorded (AudioSource::Events) so headless runs and tests
 // can see what was asked; a backend that has an audio device also hears it.
+//
+// Hooks: the first OnEnable plays the own clip when play_on_awake is set;
+// Update starts a delayed clip in the frame it is due; OnDisable and
+// OnDestroy silence the source (a disabled source is heard no more).
 #include <string>
 #include <vector>
 

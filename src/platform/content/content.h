@@ -112,6 +112,8 @@ class Content final : public SceneProvider {
   // One template or scene given as text (the fixtures of tests).
   bool AddJson(const std::string& text, const std::string& file, bool is_scene,
                std::vector<std::string>& errors);
+  std::vector<std::string> ReadBuildList(const std::filesystem::path& folder, const std::string& shown,
+                                         std::vector<std::string>& errors);
   void ReadPhysics(const Json& json, const std::string& file, std::vector<std::string>& errors);
   void ParseObject(const Json& j, const std::string& file, const std::string& path,
                    ObjectDesc& out, std::vector<std::string>& errors, bool allow_template);
@@ -121,6 +123,15 @@ class Content final : public SceneProvider {
                         InstanceContext& ic,
                         std::vector<std::pair<Component*, const CompDesc*>>& pending) const;
   bool CompilePending(std::vector<PendingFile>& files, std::vector<std::string>& errors);
+  // One file being compiled: a template or a scene.
+  struct Unit {
+    PendingFile* file;
+    Template* tmpl = nullptr;
+    SceneDesc* scene = nullptr;
+  };
+  std::vector<Unit> TakeUnits(std::vector<PendingFile>& files, std::vector<std::string>& errors);
+  void ReadStructure(Unit& unit, std::vector<std::string>& errors);
+  void CompileValues(Unit& unit, std::vector<std::string>& errors);
 
   const ComponentRegistry& registry_;
   std::map<std::string, std::unique_ptr<Template>> templates_;

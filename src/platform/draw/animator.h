@@ -18,6 +18,10 @@
 // ("Speed > 0.5", "Speed < 0.5"). Frames advance at "fps" (default 10) in
 // game time and loop unless "loop" is false (then the last frame stays).
 // Entering another state starts it from its first frame.
+//
+// Hooks: OnEnable shows the state that holds at once; Update adds the
+// frame's game time and picks the state and frame again. A parameter set
+// by a component that updates after the animator shows from the next frame.
 #include <map>
 #include <string>
 #include <vector>

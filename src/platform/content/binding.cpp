@@ -1,0 +1,113 @@
+// The parts of the field codecs (binding.h) that need the content: asset
+// lookups by name, colours, and the name searches of compile and instance
+// contexts.
+#include "platform/content/binding.h"
+
+#include <cmath>
+
+#include "platform/content/content.h"
+#include "platform/core/format.h"
+
+namespace kestrin {
+
+Json DumpFloat(float f) {
+  if (!std::isfinite(f)) return nullptr;
+  // Shortest form that reads back as the same float, as the log prints it.
+  return Json::parse(FormatFloat(f));
+}
+
+Color FieldCodec<Color>::Parse(const Json& v) {
+  auto fail = [] { return FieldError("expected " + Expected()); };
+  if (v.is_string()) {
+    const std::string s = v.get<std::string>();
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') throw fail();
+    unsigned value = 0;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+      const char c = s[i];
+      int d = (c >= '0' && c <= '9') ? c - '0'
+              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                       : -1;
+      if (d < 0) throw fail();
+      value = value * 16 + static_cast<unsigned>(d);
+    }
+    if (s.size() == 7) value = (value << 8) | 0xFF;
+    return {((value >> 24) & 0xFF) / 255.0f, ((value >> 16) & 0xFF) / 255.0f,
+            ((value >> 8) & 0xFF) / 255.0f, (value & 0xFF) / 255.0f};
+  }
+  if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+    for (const auto& x : v) {
+      if (!x.is_number()) throw fail();
+    }
+    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
+            v.size() == 4 ? v[3].get<float>() : 1.0f};
+  }
+  throw fail();
+}
+
+template <>
+const Sprite* AssetCodec<Sprite>::Lookup(const Content& c, const std::string& n) {
+  return c.FindSprite(n);
+}
+template <>
+std::string AssetCodec<Sprite>::Kind() { return "sprite"; }
+template <>
+Json AssetCodec<Sprite>::Dump(const Sprite* f) { return f ? Json(f->name) : Json(nullptr); }
+
+template <>
+const AudioClip* AssetCodec<AudioClip>::Lookup(const Content& c, const std::string& n) {
+  return c.FindClip(n);
+}
+template <>
+std::string AssetCodec<AudioClip>::Kind() { return "sound clip"; }
+template <>
+Json AssetCodec<AudioClip>::Dump(const AudioClip* f) { return f ? Json(f->name) : Json(nullptr); }
+
+template <>
+const TextAsset* AssetCodec<TextAsset>::Lookup(const Content& c, const std::string& n) {
+  return c.FindText(n);
+}
+template <>
+std::string AssetCodec<TextAsset>::Kind() { return "text"; }
+template <>
+Json AssetCodec<TextAsset>::Dump(const TextAsset* f) { return f ? Json(f->name) : Json(nullptr); }
+
+template <>
+const Template* AssetCodec<Template>::Lookup(const Content& c, const std::string& n) {
+  return c.FindTemplate(n);
+}
+template <>
+std::string AssetCodec<Template>::Kind() { return "template"; }
+template <>
+Json AssetCodec<Template>::Dump(const Template* f) { return f ? Json(f->name) : Json(nullptr); }
+
+Json FieldCodec<Ref<GameObject>>::Dump(const Ref<GameObject>& f) {
+  return f ? Json(f->name()) : Json(nullptr);
+}
+
+bool DescHasComponent(const ObjectDesc& desc, const std::function<bool(Component&)>& is_t) {
+  const ObjectDesc* d = &desc;
+  if (d->template_ref) d = &d->template_ref->root;
+  for (const auto& c : d->components) {
+    if (!c.cls) continue;
+    auto scratch = c.cls->create();
+    if (is_t(*scratch)) return true;
+  }
+  return false;
+}
+
+const ObjectDesc* CompileContext::FindObject(const std::string& name) const {
+  for (const ObjectDesc* d : reachable) {
+    if (d->name == name) return d;
+  }
+  return nullptr;
+}
+
+GameObject* InstanceContext::FindObject(const std::string& name) const {
+  for (GameObject* o : objects) {
+    if (o->name() == name) return o;
+  }
+  return nullptr;
+}
+
+}  // namespace kestrin
