@@ -1,9 +1,8 @@
+#include "ads/ad_manager.h"
 #include "game_components.h"
 
 namespace kestrin {
 
-void RegisterAdsComponents(ComponentRegistry& registry) {
-  (void)registry;
-}
+void RegisterAdsComponents(ComponentRegistry& registry) { registry.Register<AdManager>("AdManager"); }
 
 }  // namespace kestrin

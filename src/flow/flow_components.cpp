@@ -1,3 +1,4 @@
+#include "flow/continue_info.h"
 #include "flow/game_controller.h"
 #include "flow/high_score_controller.h"
 #include "flow/life_controller.h"
@@ -11,6 +12,7 @@ namespace kestrin {
 
 void RegisterFlowComponents(ComponentRegistry& registry) {
   registry.Register<GameController>("GameController");
+  registry.Register<ContinueInfo>("ContinueInfo");
   registry.Register<LifeController>("LifeController");
   registry.Register<LifeIcon>("LifeIcon");
   registry.Register<ScoreAdder>("ScoreAdder");

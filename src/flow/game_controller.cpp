@@ -1,5 +1,7 @@
 #include "flow/game_controller.h"
 
+#include "ads/ad_manager.h"
+#include "flow/continue_info.h"
 #include "flow/high_score_controller.h"
 #include "flow/life_icon.h"
 #include "flow/score_controller.h"
@@ -199,8 +201,7 @@ void GameController::SetMapScrollSpeed(float speed) {
 }
 
 void GameController::TryContinueByAds() {
-  // Advertising: ShowRewardedAd on the AdManager's single instance goes
-  // here; without an ad manager nothing happens.
+  if (AdManager::instance) AdManager::instance->ShowRewardedAd();
 }
 
 void GameController::ContinueGame() {
@@ -209,6 +210,10 @@ void GameController::ContinueGame() {
     lc->UpdateDisplay();
   }
   SpawnPlayer(Owner::p1);
+  // The game plays on: the countdown on the game-over display is put away
+  // here rather than by the continue control itself, so a request that
+  // finds no advertisement ready leaves the control on screen to try again.
+  if (auto* countdown = world().FindObjectOfType<ContinueInfo>()) countdown->DoContinue();
 }
 
 void GameController::DestroyUnnecessaryAdministrations() {

@@ -1,7 +1,11 @@
 #include "frontend/exit_selector.h"
 #include "frontend/in_game_menu.h"
 #include "frontend/menu_controller.h"
+#include "frontend/player_selector.h"
 #include "frontend/scene_loader.h"
+#include "frontend/splash_screen_controller.h"
+#include "frontend/start_sound.h"
+#include "frontend/version_controller.h"
 #include "game_components.h"
 
 namespace kestrin {
@@ -11,6 +15,10 @@ void RegisterFrontendComponents(ComponentRegistry& registry) {
   registry.Register<ExitSelector>("ExitSelector");
   registry.Register<InGameMenu>("InGameMenu");
   registry.Register<SceneLoader>("SceneLoader");
+  registry.Register<SplashScreenController>("SplashScreenController");
+  registry.Register<PlayerSelector>("PlayerSelector");
+  registry.Register<VersionController>("VersionController");
+  registry.Register<StartSound>("StartSound");
 }
 
 }  // namespace kestrin

@@ -18,6 +18,12 @@ const char* UsageText() {
          "  --dump FILE         write the live scene as JSON when the run ends\n"
          "  --screenshot FILE   write the last frame as a PNG when the run ends\n"
          "  --validate          check all content, report every error, and exit\n"
+         "  --ad-latency S      seconds an advertisement takes to load (default 0.25)\n"
+         "  --ad-fill F         chance, 0 to 1, that a load gets an advertisement (default 1)\n"
+         "  --ad-show-failure F chance, 0 to 1, that showing a rewarded ad fails (default 0)\n"
+         "  --ad-length S       seconds a rewarded ad runs before it earns the reward (default 3)\n"
+         "  --ad-close-after S  the viewer closes every full-screen ad after S seconds\n"
+         "                      (less than --ad-length: an early close; default: never)\n"
          "  --help              show this text\n";
 }
 
@@ -67,6 +73,24 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.seed = s;
+    } else if (a == "--ad-latency" || a == "--ad-fill" || a == "--ad-show-failure" ||
+               a == "--ad-length" || a == "--ad-close-after") {
+      if (!value(v)) return std::nullopt;
+      float f = 0.0f;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
+      const bool chance = a == "--ad-fill" || a == "--ad-show-failure";
+      const bool ok = ec == std::errc() && p == v.data() + v.size() && std::isfinite(f) && f >= 0.0f &&
+                      (!chance || f <= 1.0f) && (chance || f <= 3600.0f);
+      if (!ok) {
+        error = a + (chance ? " expects a chance between 0 and 1, not '"
+                            : " expects seconds between 0 and 3600, not '") + v + "'";
+        return std::nullopt;
+      }
+      if (a == "--ad-latency") o.ads.latency = f;
+      if (a == "--ad-fill") o.ads.fill = f;
+      if (a == "--ad-show-failure") o.ads.show_failure = f;
+      if (a == "--ad-length") o.ads.rewarded_seconds = f;
+      if (a == "--ad-close-after") o.ads.close_after = f;
     } else if (a == "--data-dir") {
       if (!value(o.data_dir)) return std::nullopt;
     } else if (a == "--content") {

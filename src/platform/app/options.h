@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/ad_service.h"
+
 namespace kestrin {
 
 struct Options {
@@ -18,6 +20,7 @@ struct Options {
   std::string input_file;
   std::string dump_file;
   std::string screenshot_file;
+  AdSettings ads;  // the advertising stand-in's behaviour
   bool validate = false;
   bool help = false;
 };

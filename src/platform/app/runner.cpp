@@ -10,6 +10,7 @@
 #include "platform/app/platform_components.h"
 #include "platform/content/text_files.h"
 #include "platform/core/world.h"
+#include "platform/ads/ad_service.h"
 
 #include <SDL.h>
 
@@ -46,7 +47,11 @@ void RunFrames(World& world, Backend& backend, const Options& options,
       if (!backend.PumpEvents(world.input())) return;
       ApplyScriptedInput(script, cursor, static_cast<long long>(world.frame_count()),
                          world.screen_height(), world.input());
-      world.Frame(backend.realtime() ? logic_step : options.frame_time);
+      const float frame_time = backend.realtime() ? logic_step : options.frame_time;
+      // A full-screen advertisement runs on the frame clock and, while it
+      // is up, answers the input in place of the game.
+      AdService::Shared().Tick(world.input(), frame_time, world.screen_width(), world.screen_height());
+      world.Frame(frame_time);
       if (world.quit_requested()) return;
       if (options.frames >= 0 && static_cast<long long>(world.frame_count()) >= options.frames) {
         break;
@@ -130,6 +135,7 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   std::unique_ptr<Backend> backend = setup.make_backend ? setup.make_backend(options, content) : nullptr;
   if (!backend) return 1;
 
+  AdService::Shared().Reset(options.ads);
   World world;
   world.set_random(std::make_unique<SeededRandom>(
       options.seed ? *options.seed
@@ -154,6 +160,7 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
     }
   }
   AudioSource::SetOutput(nullptr);
+  AdService::Shared().Reset(AdSettings{});
   return status;
 }
 

@@ -33,6 +33,12 @@ void Input::BeginFrame() {
   events_.clear();
 }
 
+void Input::Swallow() {
+  down_.reset();
+  up_.reset();
+  events_.clear();
+}
+
 void Input::Press(Key key) {
   if (!held_[Index(key)]) down_[Index(key)] = true;
   held_[Index(key)] = true;

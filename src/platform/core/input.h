@@ -55,6 +55,9 @@ class Input {
   void Release(Key key);
   void Pointer(PointerPhase phase, Vec2 screen_position, bool touch = false, int pointer = 0);
   void ReleaseAll();
+  // Takes this frame's key presses, releases and pointer events away from the
+  // game (a full-screen system overlay answered them). Held keys stay held.
+  void Swallow();
 
  private:
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }

@@ -74,16 +74,21 @@ void World::Frame(float frame_time) {
   in_frame_ = false;
 }
 
-void World::Post(std::function<void()> work) {
-  std::lock_guard<std::mutex> lock(posted_mutex_);
-  posted_.push_back(std::move(work));
+bool Poster::operator()(std::function<void()> work) const {
+  const std::shared_ptr<Box> box = box_.lock();
+  if (!box) return false;
+  std::lock_guard<std::mutex> lock(box->mutex);
+  box->work.push_back(std::move(work));
+  return true;
 }
+
+void World::Post(std::function<void()> work) { poster()(std::move(work)); }
 
 void World::RunPosted() {
   std::vector<std::function<void()>> work;
   {
-    std::lock_guard<std::mutex> lock(posted_mutex_);
-    work.swap(posted_);
+    std::lock_guard<std::mutex> lock(posted_->mutex);
+    work.swap(posted_->work);
   }
   for (auto& w : work) w();
 }

@@ -36,6 +36,24 @@ class SceneProvider {
   virtual void BuildScene(World& world, int index) = 0;
 };
 
+// Hands work to a world's frame loop from any thread. Copies may be kept
+// on other threads and outlive the world: work posted after the world is
+// gone is dropped.
+class Poster {
+ public:
+  struct Box {
+    std::mutex mutex;
+    std::vector<std::function<void()>> work;
+  };
+  Poster() = default;
+  explicit Poster(std::weak_ptr<Box> box) : box_(std::move(box)) {}
+  // False when the world is gone (the work is dropped).
+  bool operator()(std::function<void()> work) const;
+
+ private:
+  std::weak_ptr<Box> box_;
+};
+
 class World {
  public:
   static constexpr float kFixedStep = 0.02f;
@@ -132,6 +150,8 @@ class World {
   // queued under a lock and run on the frame loop at the input stage of the
   // next frame. Safe to call from any thread.
   void Post(std::function<void()> work);
+  // A handle for posting that stays safe after the world is destroyed.
+  Poster poster() const { return Poster(posted_); }
 
   // Invoke() support: timed routines owned by a component.
   void AddRoutine(Component* owner, float seconds, std::function<void()> routine);
@@ -217,8 +237,7 @@ class World {
   bool fullscreen_ = false;
   bool quit_requested_ = false;
   std::vector<std::unique_ptr<WorldSystem>> systems_;  // installation order
-  std::mutex posted_mutex_;
-  std::vector<std::function<void()>> posted_;
+  std::shared_ptr<Poster::Box> posted_ = std::make_shared<Poster::Box>();
 };
 
 template <class T>

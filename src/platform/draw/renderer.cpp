@@ -13,6 +13,7 @@
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/core/world.h"
+#include "platform/draw/screen_overlay.h"
 
 namespace kestrin {
 namespace {
@@ -330,6 +331,20 @@ void Renderer::Draw(const World& world) {
         continue;
       }
       DrawText(label->text, anchor, label->size, static_cast<int>(label->alignment), label->color);
+    }
+  }
+
+  // Platform overlays (advertisements) cover everything the game draws.
+  if (const ScreenOverlay* overlay = ScreenOverlay::Current()) {
+    std::vector<OverlayShape> shapes;
+    overlay->CollectShapes(screen_w_, screen_h_, shapes);
+    for (const OverlayShape& s : shapes) {
+      const float top = view.height - (s.y + s.height);
+      if (s.text.empty()) {
+        FillRect(s.x, top, s.x + s.width, top + s.height, s.colour);
+      } else {
+        DrawText(s.text, {s.x + s.width * 0.5f, top + s.height * 0.5f}, s.text_size, 1, s.colour);
+      }
     }
   }
 }

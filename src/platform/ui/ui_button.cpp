@@ -60,6 +60,10 @@ void UiButton::Fire() {
   }
 }
 
+void UiButton::Update() {
+  if (interactable && key != Key::None && world().input().GetKeyDown(key)) Fire();
+}
+
 void UiButton::OnPointerDown(const PointerEventData&) {
   if (interactable && event == Event::pointer_down) Fire();
 }

@@ -7,7 +7,9 @@
 //                "call": "PlayerSelector.StartGame"}
 //   "UiButton 2": {"event": "pointer_down", "target": "Pad",
 //                  "call": "PlayerMover.PushDownButton", "argument": "Up"}
-// Without a target, the button's own object is the target. The class and
+// Without a target, the button's own object is the target. With a `key`,
+// that key going down presses the button too (keyboard play of on-screen
+// controls), while the button is active and interactable. The class and
 // operation are checked when the content loads.
 #include <string>
 
@@ -53,6 +55,7 @@ class UiButton : public Component, public PointerHandler {
   OperationCall call;
   CallArgument argument;
   bool interactable = true;
+  Key key = Key::None;
 
   // Calls the operation now (as the event does).
   void Fire();
@@ -68,7 +71,11 @@ class UiButton : public Component, public PointerHandler {
     b.Field("call", &UiButton::call);
     b.Field("argument", &UiButton::argument);
     b.Field("interactable", &UiButton::interactable);
+    b.Field("key", &UiButton::key);
   }
+
+ protected:
+  void Update() override;
 };
 
 }  // namespace kestrin

@@ -1,0 +1,48 @@
+#include "flow/continue_info.h"
+
+#include <string>
+
+#include "ads/ad_manager.h"
+#include "platform/ui/text_label.h"
+#include "platform/core/world.h"
+
+namespace kestrin {
+
+void ContinueInfo::OnEnable() {
+  countdown = countdownMax;
+  UpdateText();
+}
+
+void ContinueInfo::Start() {
+  countdown = countdownMax;
+  UpdateText();
+  if (gameOverUI) gameOverUI->SetActive(false);
+}
+
+void ContinueInfo::Update() {
+  countdown -= world().delta_time();
+  if (countdown > 0.0f) {
+    UpdateText();
+  } else {
+    countdown = 0.0f;
+    if (gameOverUI) gameOverUI->SetActive(true);
+  }
+}
+
+void ContinueInfo::UpdateText() {
+  if (countdownText) countdownText->text = std::to_string(static_cast<int>(countdown));
+}
+
+void ContinueInfo::DoContinue() {
+  countdown = countdownMax;
+  game_object().SetActive(false);
+}
+
+void ContinueInfo::RestartGame() {
+  if (AdManager::instance && AdManager::instance->interstitial_ad) {
+    AdManager::instance->interstitial_ad->Show();
+  }
+  world().LoadScene(kTitleScene);
+}
+
+}  // namespace kestrin

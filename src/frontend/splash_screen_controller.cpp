@@ -1,0 +1,65 @@
+#include "frontend/splash_screen_controller.h"
+
+#include "frontend/player_selector.h"
+#include "platform/core/world.h"
+
+namespace kestrin {
+
+void SplashScreenController::Bind(Binding<SplashScreenController>& b) {
+  b.Field("mover_up", &SplashScreenController::mover_up);
+  b.Field("mover_down", &SplashScreenController::mover_down);
+  b.Field("selector", &SplashScreenController::selector);
+  b.Field("keypress_clip", &SplashScreenController::keypress_clip);
+  b.State("my_audio_source", &SplashScreenController::my_audio_source);
+  b.State("current_selected_player", &SplashScreenController::current_selected_player);
+  b.State("player_selectors", &SplashScreenController::player_selectors);
+  b.Operation("OnClickQuit", &SplashScreenController::OnClickQuit);
+  b.Operation("SelectPlayers", &SplashScreenController::SelectPlayers);
+  b.Operation("StartGame", &SplashScreenController::StartGame);
+}
+
+void SplashScreenController::OnCreate() {
+  world().SetResolution(kScreenWidth, kScreenHeight, false);
+  current_selected_player = 1;
+  player_selectors.clear();
+  for (PlayerSelector* s : world().FindObjectsOfType<PlayerSelector>()) player_selectors.emplace_back(s);
+  UpdateHighlight();
+  my_audio_source = GetComponent<AudioSource>();
+}
+
+void SplashScreenController::Update() {
+  const Input& input = world().input();
+  if (input.GetKeyDown(mover_up) || input.GetKeyDown(mover_down)) SwitchSelection();
+  if (input.GetKeyDown(selector)) StartGame();
+}
+
+void SplashScreenController::SwitchSelection() {
+  // 1 and 2 alternate.
+  if (current_selected_player + 1 > 2) {
+    --current_selected_player;
+  } else {
+    ++current_selected_player;
+  }
+  UpdateHighlight();
+  if (my_audio_source) my_audio_source->PlayOneShot(keypress_clip);
+}
+
+void SplashScreenController::SelectPlayers(int players) {
+  if (players < 1 || players > 2 || players == current_selected_player) return;
+  SwitchSelection();
+}
+
+void SplashScreenController::StartGame() {
+  world().store().SetInt(kPlayerCountKey, current_selected_player);
+  world().LoadScene(kGameScene);
+}
+
+void SplashScreenController::OnClickQuit() { world().Quit(); }
+
+void SplashScreenController::UpdateHighlight() {
+  for (const Ref<PlayerSelector>& s : player_selectors) {
+    if (s) s->SetMarkerShown(s->player == current_selected_player);
+  }
+}
+
+}  // namespace kestrin

@@ -1,0 +1,53 @@
+#pragma once
+// The title screen: one or two players, chosen with the keys (either mover
+// key switches between 1 and 2 and plays the key-press sound) or by tapping
+// a row; the selector key (or the start button) stores the choice under
+// "player_count" and loads the game scene, build index 1. A switch and a
+// confirm in the same frame act in that order, so the new choice is stored.
+// Each PlayerSelector's marker shows only while its count is selected.
+#include <vector>
+
+#include "platform/audio/audio_source.h"
+#include "platform/content/binding.h"
+#include "platform/core/component.h"
+#include "platform/core/input.h"
+#include "platform/core/ref.h"
+
+namespace kestrin {
+
+class PlayerSelector;
+
+class SplashScreenController : public Component {
+ public:
+  static constexpr int kScreenWidth = 450;
+  static constexpr int kScreenHeight = 800;
+  static constexpr int kGameScene = 1;
+  static constexpr const char* kPlayerCountKey = "player_count";
+
+  Key mover_up = Key::None;
+  Key mover_down = Key::None;
+  Key selector = Key::None;
+  const AudioClip* keypress_clip = nullptr;
+  Ref<AudioSource> my_audio_source;
+  int current_selected_player = 1;
+  std::vector<Ref<PlayerSelector>> player_selectors;
+
+  // Ends the application (the quit control).
+  void OnClickQuit();
+  // Selects `players` (1 or 2) as a tap on its row does.
+  void SelectPlayers(int players);
+  // Stores the selection and starts the game, as the selector key does.
+  void StartGame();
+
+  static void Bind(Binding<SplashScreenController>& b);
+
+ protected:
+  void OnCreate() override;
+  void Update() override;
+
+ private:
+  void UpdateHighlight();
+  void SwitchSelection();
+};
+
+}  // namespace kestrin
