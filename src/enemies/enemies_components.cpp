@@ -2,6 +2,7 @@
 #include "enemies/fizzet_ai.h"
 #include "enemies/gunner_ai.h"
 #include "enemies/heskorb_ai.h"
+#include "enemies/hullock_ai.h"
 #include "enemies/ilmar_vastrel_ai.h"
 #include "enemies/ilmar_vastrel_corpse_ai.h"
 #include "enemies/pellun_ai.h"
@@ -16,6 +17,7 @@ namespace kestrin {
 void RegisterEnemiesComponents(ComponentRegistry& registry) {
   registry.Register<AIUtility>("AIUtility");
   registry.Register<FizzetAI>("FizzetAI");
+  registry.Register<HullockAI>("HullockAI");
   registry.Register<PellunAI>("PellunAI");
   registry.Register<PlennetAI>("PlennetAI");
   registry.Register<HeskorbAI>("HeskorbAI");

@@ -1,8 +1,12 @@
-// The shipped air enemies in the shipped game scene: the dynamic spawner
-// brings in a group of one kind, the kind fires at the craft, and a shot
-// that reaches the craft costs one life. The rest of the level is kept
-// quiet (spawners and map stopped, the level's first objects removed) and
-// the craft's gun is silenced so that the enemies live long enough to fire.
+// The shipped enemies in the shipped game scene.
+//  - Air kinds: the dynamic spawner brings in a group of one kind, the kind
+//    fires at the craft, and a shot that reaches the craft costs one life.
+//    The rest of the level is kept quiet (spawners and map stopped, the
+//    level's first objects removed) and the craft's gun is silenced so that
+//    the enemies live long enough to fire.
+//  - The hullock, placed as the level places it, dodges the craft's bomb
+//    markers and falls to a burst, scoring for the player.
+//  - Two minutes of the level as shipped show all four kinds and their shots.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +15,8 @@
 #include <vector>
 
 #include "combat/object_identifier.h"
+#include "enemies/hullock_ai.h"
+#include "flow/score_controller.h"
 #include "flow/life_controller.h"
 #include "level/map_scroller.h"
 #include "platform/core/world.h"
@@ -28,7 +34,7 @@ struct Kind {
   const char* clone;  // the object name of a spawned copy
 };
 
-class FlyerFiresAtTheCraftTest : public ::testing::TestWithParam<Kind> {
+class ShippedEnemiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(shipped.errors, std::vector<std::string>{});
@@ -50,25 +56,38 @@ class FlyerFiresAtTheCraftTest : public ::testing::TestWithParam<Kind> {
     return found;
   }
 
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) world->Frame(1.0f / 60.0f);
+  }
+  // The craft in play at `x` (off the spawner's column, so that enemies
+  // have to come in to find it); the spawners and the map stopped, the
+  // level's objects and the craft's shots in flight removed.
+  PlayerController* QuietLevelWithCraftAt(float x) {
+    Steps(200);
+    PlayerController* craft = world->FindObjectOfType<PlayerController>();
+    if (!craft || craft->player_state != PlayerController::PlayerState::in_game) return nullptr;
+    craft->set_position({x, craft->position().y, craft->position().z});
+    for (DynamicSpawner* s : world->FindObjectsOfType<DynamicSpawner>()) s->set_enabled(false);
+    world->FindObjectOfType<MapScroller>()->set_enabled(false);
+    for (ObjectIdentifier* o : world->FindObjectsOfType<ObjectIdentifier>()) world->Destroy(&o->game_object());
+    for (const Ref<GameObject>& shot : Named("GunShot(Clone)")) world->Destroy(shot.get());
+    Steps(1);
+    return craft;
+  }
+
   test_support::ShippedContent shipped;
   fs::path scratch;
   std::unique_ptr<World> world;
 };
 
+class FlyerFiresAtTheCraftTest : public ShippedEnemiesTest,
+                                 public ::testing::WithParamInterface<Kind> {};
+
 TEST_P(FlyerFiresAtTheCraftTest, ItsShotReachesTheCraftAndCostsALife) {
   const Kind kind = GetParam();
-  for (int i = 0; i < 200; ++i) world->Frame(1.0f / 60.0f);
-  PlayerController* craft = world->FindObjectOfType<PlayerController>();
+  PlayerController* craft = QuietLevelWithCraftAt(2.5f);
   ASSERT_NE(craft, nullptr);
-  ASSERT_EQ(craft->player_state, PlayerController::PlayerState::in_game);
   craft->gatling_reload_time = 1e9f;
-  // Off the spawner's column, so that the group has to come in to find it.
-  craft->set_position({2.5f, craft->position().y, craft->position().z});
-  for (DynamicSpawner* s : world->FindObjectsOfType<DynamicSpawner>()) s->set_enabled(false);
-  world->FindObjectOfType<MapScroller>()->set_enabled(false);
-  for (ObjectIdentifier* o : world->FindObjectsOfType<ObjectIdentifier>()) world->Destroy(&o->game_object());
-  for (const Ref<GameObject>& shot : Named("GunShot(Clone)")) world->Destroy(shot.get());
-  world->Frame(1.0f / 60.0f);
   auto* lives = world->Find("LifeTrackerP1")->GetComponent<LifeController>();
   ASSERT_EQ(lives->life_count, 3);
 
@@ -101,6 +120,67 @@ TEST_P(FlyerFiresAtTheCraftTest, ItsShotReachesTheCraftAndCostsALife) {
   EXPECT_GE(shots_seen, 1);
   EXPECT_EQ(lives->life_count, 2);
   EXPECT_EQ(Count("LifeIcon(Clone)"), 2);
+}
+
+TEST_F(ShippedEnemiesTest, HullockDodgesBombMarkersAndFallsToABurst) {
+  PlayerController* craft = QuietLevelWithCraftAt(1.5f);
+  ASSERT_NE(craft, nullptr);
+  auto* score = world->Find("ScoreControllerP1")->GetComponent<ScoreController>();
+  const int score_before = score->score;
+  world->Find("PinpointSpawner")->GetComponent<DynamicSpawner>()->PlaceEnemy(
+      SpawnStruct::hullock, 1.5f, PinpointProperty::clear);
+  ASSERT_EQ(Count("Hullock(Clone)"), 1);
+  Ref<GameObject> hullock = Named("Hullock(Clone)")[0];
+  bool dodged = false;
+  Vec3 last_at;
+  int frame = 0;
+  for (; frame < 3000 && hullock; ++frame) {
+    last_at = hullock->position();
+    const auto state = hullock->GetComponent<HullockAI>()->ai_state;
+    dodged |= state == HullockAI::AIState::avoidance_upwards || state == HullockAI::AIState::delayed;
+    Steps(1);
+  }
+  ASSERT_FALSE(hullock) << "still driving at " << last_at.x << ", " << last_at.y;
+  EXPECT_TRUE(dodged) << "it turned back from a marker at least once";
+  EXPECT_EQ(score->score, score_before + 100);
+  EXPECT_EQ(Count("Crater(Clone)"), 1);
+}
+
+TEST_F(ShippedEnemiesTest, TwoMinutesOfTheLevelShowAllFourKindsAndTheirShots) {
+  // Invincible, so that the whole two minutes are played with one craft.
+  Steps(200);
+  world->input().BeginFrame();
+  world->input().Press(Key::LeftShift);
+  Steps(1);
+  world->input().BeginFrame();
+  world->input().Press(Key::I);
+  Steps(1);
+  world->input().Release(Key::I);
+  world->input().Release(Key::LeftShift);
+  Ref<GameObject> craft = &world->FindObjectOfType<PlayerController>()->game_object();
+  const std::vector<std::string> kinds = {"Pellun(Clone)", "Vessik(Clone)", "Quarn(Clone)", "Hullock(Clone)"};
+  std::vector<int> first_seen(kinds.size(), 0);
+  int shots_in_view = 0;
+  auto in_view = [](const GameObject& o) {
+    return o.position().x > -4.5f && o.position().x < 4.5f && o.position().y > -8.0f && o.position().y < 8.0f;
+  };
+  for (int frame = 202; frame < 120 * 60; ++frame) {
+    world->input().BeginFrame();
+    Steps(1);
+    for (const auto& o : world->objects()) {
+      if (o->destroy_requested() || !in_view(*o)) continue;
+      for (std::size_t k = 0; k < kinds.size(); ++k) {
+        if (!first_seen[k] && o->name() == kinds[k]) first_seen[k] = frame;
+      }
+      shots_in_view += o->name() == "EnemyShot(Clone)" ? 1 : 0;
+    }
+  }
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    EXPECT_GT(first_seen[k], 0) << kinds[k];
+    RecordProperty(kinds[k], first_seen[k]);
+  }
+  EXPECT_GT(shots_in_view, 0);
+  EXPECT_TRUE(craft) << "the invincible craft played the whole two minutes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FlyerFiresAtTheCraftTest,

@@ -174,6 +174,7 @@ void AdService::Reset(AdSettings settings) {
   jobs_.clear();
   settings_ = std::move(settings);
   random_state_ = settings_.seed | 1u;
+  virtual_now_ = 0.0;
   app_id_.clear();
   counts_ = {};
   banners_.clear();
@@ -245,7 +246,7 @@ float AdService::Roll() {
 void AdService::Schedule(double seconds, std::function<void()> run) {
   const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                       std::chrono::duration<double>(std::max(0.0, seconds)));
-  jobs_.push_back({due, sequence_++, generation_, std::move(run)});
+  jobs_.push_back({due, virtual_now_ + std::max(0.0, seconds), sequence_++, generation_, std::move(run)});
   wake_.notify_all();
 }
 
@@ -320,6 +321,17 @@ void AdService::CloseShown() {
 }
 
 void AdService::Tick(Input& input, float seconds, int screen_width, int screen_height) {
+  {
+    // On the frame clock, the SDK's time moves with the frames, and every
+    // event that has come due is raised (on the worker) before the frame
+    // runs, so a headless run with one script replays the same way.
+    std::unique_lock<std::mutex> lock(mutex_);
+    virtual_now_ += seconds;
+    if (settings_.frame_clock) {
+      wake_.notify_all();
+      idle_.wait(lock, [this] { return !running_job_ && NextDue() == jobs_.end(); });
+    }
+  }
   if (!shown_) return;
   shown_seconds_ += seconds;
   AdSettings s = settings();
@@ -363,19 +375,38 @@ bool AdService::WaitIdle(std::chrono::milliseconds limit) {
   return idle_.wait_for(lock, limit, [this] { return jobs_.empty() && !running_job_; });
 }
 
+std::vector<AdService::Job>::iterator AdService::NextDue() {
+  auto best = jobs_.end();
+  const auto now = Clock::now();
+  for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
+    const bool due = settings_.frame_clock ? it->due_frames <= virtual_now_ + 1e-9 : it->due <= now;
+    if (!due) continue;
+    if (best == jobs_.end()) {
+      best = it;
+      continue;
+    }
+    const bool earlier = settings_.frame_clock
+                             ? (it->due_frames != best->due_frames ? it->due_frames < best->due_frames
+                                                                   : it->sequence < best->sequence)
+                             : (it->due != best->due ? it->due < best->due : it->sequence < best->sequence);
+    if (earlier) best = it;
+  }
+  return best;
+}
+
 void AdService::WorkerLoop() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stop_) {
-    if (jobs_.empty()) {
+    auto next = NextDue();
+    if (next == jobs_.end()) {
       idle_.notify_all();
-      wake_.wait(lock);
-      continue;
-    }
-    auto next = std::min_element(jobs_.begin(), jobs_.end(), [](const Job& a, const Job& b) {
-      return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-    });
-    if (next->due > Clock::now()) {
-      wake_.wait_until(lock, next->due);
+      if (jobs_.empty() || settings_.frame_clock) {
+        wake_.wait(lock);
+      } else {
+        auto earliest = std::min_element(jobs_.begin(), jobs_.end(),
+                                         [](const Job& a, const Job& b) { return a.due < b.due; });
+        wake_.wait_until(lock, earliest->due);
+      }
       continue;
     }
     Job job = std::move(*next);

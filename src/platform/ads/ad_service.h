@@ -44,6 +44,9 @@ struct AdSettings {
   std::string reward_type = "continue";
   double reward_amount = 1.0;
   std::uint64_t seed = 1;         // fill and show failures
+  // Time follows the frames (Tick) instead of the wall clock, and Tick
+  // waits for the events that have come due: headless runs replay exactly.
+  bool frame_clock = false;
 };
 
 struct AdReward {
@@ -183,6 +186,7 @@ class AdService : public ScreenOverlay {
   using Clock = std::chrono::steady_clock;
   struct Job {
     Clock::time_point due;
+    double due_frames;  // on the frame clock
     std::uint64_t sequence;
     std::uint64_t generation;
     std::function<void()> run;
@@ -194,6 +198,7 @@ class AdService : public ScreenOverlay {
   void CloseShown();
   void WorkerLoop();
   float Roll();  // under mutex_
+  std::vector<Job>::iterator NextDue();  // under mutex_; end() when nothing is due
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
@@ -205,6 +210,7 @@ class AdService : public ScreenOverlay {
   bool stop_ = false;
   AdSettings settings_;
   std::uint64_t random_state_ = 1;
+  double virtual_now_ = 0.0;  // seconds of frame time since the last Reset
   std::string app_id_;
   Counts counts_;
   int next_serial_ = 1;

@@ -135,7 +135,9 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   std::unique_ptr<Backend> backend = setup.make_backend ? setup.make_backend(options, content) : nullptr;
   if (!backend) return 1;
 
-  AdService::Shared().Reset(options.ads);
+  AdSettings ads = options.ads;
+  ads.frame_clock = !backend->realtime();
+  AdService::Shared().Reset(ads);
   World world;
   world.set_random(std::make_unique<SeededRandom>(
       options.seed ? *options.seed
