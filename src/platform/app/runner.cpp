@@ -40,6 +40,7 @@ void RunFrames(World& world, Backend& backend, const Options& options,
   // Real time: as many logic frames as the wall clock calls for (FramePacer,
   // catch-up bounded there), each with the same 1/60 s; one picture after them.
   FramePacer pacer(logic_step, backend.Now());
+  backend.Sync(world);
   while (options.frames < 0 || static_cast<long long>(world.frame_count()) < options.frames) {
     const int to_run = backend.realtime() ? pacer.FramesDue(backend.Now()) : 1;
     for (int i = 0; i < to_run; ++i) {
@@ -57,6 +58,7 @@ void RunFrames(World& world, Backend& backend, const Options& options,
         break;
       }
     }
+    backend.Sync(world);
     if (backend.realtime() || !options.screenshot_file.empty()) backend.Draw(world);
     backend.Present();
   }

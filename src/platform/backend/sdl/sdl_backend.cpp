@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/backend/sdl/sdl_audio_output.h"
 #include "platform/backend/window_fit.h"
 #include "platform/core/log.h"
+#include "platform/core/settings.h"
 #include "platform/draw/png_writer.h"
 #include "platform/core/world.h"
 
@@ -149,6 +152,39 @@ Vec2 SdlBackend::ToScreen(float window_x, float window_y) const {
   return WindowToScreen({window_x, window_y}, ww, wh, ow, oh, cw, ch);
 }
 
+void SdlBackend::Sync(World& world) {
+  KeyValueStore& store = world.store();
+  Settings settings = Settings::Load(store);
+  if (fullscreen_changed_) {
+    fullscreen_changed_ = false;
+    settings.fullscreen = fullscreen_;
+    settings.Save(store);
+  } else if (settings.fullscreen != fullscreen_) {
+    SetFullscreen(settings.fullscreen);
+  }
+  if (audio_) audio_->SetGains(settings.music_gain(), settings.effects_gain());
+  if (screenshot_requested_) {
+    screenshot_requested_ = false;
+    SaveScreenshot(world);
+  }
+}
+
+void SdlBackend::SaveScreenshot(World& world) {
+  // Into the user's data folder (beside the saved scores), named by the time.
+  std::filesystem::path folder = world.store().file().parent_path();
+  if (folder.empty()) folder = ".";
+  char name[64];
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  std::strftime(name, sizeof name, "kestrin-%Y%m%d-%H%M%S", &local);
+  std::filesystem::path path = folder / (std::string(name) + ".png");
+  for (int n = 2; std::filesystem::exists(path); ++n) {
+    path = folder / (std::string(name) + "-" + std::to_string(n) + ".png");
+  }
+  if (canvas_.WritePng(path.string())) Log::Write("Screenshot saved to " + path.string());
+}
+
 void SdlBackend::SetFullscreen(bool on) {
   // Full screen at the desktop's resolution (no mode change): the picture
   // is fitted into it like into any window. The player's choice holds; the
@@ -166,13 +202,26 @@ bool SdlBackend::PumpEvents(Input& input) {
     switch (e.type) {
       case SDL_QUIT:
         return false;
+      case SDL_APP_WILLENTERBACKGROUND:  // a phone: another app came to the front
+        if (audio_) audio_->SetPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        if (audio_) audio_->SetPaused(false);
+        break;
       case SDL_KEYDOWN:
         // F11 and Alt+Return switch between the window and full screen;
         // the game does not see them.
         if (e.key.keysym.sym == SDLK_F11 ||
             ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
              (e.key.keysym.mod & KMOD_ALT))) {
-          if (!e.key.repeat) SetFullscreen(!fullscreen_);
+          if (!e.key.repeat) {
+            SetFullscreen(!fullscreen_);
+            fullscreen_changed_ = true;
+          }
+          break;
+        }
+        if (e.key.keysym.sym == SDLK_F12) {
+          if (!e.key.repeat) screenshot_requested_ = true;
           break;
         }
         if (!e.key.repeat) {
@@ -183,8 +232,14 @@ bool SdlBackend::PumpEvents(Input& input) {
         if (const Key k = KeyOf(e.key.keysym.sym); k != Key::None) input.Release(k);
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          if (audio_) audio_->SetPaused(false);
+        }
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && audio_) audio_->SetPaused(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          // Keys let go while another window had the focus never come up here.
+          // The sound stops until the window is back. Keys let go while
+          // another window had the focus never come up here.
+          if (audio_) audio_->SetPaused(true);
           input.ReleaseAll();
           if (mouse_down_) input.Pointer(PointerPhase::up, input.pointer_position());
           for (const auto& [id, pointer] : fingers_) input.Pointer(PointerPhase::up, input.pointer_position(), true, pointer);
