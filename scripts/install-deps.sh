@@ -8,6 +8,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-mixer-dev
   nlohmann-json3-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libbox2d-dev  # the peer in bench/physics_vs_box2d.cpp only; the game never links it
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "platform/core/game_object.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/component.h"
 #include "platform/core/world.h"
@@ -11,6 +12,18 @@ GameObject::GameObject(World* world, std::uint64_t id, std::string name)
     : world_(world), id_(id), name_(std::move(name)) {}
 
 GameObject::~GameObject() { lifetime_->alive = false; }
+
+void GameObject::set_name(std::string name) {
+  if (name == name_) return;
+  std::string old = std::exchange(name_, std::move(name));
+  world_->Renamed(this, old);
+}
+
+void GameObject::set_tag(std::string tag) {
+  if (tag == tag_) return;
+  std::string old = std::exchange(tag_, std::move(tag));
+  world_->Retagged(this, old);
+}
 
 bool GameObject::active_in_hierarchy() const {
   for (const GameObject* o = this; o != nullptr; o = o->parent_) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeinfo>
 
 #include "platform/core/log.h"
 
@@ -168,6 +169,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   auto object = std::unique_ptr<GameObject>(new GameObject(this, next_id_++, std::move(name)));
   GameObject* o = object.get();
   objects_.push_back(std::move(object));
+  IndexObject(o);
   if (parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
@@ -181,6 +183,111 @@ void World::RegisterComponent(Component* component) {
   components_.push_back(component);
   if (destroying_) pass_changed_ = true;
   component->Registered();
+  for (int slot : SlotsOf(component)) {
+    by_type_[static_cast<std::size_t>(slot)]->Insert(component->object_->id_, component->id_,
+                                                     component);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Search lists.
+
+void World::IndexObject(GameObject* o) {
+  by_name_[o->name_].Insert(o->id_, 0, o);
+  by_tag_[o->tag_].Insert(o->id_, 0, o);
+}
+
+void World::UnindexObject(GameObject* o) {
+  if (auto it = by_name_.find(o->name_); it != by_name_.end()) it->second.Remove(o->id_, 0);
+  if (auto it = by_tag_.find(o->tag_); it != by_tag_.end()) it->second.Remove(o->id_, 0);
+}
+
+void World::Renamed(GameObject* o, const std::string& old_name) {
+  if (auto it = by_name_.find(old_name); it != by_name_.end()) it->second.Remove(o->id_, 0);
+  by_name_[o->name_].Insert(o->id_, 0, o);
+}
+
+void World::Retagged(GameObject* o, const std::string& old_tag) {
+  if (auto it = by_tag_.find(old_tag); it != by_tag_.end()) it->second.Remove(o->id_, 0);
+  by_tag_[o->tag_].Insert(o->id_, 0, o);
+}
+
+void World::UnindexComponent(Component* c) {
+  for (int slot : SlotsOf(c)) {
+    by_type_[static_cast<std::size_t>(slot)]->Remove(c->object_->id_, c->id_);
+  }
+}
+
+void World::CompactIndexes() {
+  // Names and tags that no object carries any more are dropped, so made-up
+  // names do not pile up.
+  for (auto* map : {&by_name_, &by_tag_}) {
+    for (auto it = map->begin(); it != map->end();) {
+      it->second.Compact();
+      it = it->second.size() == 0 ? map->erase(it) : std::next(it);
+    }
+  }
+  for (auto& list : by_type_) {
+    if (list) list->Compact();
+  }
+}
+
+namespace {
+
+struct TypeSlots {
+  std::mutex mutex;
+  std::vector<bool (*)(const Component*)> tests;
+};
+
+TypeSlots& AllTypeSlots() {
+  static TypeSlots slots;
+  return slots;
+}
+
+}  // namespace
+
+// One slot per class that searches ask for, shared by every world.
+int World::TypeSlot(TypeTest test) {
+  TypeSlots& slots = AllTypeSlots();
+  std::lock_guard<std::mutex> lock(slots.mutex);
+  slots.tests.push_back(test);
+  return static_cast<int>(slots.tests.size()) - 1;
+}
+
+const CreationIndex<Component>& World::TypeList(int slot) const {
+  const auto index = static_cast<std::size_t>(slot);
+  if (index >= by_type_.size()) by_type_.resize(index + 1);
+  if (!by_type_[index]) {
+    // First search for this class in this world: gather what is there, in
+    // order, and keep the list from now on.
+    TypeTest test;
+    {
+      TypeSlots& slots = AllTypeSlots();
+      std::lock_guard<std::mutex> lock(slots.mutex);
+      test = slots.tests[index];
+    }
+    auto list = std::make_unique<CreationIndex<Component>>();
+    for (const auto& o : objects_) {
+      for (const auto& c : o->components_) {
+        if (test(c.get())) list->Insert(o->id_, c->id_, c.get());
+      }
+    }
+    by_type_[index] = std::move(list);
+    slots_of_class_.clear();  // every class may belong to the new list
+  }
+  return *by_type_[index];
+}
+
+const std::vector<int>& World::SlotsOf(const Component* c) const {
+  auto [it, fresh] = slots_of_class_.try_emplace(std::type_index(typeid(*c)));
+  if (fresh) {
+    TypeSlots& slots = AllTypeSlots();
+    std::lock_guard<std::mutex> lock(slots.mutex);
+    for (std::size_t i = 0; i < by_type_.size(); ++i) {
+      if (by_type_[i] && slots.tests[i](c)) it->second.push_back(static_cast<int>(i));
+    }
+  }
+  return it->second;
 }
 
 void World::BeginConstruction() { ++construction_depth_; }
@@ -344,9 +451,19 @@ void World::DestroyPass() {
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
   ForEachSystem([this](WorldSystem& s) { s.ComponentsRemoved(*this); });
   for (GameObject* o : lost_components) {
-    std::erase_if(o->components_, [](const std::unique_ptr<Component>& p) { return p->destroyed_; });
+    std::erase_if(o->components_, [this](const std::unique_ptr<Component>& p) {
+      if (!p->destroyed_) return false;
+      UnindexComponent(p.get());
+      return true;
+    });
   }
-  std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+  std::erase_if(objects_, [this](const std::unique_ptr<GameObject>& o) {
+    if (!o->destroyed_) return false;
+    UnindexObject(o.get());
+    for (const auto& c : o->components_) UnindexComponent(c.get());
+    return true;
+  });
+  CompactIndexes();
   std::erase_if(routines_, [](const Routine& r) { return !r.owner; });
 }
 
@@ -434,24 +551,28 @@ std::vector<GameObject*> World::RootObjects() const {
 // Searches.
 
 GameObject* World::Find(const std::string& name) const {
-  for (const auto& o : objects_) {
-    if (o->name_ == name && o->active_in_hierarchy()) return o.get();
-  }
-  return nullptr;
+  const auto it = by_name_.find(name);
+  if (it == by_name_.end()) return nullptr;
+  return it->second.FindFirst([](GameObject* o) { return o->active_in_hierarchy(); });
+}
+
+const CreationIndex<GameObject>& World::ObjectsWithTag(const std::string& tag) const {
+  return by_tag_[tag];
 }
 
 GameObject* World::FindWithTag(const std::string& tag) const {
-  for (const auto& o : objects_) {
-    if (o->tag_ == tag && o->active_in_hierarchy()) return o.get();
-  }
-  return nullptr;
+  const auto it = by_tag_.find(tag);
+  if (it == by_tag_.end()) return nullptr;
+  return it->second.FindFirst([](GameObject* o) { return o->active_in_hierarchy(); });
 }
 
 std::vector<GameObject*> World::FindGameObjectsWithTag(const std::string& tag) const {
   std::vector<GameObject*> found;
-  for (const auto& o : objects_) {
-    if (o->tag_ == tag && o->active_in_hierarchy()) found.push_back(o.get());
-  }
+  const auto it = by_tag_.find(tag);
+  if (it == by_tag_.end()) return found;
+  it->second.ForEach([&](GameObject* o) {
+    if (o->active_in_hierarchy()) found.push_back(o);
+  });
   return found;
 }
 

@@ -13,9 +13,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/creation_index.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/key_value_store.h"
@@ -82,6 +85,9 @@ class World {
   bool constructing() const { return construction_depth_ > 0; }
 
   // --- Searches (active objects, creation order) ---------------------------
+  // Each walks a list kept up to date as objects and components come and go
+  // (objects by name, objects by tag, components by the class asked for),
+  // so its cost is the number of candidates, not of objects alive.
   GameObject* Find(const std::string& name) const;
   GameObject* FindWithTag(const std::string& tag) const;
   std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag) const;
@@ -91,6 +97,14 @@ class World {
   std::vector<T*> FindObjectsOfType() const;
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   std::vector<GameObject*> RootObjects() const;
+  // Every component of class T (or derived from it) still in the world,
+  // active or not, in creation order of their objects, then of the
+  // components on each object. The first call for a class builds its list.
+  template <class T>
+  const CreationIndex<Component>& ComponentsOfType() const;
+  // Every object with this tag still in the world, active or not, in
+  // creation order.
+  const CreationIndex<GameObject>& ObjectsWithTag(const std::string& tag) const;
   // Moves the id counter on by `count`, so that tests can reach ids that
   // need more than 32 bits without creating billions of objects.
   void SkipIds(std::uint64_t count) { next_id_ += count; }
@@ -162,6 +176,23 @@ class World {
   friend class Component;
 
   void RegisterComponent(Component* component);
+  // The lists behind the searches, kept up to date.
+  void IndexObject(GameObject* object);
+  void UnindexObject(GameObject* object);
+  void Renamed(GameObject* object, const std::string& old_name);
+  void Retagged(GameObject* object, const std::string& old_tag);
+  void UnindexComponent(Component* component);
+  void CompactIndexes();
+  using TypeTest = bool (*)(const Component*);
+  static int TypeSlot(TypeTest test);
+  template <class T>
+  static bool IsA(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+  }
+  const CreationIndex<Component>& TypeList(int slot) const;
+  // The lists (slots) that a component of this class belongs to.
+  const std::vector<int>& SlotsOf(const Component* component) const;
+
   // Runs `hook` on every installed system, in installation order. A system
   // installed by a hook joins at the next stage.
   template <class F>
@@ -191,6 +222,11 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
+  // Search lists. Built on first use and then kept, so they are mutable.
+  std::unordered_map<std::string, CreationIndex<GameObject>> by_name_;
+  mutable std::unordered_map<std::string, CreationIndex<GameObject>> by_tag_;
+  mutable std::vector<std::unique_ptr<CreationIndex<Component>>> by_type_;  // by slot
+  mutable std::unordered_map<std::type_index, std::vector<int>> slots_of_class_;
   std::uint64_t next_id_ = 1;
   int construction_depth_ = 0;
   bool in_frame_ = false;
@@ -241,6 +277,12 @@ class World {
 };
 
 template <class T>
+const CreationIndex<Component>& World::ComponentsOfType() const {
+  static const int slot = TypeSlot(&IsA<T>);
+  return TypeList(slot);
+}
+
+template <class T>
 T& World::System() {
   for (const auto& s : systems_) {
     if (T* t = dynamic_cast<T*>(s.get())) return *t;
@@ -251,22 +293,25 @@ T& World::System() {
   return installed;
 }
 
+// The list holds an object's matching components in its own order, so the
+// first live entry on an active object is what a walk over every object
+// would have found first.
 template <class T>
 T* World::FindObjectOfType() const {
-  for (const auto& o : objects_) {
-    if (o->destroyed_ || !o->active_in_hierarchy()) continue;
-    if (T* t = o->GetComponent<T>()) return t;
-  }
-  return nullptr;
+  Component* c = ComponentsOfType<T>().FindFirst([](Component* c) {
+    return !c->object_->destroyed_ && c->object_->active_in_hierarchy();
+  });
+  return c ? dynamic_cast<T*>(c) : nullptr;
 }
 
 template <class T>
 std::vector<T*> World::FindObjectsOfType() const {
   std::vector<T*> found;
-  for (const auto& o : objects_) {
-    if (o->destroyed_ || !o->active_in_hierarchy()) continue;
-    for (T* t : o->GetComponents<T>()) found.push_back(t);
-  }
+  ComponentsOfType<T>().ForEach([&](Component* c) {
+    if (!c->object_->destroyed_ && c->object_->active_in_hierarchy()) {
+      found.push_back(dynamic_cast<T*>(c));
+    }
+  });
   return found;
 }
 

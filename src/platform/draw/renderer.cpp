@@ -29,19 +29,43 @@ struct Entry {
   const Component* component;
   float z;
   int order;
+  std::uint64_t object_id;
+  int kind;  // which list it came from, in the order a walk over one object collects them
+  std::uint64_t component_id;
 };
 
+// The enabled components of class T on active objects that are not being
+// destroyed. `z` of an object is its world position's z.
 template <class T>
-void Collect(const GameObject& o, std::vector<Entry>& out, float z) {
-  for (T* c : o.GetComponents<T>()) {
-    if (c->enabled()) out.push_back({c, z, c->sorting_order});
-  }
+void Collect(const World& world, int kind, bool use_z, std::vector<Entry>& out) {
+  const GameObject* last = nullptr;
+  float z = 0.0f;
+  bool live = false;
+  std::uint64_t index = 0;
+  world.ComponentsOfType<T>().ForEach([&](Component* c) {
+    const GameObject& o = c->game_object();
+    if (&o != last) {
+      last = &o;
+      live = !o.destroy_requested() && o.active_in_hierarchy();
+      if (live && use_z) z = o.position().z;
+    }
+    const T* t = static_cast<const T*>(c);
+    if (live && t->enabled()) out.push_back({t, z, t->sorting_order, o.id(), kind, index});
+    ++index;  // creation order of the list: components of one object stay in their order
+  });
 }
 
-// The components in draw order; ties keep their collection order.
+// Draw order, made total by the order a walk over the objects would have
+// collected them in (object, then list, then place on the object).
 template <class Less>
 std::vector<const Component*> Sorted(std::vector<Entry>& entries, Less less) {
-  std::stable_sort(entries.begin(), entries.end(), less);
+  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    if (less(a, b)) return true;
+    if (less(b, a)) return false;
+    if (a.object_id != b.object_id) return a.object_id < b.object_id;
+    if (a.kind != b.kind) return a.kind < b.kind;
+    return a.component_id < b.component_id;
+  });
   std::vector<const Component*> out;
   out.reserve(entries.size());
   for (const Entry& e : entries) out.push_back(e.component);
@@ -63,13 +87,9 @@ Renderer::~Renderer() {
 
 std::vector<const Component*> Renderer::WorldDrawOrder(const World& world) {
   std::vector<Entry> entries;
-  for (const auto& o : world.objects()) {
-    if (o->destroy_requested() || !o->active_in_hierarchy()) continue;
-    const float z = o->position().z;
-    Collect<SpriteRenderer>(*o, entries, z);
-    Collect<TiledBackground>(*o, entries, z);
-    Collect<TextMesh>(*o, entries, z);
-  }
+  Collect<SpriteRenderer>(world, 0, true, entries);
+  Collect<TiledBackground>(world, 1, true, entries);
+  Collect<TextMesh>(world, 2, true, entries);
   return Sorted(entries, [](const Entry& a, const Entry& b) {
     if (a.z != b.z) return a.z > b.z;  // farther first
     return a.order < b.order;
@@ -78,11 +98,8 @@ std::vector<const Component*> Renderer::WorldDrawOrder(const World& world) {
 
 std::vector<const Component*> Renderer::UiDrawOrder(const World& world) {
   std::vector<Entry> entries;
-  for (const auto& o : world.objects()) {
-    if (o->destroy_requested() || !o->active_in_hierarchy()) continue;
-    Collect<UiImage>(*o, entries, 0.0f);
-    Collect<TextLabel>(*o, entries, 0.0f);
-  }
+  Collect<UiImage>(world, 0, false, entries);
+  Collect<TextLabel>(world, 1, false, entries);
   return Sorted(entries, [](const Entry& a, const Entry& b) { return a.order < b.order; });
 }
 

@@ -1,15 +1,21 @@
 #include "platform/ui/camera.h"
 
+#include <string>
+
 #include "platform/core/world.h"
 
 namespace kestrin {
 
 Camera* Camera::Main(const World& world) {
-  for (const auto& o : world.objects()) {
-    if (o->tag() != "MainCamera" || !o->active_in_hierarchy()) continue;
-    if (Camera* c = o->GetComponent<Camera>(); c && c->enabled()) return c;
-  }
-  return nullptr;
+  static const std::string kTag = "MainCamera";
+  Camera* found = nullptr;
+  world.ObjectsWithTag(kTag).FindFirst([&](GameObject* o) {
+    if (!o->active_in_hierarchy()) return false;
+    Camera* c = o->GetComponent<Camera>();
+    if (c && c->enabled()) found = c;
+    return found != nullptr;
+  });
+  return found;
 }
 
 float Camera::aspect() const {

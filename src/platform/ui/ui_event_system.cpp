@@ -44,17 +44,23 @@ int UiEventSystem::SortingOrderOf(const GameObject& object) {
 GameObject* UiEventSystem::HitTest(const World& world, Vec2 screen) {
   GameObject* best = nullptr;
   int best_order = 0;
-  for (const auto& o : world.objects()) {
-    if (o->destroy_requested() || !o->active_in_hierarchy()) continue;
-    const UiRect* rect = o->GetComponent<UiRect>();
-    if (!rect || !rect->enabled() || !rect->raycast_target) continue;
-    if (!rect->screen_rect().Contains(screen)) continue;
-    const int order = SortingOrderOf(*o);
+  const GameObject* last = nullptr;
+  // The objects with a rectangle, in creation order; an object's first
+  // rectangle is the one that counts.
+  world.ComponentsOfType<UiRect>().ForEach([&](Component* c) {
+    GameObject& o = c->game_object();
+    if (&o == last) return;
+    last = &o;
+    if (o.destroy_requested() || !o.active_in_hierarchy()) return;
+    const auto* rect = static_cast<const UiRect*>(c);
+    if (!rect->enabled() || !rect->raycast_target) return;
+    if (!rect->screen_rect().Contains(screen)) return;
+    const int order = SortingOrderOf(o);
     if (!best || order >= best_order) {
-      best = o.get();
+      best = &o;
       best_order = order;
     }
-  }
+  });
   return best;
 }
 
