@@ -5,6 +5,7 @@
 #include "game_components.h"
 #include "level/level_loader.h"
 #include "level/map_scroller.h"
+#include "level/spawnable_kinds.h"
 #include "platform/makers/art_loader.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     LevelLoader::ValidateLevelTexts(content, errors, warnings);
     DynamicSpawner::ValidateSpawnLists(content, warnings);
     MapScroller::ValidatePinpointReach(content, warnings);
+    ValidateSpawnableKinds(content, errors);
   };
   setup.default_content_dir = DefaultContentDir(argv[0]);
   setup.asset_loaders = {{"art", ArtLoader::LoadFolder}, {"sound", SoundSynth::LoadFolder}};

@@ -131,6 +131,9 @@ class TextParser {
              std::vector<PinpointRecord>* records)
       : is_pinpoint_(is_pinpoint), diagnostics_(diagnostics), records_(records) {}
 
+  // Where the kept entries' items are listed (null: nowhere).
+  std::vector<LevelLoader::ParseResult::Mention>* mentions = nullptr;
+
   LevelDescriptor Run(std::string_view text) {
     std::size_t start = 0;
     int line_number = 0;
@@ -223,6 +226,11 @@ class TextParser {
     return kinds;
   }
 
+  void Mention(const EnemyTypeList& kinds, int line) {
+    if (!mentions) return;
+    for (SpawnStruct::EnemyType kind : kinds) mentions->push_back({line, current_area_, kind});
+  }
+
   void ParseSegmentEntry(std::string_view line, int number) {
     const std::size_t colon = line.find(':');  // present: the entry pattern holds one
     const std::string_view key_text = line.substr(0, colon);
@@ -244,6 +252,7 @@ class TextParser {
                         std::to_string(first->second) + " in area " + std::to_string(current_area_));
       return;
     }
+    Mention(*kinds, number);
     segment_table_.emplace(segment, std::move(kinds));
   }
 
@@ -282,6 +291,7 @@ class TextParser {
     if (records_ != nullptr) {
       records_->push_back({number, block_, Trim(x_text), Trim(y_text), key, kinds});
     }
+    Mention(*kinds, number);
     pinpoint_table_.emplace(key, std::move(kinds));
   }
 
@@ -350,7 +360,9 @@ LevelLoader::ParseResult LevelLoader::Parse(std::string_view text, bool is_pinpo
                                             std::string_view path) {
   std::vector<Diagnostic> diagnostics;
   ParseResult result;
-  result.descriptor = TextParser(is_pinpoint, diagnostics, nullptr).Run(text);
+  TextParser parser(is_pinpoint, diagnostics, nullptr);
+  parser.mentions = &result.mentions;
+  result.descriptor = parser.Run(text);
   for (const Diagnostic& d : diagnostics) {
     (d.is_error ? result.errors : result.warnings).push_back(Located(path, d));
   }

@@ -46,6 +46,14 @@ class LevelLoader : public Component {
     std::vector<std::string> errors;    // "path:line: what is wrong", in line order
     // The unknown-kind lines, in line order, as "path:line: WARNING!!! ...".
     std::vector<std::string> warnings;
+    // Every item of every entry kept in the descriptor, in line order, with
+    // the area it belongs to (for checks against the spawners' templates).
+    struct Mention {
+      int line = 0;
+      int area = 0;
+      SpawnStruct::EnemyType kind{};
+    };
+    std::vector<Mention> mentions;
   };
 
   // Longest line, other than a comment, that is read. The standard regular

@@ -149,6 +149,9 @@ void MapScroller::OnCreate() {
   one_shot_setup = false;
 
   pinpoint_spawner = nullptr;
+  // The spawners that exist already are counted down by this scroller from
+  // the first frame on (later ones from the scroller's next frame hook).
+  for (DynamicSpawner* s : world().FindObjectsOfType<DynamicSpawner>()) s->fed_by = this;
   for (DynamicSpawner* s : world().FindObjectsOfType<DynamicSpawner>()) {
     if (s->spawner_type == DynamicSpawner::SpawnerType::pinpoint) {
       pinpoint_spawner = s;
@@ -175,6 +178,11 @@ void MapScroller::OnCreate() {
 void MapScroller::Update() {
   if (ai_util && ai_util->is_paused()) return;
   ScrollMap();
+  // Then the spawners count down, on the lists just handed out.
+  for (DynamicSpawner* s : world().FindObjectsOfType<DynamicSpawner>()) {
+    s->fed_by = this;
+    if (s->started() && s->is_active_and_enabled()) s->CountDown();
+  }
 }
 
 void MapScroller::ScrollMap() {

@@ -7,7 +7,9 @@
 //    the role's segment table names for that segment (a segment the table
 //    does not name changes nothing for that role);
 //  - when the map reaches an entry of the area's pinpoint table it has the
-//    pinpoint spawner place that entry.
+//    pinpoint spawner place that entry;
+//  - then it counts the timed spawners down, so that they draw from the
+//    lists of this frame whatever their place in the scene.
 // Areas run 1, 2, ..., 16, then 7..16 again without end (loop_count counts
 // the restarts). Two sprite renderers under the scroller take turns showing
 // the area pictures.

@@ -9,7 +9,8 @@ void MapScrollerController::Update() {
   // Nothing is rotated, so the step along its own y axis is a world step,
   // whatever scale its parent has.
   piece.set_position(piece.position() + Vec3{0.0f, scrollSpeed, 0.0f});
-  if (static_cast<double>(piece.position().y) < kRemovalHeight) world().Destroy(&piece);
+  const double y = piece.position().y;
+  if (y < kRemovalHeight || (scrollSpeed > 0.0f && y > kRisingRemovalHeight)) world().Destroy(&piece);
 }
 
 }  // namespace kestrin

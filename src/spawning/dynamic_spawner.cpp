@@ -72,6 +72,11 @@ void DynamicSpawner::Rearm() {
 }
 
 void DynamicSpawner::Update() {
+  if (fed_by && fed_by->is_active_and_enabled()) return;  // the scroller counts us down
+  CountDown();
+}
+
+void DynamicSpawner::CountDown() {
   if (ai_util && ai_util->is_paused()) return;
   if (spawner_type == SpawnerType::pinpoint) return;
   UpdateTimer();

@@ -50,7 +50,16 @@ class DynamicSpawner : public Component {
   Ref<AggressionController> agc;
   std::map<SpawnStruct::EnemyType, std::vector<int>> agt;
 
+  // The map scroller that counts this spawner down each frame, right after
+  // it has moved the map and handed out that frame's lists, so the spawner
+  // never draws from last frame's list whatever the order of the scene. A
+  // spawner without an active scroller counts down in its own frame hook.
+  Ref<Component> fed_by;
+
   void InitializeAggressionTable();
+  // One frame of the countdown (nothing while paused or for the pinpoint
+  // role).
+  void CountDown();
   void UpdateTimer();
   void SelectEnemyToSpawn();
   void PlaceEnemy(SpawnStruct::EnemyType enemy_type, float _pos_x,

@@ -21,6 +21,24 @@ TEST(MapScrollerControllerTest, StepsPerFrameAndGoesInTheFrameItPassesTheRemoval
   EXPECT_FALSE(ref);
 }
 
+TEST(MapScrollerControllerTest, RisingRiderGoesOnceWellAboveTheViewAFallingOneStays) {
+  World world;
+  GameObject* rising = world.CreateObject("Rising");
+  rising->set_position({0.0f, 15.5f, 0.0f});
+  rising->AddComponent<MapScrollerController>()->scrollSpeed = 0.4f;
+  GameObject* falling = world.CreateObject("Falling");
+  falling->set_position({0.0f, 40.0f, 0.0f});
+  falling->AddComponent<MapScrollerController>()->scrollSpeed = -0.4f;
+  Ref<GameObject> rising_ref = rising;
+  Ref<GameObject> falling_ref = falling;
+
+  world.Frame();  // 15.9: still there
+  ASSERT_TRUE(rising_ref);
+  world.Frame();  // 16.3: gone
+  EXPECT_FALSE(rising_ref);
+  EXPECT_TRUE(falling_ref) << "a piece above the view that moves down is on its way in";
+}
+
 TEST(MapScrollerControllerTest, StepIsInWorldUnitsUnderAScaledParent) {
   World world;
   GameObject* map = world.CreateObject("Map");

@@ -199,3 +199,33 @@ TEST_F(ContentTest, DumpShowsBoundFields) {
 
 }  // namespace
 }  // namespace kestrin
+
+namespace kestrin {
+namespace {
+
+// A template `levels` objects deep, each the only child of the one above.
+std::string NestedTemplate(const std::string& name, int levels) {
+  std::string json = R"({"name": ")" + name + R"(", "children": [)";
+  for (int i = 1; i < levels; ++i) json += R"({"name": "n", "children": [)";
+  json += R"({"name": "leaf"})";
+  for (int i = 0; i < levels; ++i) json += "]}";
+  return json;
+}
+
+TEST(ContentDepthTest, TemplatesNestedTooDeepAreOneErrorNotACrash) {
+  ComponentRegistry registry;
+  RegisterPlatformComponents(registry);
+  Content content(registry);
+  std::vector<std::string> errors;
+  content.AddTemplateJson(NestedTemplate("Deep", Content::kMaxObjectDepth - 1), "templates/deep.json", errors);
+  EXPECT_EQ(errors, std::vector<std::string>{}) << "the deepest nesting allowed";
+
+  content.AddTemplateJson(NestedTemplate("Deeper", 10000), "templates/deeper.json", errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("templates/deeper.json: "), std::string::npos);
+  EXPECT_NE(errors[0].find("/children: objects nest more than 64 deep"), std::string::npos)
+      << errors[0];
+}
+
+}  // namespace
+}  // namespace kestrin

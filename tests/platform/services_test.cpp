@@ -134,6 +134,12 @@ TEST(FormatTest, ShortestRoundTripForm) {
   EXPECT_EQ(FormatFloat(0.1f + 0.2f), "0.3");
   EXPECT_EQ(FormatFloat(0.01f), "0.01");
   EXPECT_EQ(FormatFloat(17.0f), "17");
+  // Never an exponent, however small or large.
+  EXPECT_EQ(FormatFloat(1e-4f), "0.0001");
+  EXPECT_EQ(FormatFloat(-2.5e-7f), "-0.00000025");
+  EXPECT_EQ(FormatFloat(1e10f), "10000000000");
+  EXPECT_EQ(FormatFloat(1e-45f).find('e'), std::string::npos);
+  EXPECT_EQ(FormatFloat(3.4e38f).find('e'), std::string::npos);
 }
 
 TEST(OptionsTest, BadCommandLinesGiveOneLineErrors) {

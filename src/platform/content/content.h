@@ -60,6 +60,9 @@ using AssetLoader = std::function<void(const std::filesystem::path& folder, cons
 
 class Content final : public SceneProvider {
  public:
+  // The deepest nesting of objects in one template or scene file.
+  static constexpr int kMaxObjectDepth = 64;
+
   explicit Content(const ComponentRegistry& registry) : registry_(registry) {}
 
   // Loads a content folder; returns false and fills `errors` on any problem.

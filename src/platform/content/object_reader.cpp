@@ -38,6 +38,7 @@ struct ObjectReading {
   ObjectDesc& out;
   std::vector<std::string>& errors;
   bool allow_template;  // scenes place templates; templates do not nest them
+  int depth = 0;        // 0 for the top object of the file
 
   void Error(const std::string& key, const std::string& what) const {
     errors.push_back(file + ": " + path + "/" + key + ": " + what);
@@ -85,6 +86,12 @@ void ReadComponents(const ObjectReading& r, const Json& v) {
 
 void ReadChildren(const ObjectReading& r, const Json& v) {
   if (!v.is_array()) throw FieldError("expected a list of objects");
+  // Deeper trees are content faults, and reading, building and destroying
+  // them would recurse once per level.
+  if (r.depth + 1 >= Content::kMaxObjectDepth) {
+    throw FieldError("objects nest more than " + std::to_string(Content::kMaxObjectDepth) +
+                     " deep; the children are left out");
+  }
   r.out.children.resize(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) {
     ReadObject(v[i], r, r.path + "/children/" + std::to_string(i), r.out.children[i]);
@@ -122,8 +129,9 @@ std::string KnownKeys() {
 }
 
 void ReadObject(const Json& j, const ObjectReading& parent_reading, const std::string& path, ObjectDesc& out) {
-  const ObjectReading r{parent_reading.content, parent_reading.file, path,
-                        out,                    parent_reading.errors, parent_reading.allow_template};
+  const ObjectReading r{parent_reading.content, parent_reading.file,           path,
+                        out,                    parent_reading.errors,         parent_reading.allow_template,
+                        parent_reading.depth + 1};
   if (!j.is_object()) {
     r.errors.push_back(r.file + ": " + (path.empty() ? "/" : path) + ": expected an object");
     return;
@@ -149,7 +157,7 @@ void ReadObject(const Json& j, const ObjectReading& parent_reading, const std::s
 
 void Content::ParseObject(const Json& j, const std::string& file, const std::string& path,
                           ObjectDesc& out, std::vector<std::string>& errors, bool allow_template) {
-  const ObjectReading top{*this, file, path, out, errors, allow_template};
+  const ObjectReading top{*this, file, path, out, errors, allow_template, -1};  // ReadObject adds 1
   ReadObject(j, top, path, out);
 }
 

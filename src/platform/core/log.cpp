@@ -29,5 +29,6 @@ void Log::Write(std::string_view line) {
 const std::vector<std::string>& Log::Lines() { return State().lines; }
 void Log::Clear() { State().lines.clear(); }
 void Log::SetEcho(bool echo) { State().echo = echo; }
+bool Log::echo() { return State().echo; }
 
 }  // namespace kestrin

@@ -14,6 +14,7 @@ class Log {
   static const std::vector<std::string>& Lines();
   static void Clear();
   static void SetEcho(bool echo);
+  static bool echo();
 };
 
 }  // namespace kestrin

@@ -106,7 +106,9 @@ void Physics::RemoveFreedAreas() {
 }
 
 void Physics::Step(World& /*world*/) {
-  // Gather the areas that take part: enabled, on an active object.
+  // Gather the areas that take part: enabled, on an active object. The
+  // entries stay in creation order, so an entry's index orders pairs the
+  // way their ids do.
   entries_.clear();
   double sum_x = 0, sum_y = 0, sum_xx = 0, sum_yy = 0;
   for (TriggerArea* area : areas_) {
@@ -119,33 +121,41 @@ void Physics::Step(World& /*world*/) {
       sum_xx += cx * cx;
       sum_yy += cy * cy;
       const bool circle = area->shape() == TriggerArea::Shape::circle;
-      entries_.push_back({box.min_x, box.max_x, box, circle,
-                          {static_cast<float>(cx), static_cast<float>(cy)},
-                          circle ? 0.5f * (box.max_x - box.min_x) : 0.0f, area, area->id_});
+      const GameObject* object = &area->game_object();
+      const int layer = object->layer() & 31;
+      entries_.push_back({box, circle, {static_cast<float>(cx), static_cast<float>(cy)},
+                          circle ? 0.5f * (box.max_x - box.min_x) : 0.0f, area, object,
+                          area->id_, std::uint32_t{1} << layer,
+                          static_cast<std::uint32_t>(matrix_[static_cast<std::size_t>(layer)].to_ulong())});
     }
   }
-  const double n = static_cast<double>(entries_.size());
-  const bool sweep_y = n > 1 && (sum_yy - sum_y * sum_y / n) > (sum_xx - sum_x * sum_x / n);
-  if (sweep_y) {
-    for (Entry& e : entries_) {
-      e.lo = e.box.min_y;
-      e.hi = e.box.max_y;
-    }
+  const std::size_t n = entries_.size();
+  const double count = static_cast<double>(n);
+  const bool sweep_y =
+      n > 1 && (sum_yy - sum_y * sum_y / count) > (sum_xx - sum_x * sum_x / count);
+
+  // Sort-and-sweep along the wider axis on small records, ties in creation
+  // order; the other axis is tested in the sweep.
+  sweep_.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Aabb& b = entries_[i].box;
+    sweep_.push_back(sweep_y ? SweepItem{b.min_y, b.max_y, b.min_x, b.max_x, static_cast<std::uint32_t>(i)}
+                             : SweepItem{b.min_x, b.max_x, b.min_y, b.max_y, static_cast<std::uint32_t>(i)});
   }
-  std::sort(entries_.begin(), entries_.end(),
-            [](const Entry& a, const Entry& b) { return a.lo != b.lo ? a.lo < b.lo : a.id < b.id; });
-  current_.clear();
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const Entry& a = entries_[i];
-    for (std::size_t j = i + 1; j < entries_.size(); ++j) {
-      const Entry& b = entries_[j];
-      if (b.lo > a.hi) break;
-      if (a.box.min_x > b.box.max_x || b.box.min_x > a.box.max_x ||
-          a.box.min_y > b.box.max_y || b.box.min_y > a.box.max_y) {
-        continue;
-      }
-      if (&a.area->game_object() == &b.area->game_object()) continue;
-      if (!LayersCollide(a.area->game_object().layer(), b.area->game_object().layer())) continue;
+  std::sort(sweep_.begin(), sweep_.end(), [](const SweepItem& a, const SweepItem& b) {
+    return a.lo != b.lo ? a.lo < b.lo : a.index < b.index;
+  });
+  pairs_.clear();
+  for (std::size_t i = 0; i < n; ++i) {
+    const SweepItem& sa = sweep_[i];
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const SweepItem& sb = sweep_[j];
+      if (sb.lo > sa.hi) break;
+      if (sa.other_lo > sb.other_hi || sb.other_lo > sa.other_hi) continue;
+      const Entry& a = entries_[sa.index];
+      const Entry& b = entries_[sb.index];
+      if (a.object == b.object) continue;
+      if ((a.mask & b.layer_bit) == 0) continue;
       // Exact test on the cached shapes (the boxes already overlap).
       if (a.circle && b.circle) {
         if (!CircleCircle(a.center, a.radius, b.center, b.radius)) continue;
@@ -154,13 +164,30 @@ void Physics::Step(World& /*world*/) {
         const Entry& round = a.circle ? a : b;
         if (!BoxCircle(box.box, round.center, round.radius)) continue;
       }
-      const bool a_first = a.id < b.id;
-      const Entry& lo = a_first ? a : b;
-      const Entry& hi = a_first ? b : a;
-      current_.push_back({lo.id, hi.id, lo.area, hi.area});
+      pairs_.push_back(sa.index < sb.index ? std::pair{sa.index, sb.index}
+                                           : std::pair{sb.index, sa.index});
     }
   }
-  std::sort(current_.begin(), current_.end());
+
+  // Pairs in (lower, higher) creation order without a comparison sort:
+  // bucket by the lower side, then order each (short) bucket.
+  bucket_start_.assign(n + 1, 0);
+  for (const auto& [lo, hi] : pairs_) ++bucket_start_[lo + 1];
+  for (std::size_t i = 0; i < n; ++i) bucket_start_[i + 1] += bucket_start_[i];
+  partners_.resize(pairs_.size());
+  bucket_fill_.assign(bucket_start_.begin(), bucket_start_.end() - 1);
+  for (const auto& [lo, hi] : pairs_) partners_[bucket_fill_[lo]++] = hi;
+  current_.clear();
+  for (std::size_t lo = 0; lo < n; ++lo) {
+    const auto first = partners_.begin() + bucket_start_[lo];
+    const auto last = partners_.begin() + bucket_start_[lo + 1];
+    std::sort(first, last);
+    for (auto it = first; it != last; ++it) {
+      const Entry& a = entries_[lo];
+      const Entry& b = entries_[*it];
+      current_.push_back({a.id, b.id, a.area, b.area});
+    }
+  }
 
   // Diff with the last step, in pair order: begin / stay / end. Handlers
   // may not free areas (destruction waits for the end of the frame), so

@@ -17,6 +17,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -118,16 +119,28 @@ class Physics : public WorldSystem {
   std::vector<Contact> contacts_;  // sorted
   std::vector<TriggerArea*> areas_;  // creation order
   // Scratch kept between steps to avoid reallocating.
-  struct Entry {
-    float lo, hi;  // extent along the sweep axis
+  struct Entry {  // one per area taking part, creation order
     Aabb box;
     bool circle;
     Vec2 center;
     float radius;
     TriggerArea* area;
+    const GameObject* object;
     std::uint64_t id;
+    std::uint32_t layer_bit;  // 1 << layer
+    std::uint32_t mask;       // the layers this one meets
+  };
+  struct SweepItem {  // what the sweep reads, small so that sorting is cheap
+    float lo, hi;              // extent along the sweep axis
+    float other_lo, other_hi;  // and across it
+    std::uint32_t index;       // into entries_
   };
   std::vector<Entry> entries_;
+  std::vector<SweepItem> sweep_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_;  // (lower, higher) entry
+  std::vector<std::size_t> bucket_start_;
+  std::vector<std::size_t> bucket_fill_;
+  std::vector<std::uint32_t> partners_;
   std::vector<Contact> current_;
   std::vector<Contact> previous_;
 };
