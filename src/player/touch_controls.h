@@ -2,7 +2,9 @@
 // Shows the on-screen controls (the joystick, the direction buttons) once the
 // player touches the screen. The scene keeps them inactive, so a game played
 // with keys and the mouse never shows them; the first finger on the screen
-// activates every object in `controls`, and from then on they stay.
+// activates every object in `controls`, and from then on they stay. The
+// player's "touch_controls" setting (core/settings.h) can instead show them
+// always or never.
 #include <vector>
 
 #include "platform/content/binding.h"
@@ -18,6 +20,8 @@ class TouchControls : public Component {
 
   // Activates the controls now (also bound, for a settings button).
   void Show();
+  // Deactivates them again.
+  void Hide();
 
   static void Bind(Binding<TouchControls>& b) {
     b.Field("controls", &TouchControls::controls);

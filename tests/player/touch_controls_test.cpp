@@ -281,5 +281,26 @@ TEST_F(TouchControlsTest, ControlsAppearAtTheFirstTouchOnly) {
   EXPECT_TRUE(shower->shown);
 }
 
+TEST_F(TouchControlsTest, TheTouchControlsSettingShowsThemAlwaysNeverOrAtTheFirstTouch) {
+  GameObject* joystick = world.CreateObject("Joystick");
+  joystick->SetActive(false);
+  auto* shower = world.CreateObject("TouchControls")->AddComponent<TouchControls>();
+  shower->controls.emplace_back(joystick);
+  world.store().SetInt("touch_controls", 2);  // never
+  StepWith({{PointerPhase::down, {100, 100}, true}});
+  EXPECT_FALSE(joystick->active_self()) << "never: not even at a touch";
+  world.store().SetInt("touch_controls", 1);  // always
+  Step();
+  EXPECT_TRUE(joystick->active_self()) << "always: without a touch";
+  world.store().SetInt("touch_controls", 2);
+  Step();
+  EXPECT_FALSE(joystick->active_self()) << "switched to never while shown: hidden again";
+  world.store().SetInt("touch_controls", 0);  // auto
+  Step();
+  EXPECT_FALSE(joystick->active_self());
+  StepWith({{PointerPhase::down, {100, 100}, true}});
+  EXPECT_TRUE(joystick->active_self()) << "auto: at the first touch";
+}
+
 }  // namespace
 }  // namespace kestrin

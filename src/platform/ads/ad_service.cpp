@@ -405,7 +405,10 @@ void AdService::WorkerLoop() {
       } else {
         auto earliest = std::min_element(jobs_.begin(), jobs_.end(),
                                          [](const Job& a, const Job& b) { return a.due < b.due; });
-        wake_.wait_until(lock, earliest->due);
+        // A copy: the wait reads the time again after waking, when the
+        // frame loop may have changed the job list under the unlocked mutex.
+        const auto due = earliest->due;
+        wake_.wait_until(lock, due);
       }
       continue;
     }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/audio/audio_source.h"
+#include "platform/app/frame_pacer.h"
 #include "platform/app/input_script.h"
 #include "platform/core/log.h"
 #include "platform/app/platform_components.h"
@@ -36,28 +37,12 @@ void RunFrames(World& world, Backend& backend, const Options& options,
                const std::vector<ScriptedInput>& script) {
   std::size_t cursor = 0;
   const float logic_step = World::kDefaultFrameTime;
-  // Real time: run as many logic frames as the wall clock calls for, each
-  // with the same 1/60 s, and present once per display refresh. After a
-  // stall (a debugger, a suspended phone) at most kMaxCatchUp frames run
-  // before the next picture; the rest of the backlog is dropped so the game
-  // slows down instead of freezing to catch up.
-  constexpr int kMaxCatchUp = 5;
-  double previous = backend.Now();
-  double owed = 0.0;
+  // Real time: as many logic frames as the wall clock calls for (FramePacer,
+  // catch-up bounded there), each with the same 1/60 s; one picture after them.
+  FramePacer pacer(logic_step, backend.Now());
+  backend.Sync(world);
   while (options.frames < 0 || static_cast<long long>(world.frame_count()) < options.frames) {
-    int to_run = 1;
-    if (backend.realtime()) {
-      const double now = backend.Now();
-      owed += now - previous;
-      previous = now;
-      to_run = static_cast<int>(owed / logic_step);
-      if (to_run > kMaxCatchUp) {
-        to_run = kMaxCatchUp;
-        owed = 0.0;
-      } else {
-        owed -= to_run * static_cast<double>(logic_step);
-      }
-    }
+    const int to_run = backend.realtime() ? pacer.FramesDue(backend.Now()) : 1;
     for (int i = 0; i < to_run; ++i) {
       world.input().BeginFrame();
       if (!backend.PumpEvents(world.input())) return;
@@ -73,6 +58,7 @@ void RunFrames(World& world, Backend& backend, const Options& options,
         break;
       }
     }
+    backend.Sync(world);
     if (backend.realtime() || !options.screenshot_file.empty()) backend.Draw(world);
     backend.Present();
   }

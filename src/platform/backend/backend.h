@@ -17,6 +17,10 @@ class Backend {
   // Reads pending events into `input` (after input.BeginFrame()). Returns
   // false when the player closed the window.
   virtual bool PumpEvents(Input& input) = 0;
+  // Applies the player's settings kept in the world's store (core/settings.h)
+  // and stores what the player changed through the window itself (F11).
+  // Called before the first frame and before every picture.
+  virtual void Sync(World&) {}
   // Draws the world as it stands after a frame.
   virtual void Draw(const World& world) = 0;
   // Shows what was drawn (waits for vsync on a real window).

@@ -1,5 +1,7 @@
 #include "platform/makers/sound_synth.h"
 
+#include <set>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -485,7 +487,13 @@ std::optional<AudioClip> MakeEffect(const Effect& e, std::vector<std::string>& e
 
 // Channels repeat to the longest one's length, so each must fit it a whole
 // number of times.
+std::set<std::string>& MusicNames() {
+  static std::set<std::string> names;
+  return names;
+}
+
 std::optional<AudioClip> MakeMusic(const Music& m, std::vector<std::string>& errors) {
+  MusicNames().insert(m.name);
   std::size_t longest = 0;
   for (const Channel& ch : m.channels) longest = std::max(longest, ch.steps.size());
   if (longest == 0) {
@@ -528,6 +536,8 @@ double SoundSynth::NoteFrequency(const std::string& name) {
   const int midi = 12 * (octave + 1) + semitone;
   return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
 }
+
+bool SoundSynth::IsMusic(const std::string& clip_name) { return MusicNames().count(clip_name) > 0; }
 
 std::vector<AudioClip> SoundSynth::Read(const std::vector<Source>& sources, std::vector<std::string>& errors) {
   Parsed parsed;

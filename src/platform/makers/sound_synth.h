@@ -34,6 +34,9 @@ class SoundSynth {
   static std::vector<AudioClip> Read(const std::vector<Source>& sources,
                                      std::vector<std::string>& errors);
 
+  // True for a clip made from a "music" block (it follows the music volume).
+  static bool IsMusic(const std::string& clip_name);
+
   // "A4" -> 440 Hz; "C#3", "Eb5" likewise. Negative when not a note name.
   static double NoteFrequency(const std::string& name);
 };

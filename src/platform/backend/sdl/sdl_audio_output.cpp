@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+
+#include "platform/makers/sound_synth.h"
 #include <cstdio>
 #include <cstring>
 
@@ -15,7 +17,14 @@
 namespace kestrin {
 namespace {
 
-constexpr int kRate = 44100;
+// 48 kHz is what sound servers (PipeWire, PulseAudio) and most hardware run
+// at, so nothing resamples our mix on its way out; the clips (made at
+// 44.1 kHz) are converted once, at first play. 512 sample frames is 10.7 ms
+// a buffer: low enough that a shot is heard with its flash, and safe from
+// gaps because the mix runs on SDL's audio thread, not on the frame loop,
+// and only adds up ready-made samples.
+constexpr int kRate = 48000;
+constexpr int kBufferFrames = 512;
 constexpr int kChannels = 32;
 constexpr int kMusicChannel = 0;
 
@@ -58,7 +67,7 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string& reason) {
   }
   // No format changes allowed: SDL converts to the hardware, so our chunks
   // always match what the mixer expects.
-  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
     reason = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
@@ -67,6 +76,8 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string& reason) {
   Mix_AllocateChannels(kChannels);
   Mix_ReserveChannels(1);  // channel 0: music
   out->generation_.assign(kChannels, 0);
+  out->volume_.assign(kChannels, 1.0f);
+  out->music_.assign(kChannels, false);
   return out;
 }
 
@@ -106,7 +117,10 @@ int SdlAudioOutput::Play(const AudioClip& clip, bool loop, float volume) {
   if (!chunk) return -1;
   const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
   if (channel < 0 || channel >= kChannels) return -1;  // every channel busy
-  Mix_Volume(channel, MixVolume(volume));
+  volume_[channel] = volume;
+  music_[channel] = SoundSynth::IsMusic(clip.name);
+  Apply(channel);
+  if (paused_) Mix_Pause(channel);
   generation_[channel] = next_generation_++;
   // The handle names the play, not just the channel: a later sound on the
   // same channel is not stopped by an old handle.
@@ -125,7 +139,32 @@ void SdlAudioOutput::PlayMusic(const AudioClip& clip, float volume) {
   Mix_HaltChannel(kMusicChannel);
   if (!chunk) return;
   Mix_PlayChannel(kMusicChannel, chunk, -1);
-  Mix_Volume(kMusicChannel, MixVolume(volume));
+  volume_[kMusicChannel] = volume;
+  music_[kMusicChannel] = true;
+  Apply(kMusicChannel);
+  if (paused_) Mix_Pause(kMusicChannel);
+}
+
+void SdlAudioOutput::Apply(int channel) {
+  const float gain = music_[channel] ? music_gain_ : effects_gain_;
+  Mix_Volume(channel, MixVolume(volume_[channel] * gain));
+}
+
+void SdlAudioOutput::SetGains(float music, float effects) {
+  if (music == music_gain_ && effects == effects_gain_) return;
+  music_gain_ = music;
+  effects_gain_ = effects;
+  for (int c = 0; c < kChannels; ++c) Apply(c);
+}
+
+void SdlAudioOutput::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
 }
 
 }  // namespace kestrin

@@ -1,6 +1,6 @@
 #pragma once
 // Sound through SDL_mixer. Clips are converted once to the device's format
-// (opened as 44100 Hz, 16-bit stereo, exactly, so SDL converts for odd
+// (opened as 48000 Hz, 16-bit stereo, exactly, so SDL converts for odd
 // hardware) and kept for the whole run, as Mix_QuickLoad_RAW needs. Channel
 // 0 is kept for the music; effects share the rest.
 #include <map>
@@ -23,6 +23,10 @@ class SdlAudioOutput : public AudioOutput {
   int Play(const AudioClip& clip, bool loop, float volume) override;
   void Stop(int handle) override;
   void PlayMusic(const AudioClip& clip, float volume) override;
+  // The settings' loudness factors, applied to what plays now and later.
+  void SetGains(float music, float effects);
+  // Pauses every channel (the window lost the focus), or resumes them.
+  void SetPaused(bool paused);
 
  private:
   SdlAudioOutput() = default;
@@ -33,7 +37,14 @@ class SdlAudioOutput : public AudioOutput {
   Mix_Chunk* ChunkFor(const AudioClip& clip);
 
   std::map<const AudioClip*, std::unique_ptr<Chunk>> chunks_;
+  void Apply(int channel);
+
   std::vector<long long> generation_;  // per channel: which play is on it
+  std::vector<float> volume_;          // per channel: the play's own volume
+  std::vector<bool> music_;            // per channel: a music clip
+  float music_gain_ = 1.0f;
+  float effects_gain_ = 1.0f;
+  bool paused_ = false;
   long long next_generation_ = 1;
 };
 

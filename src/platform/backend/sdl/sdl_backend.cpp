@@ -3,11 +3,15 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/backend/sdl/sdl_audio_output.h"
+#include "platform/backend/window_fit.h"
 #include "platform/core/log.h"
+#include "platform/core/settings.h"
 #include "platform/draw/png_writer.h"
 #include "platform/core/world.h"
 
@@ -127,21 +131,13 @@ double SdlBackend::Now() const {
   return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-SdlBackend::Box SdlBackend::PictureBox() const {
+PictureBox SdlBackend::Box() const {
   int ow = 0;
   int oh = 0;
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
   const int cw = canvas_.width() > 0 ? canvas_.width() : kDefaultWidth;
   const int ch = canvas_.height() > 0 ? canvas_.height() : kDefaultHeight;
-  if (ow <= 0 || oh <= 0) return {0, 0, cw, ch};
-  // Largest size with the picture's aspect that fits; bars fill the rest.
-  int w = ow;
-  int h = static_cast<int>(static_cast<long long>(ow) * ch / cw);
-  if (h > oh) {
-    h = oh;
-    w = static_cast<int>(static_cast<long long>(oh) * cw / ch);
-  }
-  return {(ow - w) / 2, (oh - h) / 2, std::max(1, w), std::max(1, h)};
+  return FitPicture(cw, ch, ow, oh);
 }
 
 Vec2 SdlBackend::ToScreen(float window_x, float window_y) const {
@@ -151,15 +147,53 @@ Vec2 SdlBackend::ToScreen(float window_x, float window_y) const {
   int oh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
   SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-  // Window points to output pixels (they differ on high-density screens).
-  const float px = window_x * static_cast<float>(ow) / static_cast<float>(std::max(1, ww));
-  const float py = window_y * static_cast<float>(oh) / static_cast<float>(std::max(1, wh));
-  const Box box = PictureBox();
-  const float cw = static_cast<float>(world_w_ > 0 ? world_w_ : kDefaultWidth);
-  const float ch = static_cast<float>(world_h_ > 0 ? world_h_ : kDefaultHeight);
-  const float x = (px - static_cast<float>(box.x)) * cw / static_cast<float>(box.w);
-  const float y = (py - static_cast<float>(box.y)) * ch / static_cast<float>(box.h);
-  return {x, ch - y};
+  const int cw = world_w_ > 0 ? world_w_ : kDefaultWidth;
+  const int ch = world_h_ > 0 ? world_h_ : kDefaultHeight;
+  return WindowToScreen({window_x, window_y}, ww, wh, ow, oh, cw, ch);
+}
+
+void SdlBackend::Sync(World& world) {
+  KeyValueStore& store = world.store();
+  Settings settings = Settings::Load(store);
+  if (fullscreen_changed_) {
+    fullscreen_changed_ = false;
+    settings.fullscreen = fullscreen_;
+    settings.Save(store);
+  } else if (settings.fullscreen != fullscreen_) {
+    SetFullscreen(settings.fullscreen);
+  }
+  if (audio_) audio_->SetGains(settings.music_gain(), settings.effects_gain());
+  if (screenshot_requested_) {
+    screenshot_requested_ = false;
+    SaveScreenshot(world);
+  }
+}
+
+void SdlBackend::SaveScreenshot(World& world) {
+  // Into the user's data folder (beside the saved scores), named by the time.
+  std::filesystem::path folder = world.store().file().parent_path();
+  if (folder.empty()) folder = ".";
+  char name[64];
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  std::strftime(name, sizeof name, "kestrin-%Y%m%d-%H%M%S", &local);
+  std::filesystem::path path = folder / (std::string(name) + ".png");
+  for (int n = 2; std::filesystem::exists(path); ++n) {
+    path = folder / (std::string(name) + "-" + std::to_string(n) + ".png");
+  }
+  if (canvas_.WritePng(path.string())) Log::Write("Screenshot saved to " + path.string());
+}
+
+void SdlBackend::SetFullscreen(bool on) {
+  // Full screen at the desktop's resolution (no mode change): the picture
+  // is fitted into it like into any window. The player's choice holds; the
+  // scenes' request for a 450 x 800 window sets the picture's size only.
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Write(std::string("Cannot switch full screen: ") + SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
 }
 
 bool SdlBackend::PumpEvents(Input& input) {
@@ -168,7 +202,28 @@ bool SdlBackend::PumpEvents(Input& input) {
     switch (e.type) {
       case SDL_QUIT:
         return false;
+      case SDL_APP_WILLENTERBACKGROUND:  // a phone: another app came to the front
+        if (audio_) audio_->SetPaused(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        if (audio_) audio_->SetPaused(false);
+        break;
       case SDL_KEYDOWN:
+        // F11 and Alt+Return switch between the window and full screen;
+        // the game does not see them.
+        if (e.key.keysym.sym == SDLK_F11 ||
+            ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+             (e.key.keysym.mod & KMOD_ALT))) {
+          if (!e.key.repeat) {
+            SetFullscreen(!fullscreen_);
+            fullscreen_changed_ = true;
+          }
+          break;
+        }
+        if (e.key.keysym.sym == SDLK_F12) {
+          if (!e.key.repeat) screenshot_requested_ = true;
+          break;
+        }
         if (!e.key.repeat) {
           if (const Key k = KeyOf(e.key.keysym.sym); k != Key::None) input.Press(k);
         }
@@ -177,8 +232,14 @@ bool SdlBackend::PumpEvents(Input& input) {
         if (const Key k = KeyOf(e.key.keysym.sym); k != Key::None) input.Release(k);
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+          if (audio_) audio_->SetPaused(false);
+        }
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && audio_) audio_->SetPaused(true);
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          // Keys let go while another window had the focus never come up here.
+          // The sound stops until the window is back. Keys let go while
+          // another window had the focus never come up here.
+          if (audio_) audio_->SetPaused(true);
           input.ReleaseAll();
           if (mouse_down_) input.Pointer(PointerPhase::up, input.pointer_position());
           for (const auto& [id, pointer] : fingers_) input.Pointer(PointerPhase::up, input.pointer_position(), true, pointer);
@@ -240,10 +301,6 @@ bool SdlBackend::PumpEvents(Input& input) {
 void SdlBackend::Draw(const World& world) {
   world_w_ = world.screen_width();
   world_h_ = world.screen_height();
-  if (world.fullscreen() != fullscreen_) {
-    fullscreen_ = world.fullscreen();
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  }
   if (!canvas_.Draw(world)) return;
   if (!texture_ || texture_w_ != canvas_.width() || texture_h_ != canvas_.height()) {
     if (texture_) SDL_DestroyTexture(texture_);
@@ -257,7 +314,7 @@ void SdlBackend::Draw(const World& world) {
   SDL_UpdateTexture(texture_, nullptr, canvas_.pixels(), canvas_.pitch());
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  const Box box = PictureBox();
+  const PictureBox box = Box();
   const SDL_Rect dst{box.x, box.y, box.w, box.h};
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
 }
@@ -278,7 +335,7 @@ bool SdlBackend::Screenshot(const World& world, const std::string& path) {
   // Read the picture back from the window when it shows it pixel for pixel,
   // so the file is what the player saw; a resized window shows a scaled
   // picture, and then the canvas itself is written.
-  const Box box = PictureBox();
+  const PictureBox box = Box();
   if (box.w == canvas_.width() && box.h == canvas_.height() && texture_) {
     Draw(world);  // the back buffer after a present is undefined: draw again
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(box.w) * box.h * 4);

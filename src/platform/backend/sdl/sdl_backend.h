@@ -2,7 +2,9 @@
 // The real window: a portrait window at the game's screen size (450 x 800),
 // resizable, the picture scaled to fit with its aspect kept (black bars),
 // nearest-neighbour so pixel art stays crisp, presented at the display's
-// rate. The keyboard, the mouse (as one finger) and touch feed the input;
+// rate. F11 and Alt+Return switch to full screen and back (kept as the
+// "fullscreen" setting); F12 saves a screenshot. The player's volumes apply
+// at once; losing the focus pauses the sound. The keyboard, the mouse (as one finger) and touch feed the input;
 // sound goes through SDL_mixer when there is a sound device.
 //
 // Frames are drawn into the same software canvas as headless runs, then
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/window_fit.h"
 #include "platform/draw/software_canvas.h"
 
 struct SDL_Window;
@@ -29,19 +32,22 @@ class SdlBackend : public Backend {
   ~SdlBackend() override;
 
   bool PumpEvents(Input& input) override;
+  void Sync(World& world) override;
   void Draw(const World& world) override;
   void Present() override;
   bool Screenshot(const World& world, const std::string& path) override;
   bool realtime() const override { return true; }
   double Now() const override;
+  // Full screen (the desktop's resolution) or the window.
+  void SetFullscreen(bool on);
+  bool fullscreen() const { return fullscreen_; }
 
  private:
   SdlBackend() = default;
-  // The letterboxed place of the picture in the window's output pixels.
-  struct Box {
-    int x, y, w, h;
-  };
-  Box PictureBox() const;
+  // The place of the picture in the window's output pixels (window_fit.h).
+  PictureBox Box() const;
+  // F12: the last picture as a PNG in the user's data folder, logged.
+  void SaveScreenshot(World& world);
   // A window point (SDL's window coordinates) to screen pixels of the game,
   // origin bottom left.
   Vec2 ToScreen(float window_x, float window_y) const;
@@ -56,6 +62,8 @@ class SdlBackend : public Backend {
   int world_w_ = 0;
   int world_h_ = 0;
   bool fullscreen_ = false;
+  bool fullscreen_changed_ = false;   // by F11 / Alt+Return, not yet stored
+  bool screenshot_requested_ = false;  // F12
   bool mouse_down_ = false;     // the mouse is pointer 0 while no finger is down
   std::map<long long, int> fingers_;  // SDL finger id -> its pointer number
   double last_present_ = 0.0;

@@ -1,0 +1,85 @@
+// The player's settings in the key-value store: defaults, values out of
+// range, what a save writes, and that they survive a new run.
+#include "platform/core/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kestrin {
+namespace {
+
+TEST(SettingsTest, MissingKeysReadAsDefaults) {
+  KeyValueStore store;
+  const Settings s = Settings::Load(store);
+  EXPECT_EQ(s, Settings{});
+  EXPECT_EQ(s.music_volume, 100);
+  EXPECT_FALSE(s.mute);
+  EXPECT_FALSE(s.fullscreen);
+  EXPECT_EQ(s.touch_controls, TouchControlsMode::automatic);
+}
+
+TEST(SettingsTest, ValuesOutOfRangeReadAsTheNearestAllowedOne) {
+  struct Case {
+    const char* key;
+    int stored;
+    int read;
+  };
+  const Case cases[] = {
+      {"music_volume", -5, 0},   {"music_volume", 250, 100}, {"effects_volume", 40, 40},
+      {"mute", 7, 1},            {"fullscreen", -1, 0},      {"touch_controls", 2, 2},
+      {"touch_controls", 9, 2},  {"touch_controls", -3, 0},
+  };
+  for (const Case& c : cases) {
+    KeyValueStore store;
+    store.SetInt(c.key, c.stored);
+    const Settings s = Settings::Load(store);
+    const std::string key = c.key;
+    const int read = key == "music_volume"     ? s.music_volume
+                     : key == "effects_volume" ? s.effects_volume
+                     : key == "mute"           ? int(s.mute)
+                     : key == "fullscreen"     ? int(s.fullscreen)
+                                               : int(s.touch_controls);
+    EXPECT_EQ(read, c.read) << c.key << " = " << c.stored;
+  }
+}
+
+TEST(SettingsTest, SaveWritesOnlyWhatChangedAndTheValuesSurviveANewRun) {
+  const auto dir = std::filesystem::temp_directory_path() / "kestrin-settings-test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const auto file = dir / "kestrin-save.json";
+  {
+    KeyValueStore store(file);
+    store.SetInt("highscore", 1234);
+    Settings s = Settings::Load(store);
+    s.Save(store);
+    EXPECT_FALSE(store.HasKey("mute")) << "nothing changed, nothing written";
+    s.music_volume = 30;
+    s.mute = true;
+    s.touch_controls = TouchControlsMode::never;
+    s.Save(store);
+  }
+  KeyValueStore again(file);
+  const Settings s = Settings::Load(again);
+  EXPECT_EQ(s.music_volume, 30);
+  EXPECT_TRUE(s.mute);
+  EXPECT_EQ(s.touch_controls, TouchControlsMode::never);
+  EXPECT_EQ(s.effects_volume, 100);
+  EXPECT_EQ(again.GetInt("highscore"), 1234) << "the settings share the store with the scores";
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SettingsTest, MuteSilencesBothAndVolumesFollowASquaredCurve) {
+  Settings s;
+  s.music_volume = 50;
+  s.effects_volume = 100;
+  EXPECT_FLOAT_EQ(s.music_gain(), 0.25f);
+  EXPECT_FLOAT_EQ(s.effects_gain(), 1.0f);
+  s.mute = true;
+  EXPECT_FLOAT_EQ(s.music_gain(), 0.0f);
+  EXPECT_FLOAT_EQ(s.effects_gain(), 0.0f);
+}
+
+}  // namespace
+}  // namespace kestrin
