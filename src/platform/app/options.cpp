@@ -27,86 +27,110 @@ const char* UsageText() {
          "  --help              show this text\n";
 }
 
+namespace {
+
+// How an option's value is read: each reader stores the value into the
+// options or returns the one-line complaint shown to the player.
+using Reader = std::string (*)(const std::string& flag, const std::string& v, Options& o);
+
+template <typename T>
+bool ReadNumber(const std::string& v, T& out) {
+  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  return ec == std::errc() && p == v.data() + v.size();
+}
+
+std::string ReadFrames(const std::string&, const std::string& v, Options& o) {
+  long long n = 0;
+  if (!ReadNumber(v, n) || n < 0) return "--frames expects a whole number of frames, not '" + v + "'";
+  o.frames = n;
+  return {};
+}
+
+std::string ReadFrameTime(const std::string&, const std::string& v, Options& o) {
+  float s = 0.0f;
+  if (!ReadNumber(v, s) || !(s > 0.0f) || s > 1.0f)
+    return "--frame-time expects seconds between 0 and 1, not '" + v + "'";
+  o.frame_time = s;
+  return {};
+}
+
+std::string ReadSeed(const std::string&, const std::string& v, Options& o) {
+  std::uint64_t s = 0;
+  if (!ReadNumber(v, s)) return "--seed expects a whole number, not '" + v + "'";
+  o.seed = s;
+  return {};
+}
+
+// The advertising stand-in's settings: seconds up to an hour, or chances.
+template <float AdSettings::*Field, bool Chance>
+std::string ReadAdSetting(const std::string& flag, const std::string& v, Options& o) {
+  float f = 0.0f;
+  const bool ok = ReadNumber(v, f) && std::isfinite(f) && f >= 0.0f && (Chance ? f <= 1.0f : f <= 3600.0f);
+  if (!ok)
+    return flag + (Chance ? " expects a chance between 0 and 1, not '" : " expects seconds between 0 and 3600, not '") +
+           v + "'";
+  o.ads.*Field = f;
+  return {};
+}
+
+template <std::string Options::*Field>
+std::string ReadText(const std::string&, const std::string& v, Options& o) {
+  o.*Field = v;
+  return {};
+}
+
+// One row per option. A row with a switch sets it and takes no value; a row
+// with a reader takes the next argument as its value.
+struct OptionRow {
+  const char* flag;
+  bool Options::*on;
+  Reader read;
+};
+
+const OptionRow kOptionRows[] = {
+    {"--headless", &Options::headless, nullptr},
+    {"--validate", &Options::validate, nullptr},
+    {"--help", &Options::help, nullptr},
+    {"-h", &Options::help, nullptr},
+    {"--frames", nullptr, ReadFrames},
+    {"--frame-time", nullptr, ReadFrameTime},
+    {"--seed", nullptr, ReadSeed},
+    {"--ad-latency", nullptr, ReadAdSetting<&AdSettings::latency, false>},
+    {"--ad-fill", nullptr, ReadAdSetting<&AdSettings::fill, true>},
+    {"--ad-show-failure", nullptr, ReadAdSetting<&AdSettings::show_failure, true>},
+    {"--ad-length", nullptr, ReadAdSetting<&AdSettings::rewarded_seconds, false>},
+    {"--ad-close-after", nullptr, ReadAdSetting<&AdSettings::close_after, false>},
+    {"--data-dir", nullptr, ReadText<&Options::data_dir>},
+    {"--content", nullptr, ReadText<&Options::content_dir>},
+    {"--scene", nullptr, ReadText<&Options::scene>},
+    {"--input", nullptr, ReadText<&Options::input_file>},
+    {"--dump", nullptr, ReadText<&Options::dump_file>},
+    {"--screenshot", nullptr, ReadText<&Options::screenshot_file>},
+};
+
+}  // namespace
+
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size() || args[i + 1].empty()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--validate") {
-      o.validate = true;
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--frames") {
-      if (!value(v)) return std::nullopt;
-      long long n = 0;
-      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (ec != std::errc() || p != v.data() + v.size() || n < 0) {
-        error = "--frames expects a whole number of frames, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.frames = n;
-    } else if (a == "--frame-time") {
-      if (!value(v)) return std::nullopt;
-      float s = 0.0f;
-      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
-      if (ec != std::errc() || p != v.data() + v.size() || !(s > 0.0f) || s > 1.0f) {
-        error = "--frame-time expects seconds between 0 and 1, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.frame_time = s;
-    } else if (a == "--seed") {
-      if (!value(v)) return std::nullopt;
-      std::uint64_t s = 0;
-      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), s);
-      if (ec != std::errc() || p != v.data() + v.size()) {
-        error = "--seed expects a whole number, not '" + v + "'";
-        return std::nullopt;
-      }
-      o.seed = s;
-    } else if (a == "--ad-latency" || a == "--ad-fill" || a == "--ad-show-failure" ||
-               a == "--ad-length" || a == "--ad-close-after") {
-      if (!value(v)) return std::nullopt;
-      float f = 0.0f;
-      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), f);
-      const bool chance = a == "--ad-fill" || a == "--ad-show-failure";
-      const bool ok = ec == std::errc() && p == v.data() + v.size() && std::isfinite(f) && f >= 0.0f &&
-                      (!chance || f <= 1.0f) && (chance || f <= 3600.0f);
-      if (!ok) {
-        error = a + (chance ? " expects a chance between 0 and 1, not '"
-                            : " expects seconds between 0 and 3600, not '") + v + "'";
-        return std::nullopt;
-      }
-      if (a == "--ad-latency") o.ads.latency = f;
-      if (a == "--ad-fill") o.ads.fill = f;
-      if (a == "--ad-show-failure") o.ads.show_failure = f;
-      if (a == "--ad-length") o.ads.rewarded_seconds = f;
-      if (a == "--ad-close-after") o.ads.close_after = f;
-    } else if (a == "--data-dir") {
-      if (!value(o.data_dir)) return std::nullopt;
-    } else if (a == "--content") {
-      if (!value(o.content_dir)) return std::nullopt;
-    } else if (a == "--scene") {
-      if (!value(o.scene)) return std::nullopt;
-    } else if (a == "--input") {
-      if (!value(o.input_file)) return std::nullopt;
-    } else if (a == "--dump") {
-      if (!value(o.dump_file)) return std::nullopt;
-    } else if (a == "--screenshot") {
-      if (!value(o.screenshot_file)) return std::nullopt;
-    } else {
+    const OptionRow* row = nullptr;
+    for (const OptionRow& r : kOptionRows)
+      if (a == r.flag) row = &r;
+    if (!row) {
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;
     }
+    if (row->on) {
+      o.*(row->on) = true;
+      continue;
+    }
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+      error = a + " needs a value";
+      return std::nullopt;
+    }
+    error = row->read(a, args[++i], o);
+    if (!error.empty()) return std::nullopt;
   }
   return o;
 }
