@@ -12,24 +12,29 @@ void ChainReactor::Bind(Binding<ChainReactor>& b) { b.State("sa", &ChainReactor:
 
 void ChainReactor::OnCreate() { sa = GetComponent<ScoreAdder>(); }
 
-void ChainReactor::OnDestroy() {
-  if (!sa || !sa->is_destroyed_by_player) return;
-  // The root is already marked as going down; walk by the active flags
-  // alone so that it counts among its own parts.
+void DestroyGroundParts(GameObject& root, const ScoreAdder& credit, bool scored_parts_only) {
   std::vector<BombableObject*> parts;
-  game_object().VisitHierarchy(
+  root.VisitHierarchy(
       [&](GameObject& o) {
         for (BombableObject* part : o.GetComponents<BombableObject>()) parts.push_back(part);
       },
       /*include_inactive=*/false);
   for (BombableObject* part : parts) {
     GameObject& object = part->game_object();
-    if (auto* score = object.GetComponent<ScoreAdder>()) {
+    auto* score = object.GetComponent<ScoreAdder>();
+    if (score) {
       score->is_destroyed_by_player = true;
-      score->destructor = sa->destructor;
+      score->destructor = credit.destructor;
+    } else if (scored_parts_only) {
+      continue;
     }
-    world().Destroy(&object);
+    root.world().Destroy(&object);
   }
+}
+
+void ChainReactor::OnDestroy() {
+  if (!sa || !sa->is_destroyed_by_player) return;
+  DestroyGroundParts(game_object(), *sa, /*scored_parts_only=*/false);
 }
 
 }  // namespace kestrin

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "combat/bombable_object.h"
+#include "combat/chain_reactor.h"
 #include "enemies/ai_utility.h"
 #include "enemies/ilmar_vastrel_corpse_ai.h"
 #include "flow/score_adder.h"
@@ -82,23 +82,8 @@ void IlmarVastrelAI::MoveMyAss() { set_position(position() + movement_vector); }
 
 void IlmarVastrelAI::OnDestroy() {
   if (!sa || !sa->is_destroyed_by_player) return;
-  // This object is already going down; walk by the active flags alone so
-  // that its own ground target counts among the parts.
-  std::vector<BombableObject*> parts;
-  game_object().VisitHierarchy(
-      [&](GameObject& o) {
-        for (BombableObject* part : o.GetComponents<BombableObject>()) parts.push_back(part);
-      },
-      /*include_inactive=*/false);
-  for (BombableObject* part : parts) {
-    GameObject& object = part->game_object();
-    auto* score = object.GetComponent<ScoreAdder>();
-    if (!score) continue;
-    score->is_destroyed_by_player = true;
-    // The parts score for the player who brought the mothership down.
-    score->destructor = sa->destructor;
-    world().Destroy(&object);
-  }
+  // The parts score for the player who brought the mothership down.
+  DestroyGroundParts(game_object(), *sa, /*scored_parts_only=*/true);
   Log::Write("instantiating corpse");
   if (!corpse) return;
   GameObject* wreck = Instantiate(world(), corpse, position());

@@ -103,8 +103,12 @@ TEST_F(AdManagerTest, FirstManagerIsTheInstanceAndStartsTheSdkInOrder) {
   EXPECT_EQ(c.rewarded, 1);
   EXPECT_EQ(c.interstitials, 2);
   EXPECT_FALSE(m->debugMessageBox->active_self());
-  EXPECT_TRUE(FramesUntil([&] { return m->rewardedAd && m->rewardedAd->IsLoaded() && m->interstitial_ad->IsLoaded(); }));
-  EXPECT_TRUE(Logged("HandleRewardedAdLoaded event received"));
+  // The handles read loaded as soon as the worker finishes; the manager's handler runs on a
+  // later frame loop pass, so wait for its line as well.
+  EXPECT_TRUE(FramesUntil([&] {
+    return m->rewardedAd && m->rewardedAd->IsLoaded() && m->interstitial_ad->IsLoaded() &&
+           Logged("HandleRewardedAdLoaded event received");
+  }));
   EXPECT_EQ(m->banner->state(), AdHandle::State::loaded);
 }
 
