@@ -1,5 +1,6 @@
 #include "platform/app/runner.h"
 
+#include <unordered_map>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -29,10 +30,33 @@ std::filesystem::path DataFolder(const Options& options) {
 }
 
 void PrintErrors(const std::vector<std::string>& lines) {
-  for (const auto& line : lines) std::fprintf(stderr, "%s\n", line.c_str());
+  for (const auto& line : CapErrorsPerFile(lines, kErrorsShownPerFile)) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
 }
 
 }  // namespace
+
+std::vector<std::string> CapErrorsPerFile(const std::vector<std::string>& errors,
+                                          std::size_t per_file) {
+  std::vector<std::string> shown;
+  std::vector<std::pair<std::string, std::size_t>> counts;  // file, errors seen
+  std::unordered_map<std::string, std::size_t> index;         // file -> counts slot
+  for (const auto& line : errors) {
+    const std::string file = line.substr(0, line.find(':'));
+    auto [it, fresh] = index.try_emplace(file, counts.size());
+    if (fresh) counts.emplace_back(file, 0);
+    if (++counts[it->second].second <= per_file) shown.push_back(line);
+  }
+  for (const auto& [file, count] : counts) {
+    if (count > per_file) {
+      const std::size_t more = count - per_file;
+      shown.push_back(file + ": " + std::to_string(more) + " more error" + (more == 1 ? "" : "s") +
+                      " not shown");
+    }
+  }
+  return shown;
+}
 
 void RunFrames(World& world, Backend& backend, const Options& options,
                const std::vector<ScriptedInput>& script) {

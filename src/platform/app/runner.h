@@ -25,6 +25,13 @@ struct GameSetup {
   std::string default_content_dir;
 };
 
+// The error lines to print for `errors`: the first `per_file` of each file
+// (the text before the first ':'), then, for each file that had more, one
+// line "<file>: N more errors not shown". A huge broken file stays readable.
+std::vector<std::string> CapErrorsPerFile(const std::vector<std::string>& errors,
+                                          std::size_t per_file);
+inline constexpr std::size_t kErrorsShownPerFile = 50;
+
 int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup);
 
 // Runs the frame loop until `frames` frames have run (-1: until quit).
