@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include "platform/audio/audio_source.h"
 #include "platform/app/frame_pacer.h"
@@ -64,26 +65,13 @@ void RunFrames(World& world, Backend& backend, const Options& options,
   }
 }
 
-int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
-  std::string error;
-  auto parsed = ParseOptions(args, error);
-  if (!parsed) {
-    std::fprintf(stderr, "kestrin: %s\n", error.c_str());
-    return 2;
-  }
-  const Options& options = *parsed;
-  if (options.help) {
-    std::fputs(UsageText(), stdout);
-    return 0;
-  }
+namespace {
 
-  ComponentRegistry registry;
-  RegisterPlatformComponents(registry);
-  if (setup.register_components) setup.register_components(registry);
-
-  const std::string content_dir =
-      options.content_dir.empty() ? setup.default_content_dir : options.content_dir;
-  Content content(registry);
+// Loads the content and reports its warnings and errors. With --validate
+// that report is the whole run; otherwise errors refuse the start. Returns
+// an exit status when the run ends here.
+std::optional<int> LoadAndCheckContent(const Options& options, const GameSetup& setup,
+                                       const std::string& content_dir, Content& content) {
   std::vector<std::string> errors;
   std::vector<std::string> warnings;
   content.Load(content_dir, content_dir, errors, setup.asset_loaders);
@@ -105,23 +93,31 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
                  errors.size() == 1 ? "" : "s", content_dir.c_str());
     return 1;
   }
+  return std::nullopt;
+}
 
-  std::vector<ScriptedInput> script;
-  if (!options.input_file.empty()) {
-    std::string text;
-    if (!ReadWholeFile(options.input_file, text)) {
-      std::fprintf(stderr, "kestrin: cannot read input script %s\n", options.input_file.c_str());
-      return 2;
-    }
-    std::vector<std::string> script_errors;
-    script = ParseInputScript(text, options.input_file, script_errors);
-    if (!script_errors.empty()) {
-      std::fprintf(stderr, "kestrin: %s\n", script_errors.front().c_str());
-      return 2;
-    }
+// Reads the --input script, if one is named. False (after saying why) when
+// it cannot be read or parsed.
+bool ReadScript(const Options& options, std::vector<ScriptedInput>& script) {
+  if (options.input_file.empty()) return true;
+  std::string text;
+  if (!ReadWholeFile(options.input_file, text)) {
+    std::fprintf(stderr, "kestrin: cannot read input script %s\n", options.input_file.c_str());
+    return false;
   }
+  std::vector<std::string> script_errors;
+  script = ParseInputScript(text, options.input_file, script_errors);
+  if (!script_errors.empty()) {
+    std::fprintf(stderr, "kestrin: %s\n", script_errors.front().c_str());
+    return false;
+  }
+  return true;
+}
 
-  int first_scene = 0;
+// The scene to start in: --scene by name, else the first in the build list.
+// Returns an exit status when there is none to start.
+std::optional<int> PickFirstScene(const Options& options, const Content& content, int& first_scene) {
+  first_scene = 0;
   if (!options.scene.empty()) {
     first_scene = content.SceneIndex(options.scene);
     if (first_scene < 0) {
@@ -133,14 +129,11 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
     std::fprintf(stderr, "kestrin: the build list holds no scene\n");
     return 1;
   }
+  return std::nullopt;
+}
 
-  std::unique_ptr<Backend> backend = setup.make_backend ? setup.make_backend(options, content) : nullptr;
-  if (!backend) return 1;
-
-  AdSettings ads = options.ads;
-  ads.frame_clock = !backend->realtime();
-  AdService::Shared().Reset(ads);
-  World world;
+// Gives the world its random, store and content and loads the first scene.
+void PrepareWorld(World& world, const Options& options, Content& content, int first_scene) {
   world.set_random(std::make_unique<SeededRandom>(
       options.seed ? *options.seed
                    : static_cast<std::uint64_t>(SDL_GetPerformanceCounter())));
@@ -148,11 +141,14 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   world.set_content(&content);
   world.set_scene_provider(&content);
   world.LoadSceneNow(first_scene);
+}
 
-  RunFrames(world, *backend, options, script);
-
+// Writes what the run was asked to leave behind (--screenshot, --dump).
+// Returns the exit status: 1 when one of them could not be written.
+int WriteOutputs(const World& world, Backend& backend, const Options& options,
+                 const ComponentRegistry& registry) {
   int status = 0;
-  if (!options.screenshot_file.empty() && !backend->Screenshot(world, options.screenshot_file)) {
+  if (!options.screenshot_file.empty() && !backend.Screenshot(world, options.screenshot_file)) {
     status = 1;
   }
   if (!options.dump_file.empty()) {
@@ -163,6 +159,49 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
       status = 1;
     }
   }
+  return status;
+}
+
+}  // namespace
+
+int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
+  std::string error;
+  auto parsed = ParseOptions(args, error);
+  if (!parsed) {
+    std::fprintf(stderr, "kestrin: %s\n", error.c_str());
+    return 2;
+  }
+  const Options& options = *parsed;
+  if (options.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+
+  ComponentRegistry registry;
+  RegisterPlatformComponents(registry);
+  if (setup.register_components) setup.register_components(registry);
+
+  const std::string content_dir =
+      options.content_dir.empty() ? setup.default_content_dir : options.content_dir;
+  Content content(registry);
+  if (auto status = LoadAndCheckContent(options, setup, content_dir, content)) return *status;
+
+  std::vector<ScriptedInput> script;
+  if (!ReadScript(options, script)) return 2;
+  int first_scene = 0;
+  if (auto status = PickFirstScene(options, content, first_scene)) return *status;
+
+  std::unique_ptr<Backend> backend = setup.make_backend ? setup.make_backend(options, content) : nullptr;
+  if (!backend) return 1;
+
+  AdSettings ads = options.ads;
+  ads.frame_clock = !backend->realtime();
+  AdService::Shared().Reset(ads);
+  World world;
+  PrepareWorld(world, options, content, first_scene);
+  RunFrames(world, *backend, options, script);
+
+  const int status = WriteOutputs(world, *backend, options, registry);
   AudioSource::SetOutput(nullptr);
   AdService::Shared().Reset(AdSettings{});
   return status;

@@ -106,9 +106,17 @@ void Physics::RemoveFreedAreas() {
 }
 
 void Physics::Step(World& /*world*/) {
-  // Gather the areas that take part: enabled, on an active object. The
-  // entries stay in creation order, so an entry's index orders pairs the
-  // way their ids do.
+  const bool sweep_y = GatherEntries();
+  FindOverlaps(sweep_y);
+  OrderPairs();
+  DeliverContactChanges();
+}
+
+// Gathers the areas that take part: enabled, on an active object. The
+// entries stay in creation order, so an entry's index orders pairs the way
+// their ids do. Returns whether the centres spread wider along y than x,
+// the axis the sweep then runs along.
+bool Physics::GatherEntries() {
   entries_.clear();
   double sum_x = 0, sum_y = 0, sum_xx = 0, sum_yy = 0;
   for (TriggerArea* area : areas_) {
@@ -131,11 +139,14 @@ void Physics::Step(World& /*world*/) {
   }
   const std::size_t n = entries_.size();
   const double count = static_cast<double>(n);
-  const bool sweep_y =
-      n > 1 && (sum_yy - sum_y * sum_y / count) > (sum_xx - sum_x * sum_x / count);
+  return n > 1 && (sum_yy - sum_y * sum_y / count) > (sum_xx - sum_x * sum_x / count);
+}
 
-  // Sort-and-sweep along the wider axis on small records, ties in creation
-  // order; the other axis is tested in the sweep.
+// Sort-and-sweep along the wider axis on small records, ties in creation
+// order; the other axis is tested in the sweep. Fills pairs_ with the
+// overlapping (lower, higher) entries.
+void Physics::FindOverlaps(bool sweep_y) {
+  const std::size_t n = entries_.size();
   sweep_.clear();
   for (std::size_t i = 0; i < n; ++i) {
     const Aabb& b = entries_[i].box;
@@ -168,9 +179,12 @@ void Physics::Step(World& /*world*/) {
                                            : std::pair{sb.index, sa.index});
     }
   }
+}
 
-  // Pairs in (lower, higher) creation order without a comparison sort:
-  // bucket by the lower side, then order each (short) bucket.
+// Puts the pairs in (lower, higher) creation order without a comparison
+// sort: bucket by the lower side, then order each (short) bucket.
+void Physics::OrderPairs() {
+  const std::size_t n = entries_.size();
   bucket_start_.assign(n + 1, 0);
   for (const auto& [lo, hi] : pairs_) ++bucket_start_[lo + 1];
   for (std::size_t i = 0; i < n; ++i) bucket_start_[i + 1] += bucket_start_[i];
@@ -188,10 +202,12 @@ void Physics::Step(World& /*world*/) {
       current_.push_back({a.id, b.id, a.area, b.area});
     }
   }
+}
 
-  // Diff with the last step, in pair order: begin / stay / end. Handlers
-  // may not free areas (destruction waits for the end of the frame), so
-  // the pointers stay good throughout.
+// Diffs with the last step, in pair order: begin / stay / end. Handlers may
+// not free areas (destruction waits for the end of the frame), so the
+// pointers stay good throughout.
+void Physics::DeliverContactChanges() {
   previous_.swap(contacts_);
   contacts_ = current_;
   std::size_t i = 0;

@@ -114,6 +114,11 @@ class Physics : public WorldSystem {
     }
   };
   static void Deliver(TriggerArea& to, TriggerArea& other, int kind);
+  // The stages of Step, in order.
+  bool GatherEntries();
+  void FindOverlaps(bool sweep_y);
+  void OrderPairs();
+  void DeliverContactChanges();
 
   std::array<std::bitset<kMaxLayers>, kMaxLayers> matrix_;
   std::vector<Contact> contacts_;  // sorted
