@@ -11,7 +11,7 @@ namespace kestrin {
 void GunnerAI::Bind(Binding<GunnerAI>& b) {
   b.State("ai_util", &GunnerAI::ai_util);
   b.State("ai_ag", &GunnerAI::ai_ag);
-  b.Field("reload_time", &GunnerAI::reload_time);
+  b.Field("reload_time", &GunnerAI::reload_time).Range(0.001, 3600);
   b.Field("jitter_between_fire", &GunnerAI::jitter_between_fire);
   b.State("time_since_last_shot", &GunnerAI::time_since_last_shot);
   b.State("animator", &GunnerAI::animator);

@@ -16,7 +16,7 @@ const std::vector<std::string>& PellunAI::AIStateNames() {
 
 void PellunAI::Bind(Binding<PellunAI>& b) {
   b.Field("fire_rate", &PellunAI::fire_rate);
-  b.Field("reload_time", &PellunAI::reload_time);
+  b.Field("reload_time", &PellunAI::reload_time).Range(0.001, 3600);
   b.Field("x_move_scaler", &PellunAI::x_move_scaler);
   b.Field("y_move_constant", &PellunAI::y_move_constant);
   b.Field("reverse_direction_x_scaler", &PellunAI::reverse_direction_x_scaler);

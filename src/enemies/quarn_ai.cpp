@@ -20,7 +20,7 @@ void QuarnAI::Bind(Binding<QuarnAI>& b) {
   b.State("ai_util", &QuarnAI::ai_util);
   b.State("movement_vector", &QuarnAI::movement_vector);
   b.Field("has_warp_ability", &QuarnAI::has_warp_ability);
-  b.Field("reload_time", &QuarnAI::reload_time);
+  b.Field("reload_time", &QuarnAI::reload_time).Range(0.001, 3600);
   b.Field("movement_speed", &QuarnAI::movement_speed);
   b.Field("self_destruct_after_firing", &QuarnAI::self_destruct_after_firing);
   b.Field("existence_threshold", &QuarnAI::existence_threshold);

@@ -32,7 +32,7 @@ class ContinueInfo : public Component {
   void RestartGame();
 
   static void Bind(Binding<ContinueInfo>& b) {
-    b.Field("countdownMax", &ContinueInfo::countdownMax);
+    b.Field("countdownMax", &ContinueInfo::countdownMax).Range(1, 99);
     b.State("countdown", &ContinueInfo::countdown);
     b.Field("countdownText", &ContinueInfo::countdownText);
     b.Field("gameOverUI", &ContinueInfo::gameOverUI);

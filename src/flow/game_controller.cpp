@@ -160,6 +160,9 @@ void GameController::HandleKeyboardInput() {
     if (input.GetKeyDown(continue_after_game_over)) world().LoadScene(0);
   } else if (input.GetKeyDown(escape_menu)) {
     if (menu_controller) menu_controller->Toggle();
+  } else if (input.focus_lost() && menu_controller && !menu_controller->is_displayed) {
+    // The player looked away: open the pause menu, never close it.
+    menu_controller->Toggle();
   }
 
   if (input.GetKeyDown(Key::LeftShift)) {

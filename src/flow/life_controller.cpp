@@ -37,8 +37,8 @@ void LifeController::ReportDeath(const std::vector<Ref<LifeController>>& tracker
 
 void LifeController::Bind(Binding<LifeController>& b) {
   b.Enum("owner", &LifeController::owner, OwnerNames());
-  b.Field("starting_life_count", &LifeController::starting_life_count);
-  b.Field("life_limit", &LifeController::life_limit);
+  b.Field("starting_life_count", &LifeController::starting_life_count).Range(1, 99);
+  b.Field("life_limit", &LifeController::life_limit).Range(1, 99);
   b.Field("kestrin_life_prefab", &LifeController::kestrin_life_prefab);
   b.State("ai_util", &LifeController::ai_util);
   b.State("life_display_placeholder", &LifeController::life_display_placeholder);

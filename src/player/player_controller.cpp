@@ -18,9 +18,9 @@ void PlayerController::Bind(Binding<PlayerController>& b) {
   b.Field("move_right", &PlayerController::move_right);
   b.Field("move_down", &PlayerController::move_down);
   b.Enum("owner", &PlayerController::owner, LifeController::OwnerNames());
-  b.Field("gatling_reload_time", &PlayerController::gatling_reload_time);
+  b.Field("gatling_reload_time", &PlayerController::gatling_reload_time).Range(0.001, 3600);
   b.Field("gatling_projectile_speed", &PlayerController::gatling_projectile_speed);
-  b.Field("bomb_reload_time", &PlayerController::bomb_reload_time);
+  b.Field("bomb_reload_time", &PlayerController::bomb_reload_time).Range(0.001, 3600);
   b.Field("bomb_projectile_speed", &PlayerController::bomb_projectile_speed);
   b.Field("move_speed_scaler", &PlayerController::move_speed_scaler);
   b.Field("on_land_reticule_prefab", &PlayerController::on_land_reticule_prefab);

@@ -41,7 +41,7 @@ void DynamicSpawner::Bind(Binding<DynamicSpawner>& b) {
   b.Field("enemy_prefab_banks", &DynamicSpawner::enemy_prefab_banks);
   b.EnumList("allowed_to_spawn", &DynamicSpawner::allowed_to_spawn, EnemyTypeNames());
   b.Field("jitter", &DynamicSpawner::jitter);
-  b.Field("interval_between_spawn", &DynamicSpawner::interval_between_spawn);
+  b.Field("interval_between_spawn", &DynamicSpawner::interval_between_spawn).Range(0.001, 3600);
   b.State("agc", &DynamicSpawner::agc);
   b.State("time_since_last_spawn", &DynamicSpawner::time_since_last_spawn);
 }

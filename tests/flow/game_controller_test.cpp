@@ -162,6 +162,28 @@ TEST_F(GameControllerTest, RestartKeyOnlyAfterGameOverAndPauseKeyOnlyBefore) {
   EXPECT_EQ(scenes.built, std::vector<int>{0});
 }
 
+TEST_F(GameControllerTest, LosingTheFocusOpensThePauseMenuButNeverClosesIt) {
+  BuildScene();
+  Steps(2);
+  auto lose_focus = [&] {
+    world.input().BeginFrame();
+    world.input().LoseFocus();
+    world.Frame(1.0f / 60.0f);
+  };
+  lose_focus();
+  EXPECT_TRUE(menu->game_is_paused);
+  lose_focus();
+  EXPECT_TRUE(menu->game_is_paused) << "a second focus loss leaves the menu open";
+  Step();
+  EXPECT_TRUE(menu->game_is_paused) << "the flag lasts one frame";
+  Step({Key::Escape});
+  EXPECT_FALSE(menu->game_is_paused);
+
+  gc->is_game_over = true;
+  lose_focus();
+  EXPECT_FALSE(menu->game_is_paused) << "no pause menu over the game-over display";
+}
+
 TEST_F(GameControllerTest, DeveloperCombinations) {
   using Frames = std::vector<std::vector<Key>>;
   struct Case {

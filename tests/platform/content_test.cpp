@@ -23,6 +23,9 @@ class Gauge : public Component {
   Ref<Gauge> partner;
   const Template* spawn = nullptr;
   std::vector<float> steps;
+  int lives = 3;
+  float interval = 1.0f;
+  std::vector<float> delays;
   enum class Mode { idle, busy } mode = Mode::idle;
   bool created_with_fields = false;
   int started = 0;
@@ -36,6 +39,9 @@ class Gauge : public Component {
     b.Field("partner", &Gauge::partner);
     b.Field("spawn", &Gauge::spawn);
     b.Field("steps", &Gauge::steps);
+    b.Field("lives", &Gauge::lives).Range(1, 99);
+    b.Field("interval", &Gauge::interval).Range(0.05, 60);
+    b.Field("delays", &Gauge::delays).Range(0, 10);
     b.Enum("mode", &Gauge::mode, {"idle", "busy"});
     b.State("started", &Gauge::started);
   }
@@ -126,6 +132,19 @@ TEST_F(ContentTest, ErrorsNameFileJsonPathAndExpectation) {
       {R"({"name": "K", "positon": [0, 0]})",
        "templates/t.json: /positon: unknown key (expected one of name, tag, layer, active, "
        "position, scale, components, children, template)"},
+      // Values that size work carry a range; outside it they are errors.
+      {R"({"name": "R1", "components": {"Gauge": {"lives": 2147483647}}})",
+       "templates/t.json: /components/Gauge/lives: expected a value from 1 to 99, got 2147483647"},
+      {R"({"name": "R2", "components": {"Gauge": {"lives": 0}}})",
+       "templates/t.json: /components/Gauge/lives: expected a value from 1 to 99, got 0"},
+      {R"({"name": "R3", "components": {"Gauge": {"interval": 0}}})",
+       "templates/t.json: /components/Gauge/interval: expected a value from 0.05 to 60, got 0"},
+      {R"({"name": "R4", "components": {"Gauge": {"interval": -1.5}}})",
+       "templates/t.json: /components/Gauge/interval: expected a value from 0.05 to 60, got -1.5"},
+      {R"({"name": "R5", "components": {"Gauge": {"delays": [1, 20]}}})",
+       "templates/t.json: /components/Gauge/delays: item 1: expected a value from 0 to 10, got 20"},
+      {R"({"name": "R6", "components": {"Gauge": {"lives": "many"}}})",
+       "templates/t.json: /components/Gauge/lives: expected an integer"},
       // Each key of an object reports under its own name.
       {R"({"name": "L", "position": [0, 0], "scale": [1]})",
        "templates/t.json: /scale: expected a list of two or three numbers"},
@@ -135,6 +154,11 @@ TEST_F(ContentTest, ErrorsNameFileJsonPathAndExpectation) {
     ASSERT_EQ(errors.size(), 1u) << c.json;
     EXPECT_EQ(errors[0], c.error);
   }
+}
+
+TEST_F(ContentTest, RangeBoundsThemselvesAreAccepted) {
+  EXPECT_TRUE(AddTemplate(R"({"name": "Lo", "components": {"Gauge": {"lives": 1, "interval": 0.05, "delays": [0]}}})").empty());
+  EXPECT_TRUE(AddTemplate(R"({"name": "Hi", "components": {"Gauge": {"lives": 99, "interval": 60, "delays": [10]}}})").empty());
 }
 
 TEST_F(ContentTest, ManyErrorsAreAllReported) {

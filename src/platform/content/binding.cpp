@@ -16,6 +16,40 @@ Json DumpFloat(float f) {
   return Json::parse(FormatFloat(f));
 }
 
+std::string RangeText(double lo, double hi) {
+  return "from " + FormatFloat(static_cast<float>(lo)) + " to " +
+         FormatFloat(static_cast<float>(hi));
+}
+
+void CheckRange(const Json& v, double lo, double hi) {
+  if (v.is_array()) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      try {
+        CheckRange(v[i], lo, hi);
+      } catch (const FieldError& e) {
+        throw FieldError("item " + std::to_string(i) + ": " + e.what());
+      }
+    }
+    return;
+  }
+  if (!v.is_number()) return;  // the codec has already reported the shape
+  const double x = v.get<double>();
+  if (!(x >= lo && x <= hi)) {
+    throw FieldError("expected a value " + RangeText(lo, hi) + ", got " + v.dump());
+  }
+}
+
+FieldDecl& FieldDecl::Range(double lo, double hi) {
+  auto inner = info_.compile;
+  info_.expected += " " + RangeText(lo, hi);
+  info_.compile = [inner, lo, hi](const Json& v, CompileContext& c) {
+    auto set = inner(v, c);
+    CheckRange(v, lo, hi);
+    return set;
+  };
+  return *this;
+}
+
 Color FieldCodec<Color>::Parse(const Json& v) {
   auto fail = [] { return FieldError("expected " + Expected()); };
   if (v.is_string()) {

@@ -98,13 +98,30 @@ struct ClassInfo {
   }
 };
 
+// Returned by Binding::Field so that a numeric field can declare, once, the
+// values that make sense for it: b.Field("lives", &T::lives).Range(1, 99).
+// Values outside the range are content errors at load and in --validate,
+// so a huge count or a zero interval never reaches the running game.
+class FieldDecl {
+ public:
+  explicit FieldDecl(FieldInfo& info) : info_(info) {}
+  FieldDecl& Range(double lo, double hi);
+
+ private:
+  FieldInfo& info_;
+};
+
+// Checks one value (or each number of a list) against [lo, hi].
+void CheckRange(const Json& v, double lo, double hi);
+std::string RangeText(double lo, double hi);
+
 template <class T>
 class Binding {
  public:
   explicit Binding(ClassInfo& info) : info_(info) {}
 
   template <class F, class C>
-  void Field(const char* name, F C::*member) {
+  FieldDecl Field(const char* name, F C::*member) {
     static_assert(std::is_base_of_v<C, T>, "field of another class");
     info_.fields.push_back(
         {name, FieldCodec<F>::Expected(),
@@ -118,6 +135,7 @@ class Binding {
          [member](const Component& comp) {
            return FieldCodec<F>::Dump(static_cast<const T&>(comp).*member);
          }});
+    return FieldDecl(info_.fields.back());
   }
 
   // An enumeration field; the content names a value or gives its number.

@@ -28,6 +28,7 @@ std::optional<Key> KeyFromName(std::string_view name) {
 }
 
 void Input::BeginFrame() {
+  focus_lost_ = false;
   down_.reset();
   up_.reset();
   events_.clear();

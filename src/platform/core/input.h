@@ -58,12 +58,17 @@ class Input {
   // Takes this frame's key presses, releases and pointer events away from the
   // game (a full-screen system overlay answered them). Held keys stay held.
   void Swallow();
+  // The window lost the focus or the app went to the background this frame
+  // (the game opens its pause menu).
+  void LoseFocus() { focus_lost_ = true; }
+  bool focus_lost() const { return focus_lost_; }
 
  private:
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
   std::bitset<kKeys> held_;
   std::bitset<kKeys> down_;
+  bool focus_lost_ = false;
   std::bitset<kKeys> up_;
   bool pointer_held_ = false;
   Vec2 pointer_position_;

@@ -204,6 +204,7 @@ bool SdlBackend::PumpEvents(Input& input) {
         return false;
       case SDL_APP_WILLENTERBACKGROUND:  // a phone: another app came to the front
         if (audio_) audio_->SetPaused(true);
+        input.LoseFocus();
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         if (audio_) audio_->SetPaused(false);
@@ -235,11 +236,15 @@ bool SdlBackend::PumpEvents(Input& input) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
           if (audio_) audio_->SetPaused(false);
         }
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && audio_) audio_->SetPaused(true);
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          if (audio_) audio_->SetPaused(true);
+          input.LoseFocus();
+        }
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           // The sound stops until the window is back. Keys let go while
           // another window had the focus never come up here.
           if (audio_) audio_->SetPaused(true);
+          input.LoseFocus();
           input.ReleaseAll();
           if (mouse_down_) input.Pointer(PointerPhase::up, input.pointer_position());
           for (const auto& [id, pointer] : fingers_) input.Pointer(PointerPhase::up, input.pointer_position(), true, pointer);
