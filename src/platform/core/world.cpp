@@ -394,6 +394,13 @@ void World::DestroyHooks(Component& c) {
 
 void World::DestroyPass() {
   if (destroy_queue_.empty() && component_destroy_queue_.empty()) return;
+  RunDestroyHooks();
+  RemoveDestroyed();
+}
+
+// Runs the destruction hooks of everything queued, until no hook and no
+// contact end asks for more.
+void World::RunDestroyHooks() {
   destroying_ = true;
   // Hooks may ask for more destruction, and so may the contact ends that the
   // survivors hear; all of it joins this pass. Hooks may also create, move
@@ -427,10 +434,12 @@ void World::DestroyPass() {
   destroy_queue_.clear();
   component_destroy_queue_.clear();
   destroying_ = false;
+}
 
-  // Now remove. References read empty from here on. Every descendant of a
-  // destroyed object is destroyed, so only a survivor's list of children
-  // needs mending.
+// Removes what the hooks have seen die. References read empty from here on.
+// Every descendant of a destroyed object is destroyed, so only a survivor's
+// list of children needs mending.
+void World::RemoveDestroyed() {
   for (const auto& o : objects_) {
     if (o->destroyed_) {
       o->lifetime_->alive = false;

@@ -214,6 +214,8 @@ class World {
   void RunRoutines();
   void EndOfFrame();
   void DestroyPass();
+  void RunDestroyHooks();  // the first half of DestroyPass: every hook, to a fixed point
+  void RemoveDestroyed();  // the second half: unlink, unindex, free
   void CatchUpDying();
   void MarkForDestruction(GameObject& object);
   void DestroyHooks(GameObject& object);

@@ -293,6 +293,17 @@ void Renderer::Draw(const World& world) {
   screen_w_ = world.screen_width();
   screen_h_ = world.screen_height();
   const Camera* camera = Camera::Main(world);
+  const View view = ClearToCamera(camera);
+  // World-placed drawables need a camera with a size to place them.
+  const bool world_view = camera && camera->orthographic_size > 0.0f;
+  if (world_view) DrawWorld(world, view);
+  DrawUi(world, view, world_view);
+  DrawOverlay(view);
+}
+
+// Clears to the main camera's background (black without one) and returns
+// how world units map to the screen.
+Renderer::View Renderer::ClearToCamera(const Camera* camera) {
   const Color background = camera ? camera->background : Color{0.0f, 0.0f, 0.0f, 1.0f};
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, Channel(background.r), Channel(background.g), Channel(background.b), 255);
@@ -306,22 +317,28 @@ void Renderer::Draw(const World& world) {
   }
   view.width = static_cast<float>(screen_w_);
   view.height = static_cast<float>(screen_h_);
+  return view;
+}
 
-  if (camera && camera->orthographic_size > 0.0f) {
-    for (const Component* c : WorldDrawOrder(world)) {
-      if (auto* s = dynamic_cast<const SpriteRenderer*>(c)) {
-        DrawSprite(view, *s);
-      } else if (auto* t = dynamic_cast<const TiledBackground*>(c)) {
-        DrawTiled(view, *t);
-      } else if (auto* m = dynamic_cast<const TextMesh*>(c)) {
-        const Vec3 scale = m->game_object().lossy_scale();
-        DrawText(m->text, view.ToScreen(m->game_object().position()),
-                 m->character_size * std::abs(scale.y) * view.pixels_per_unit,
-                 static_cast<int>(m->alignment), m->color);
-      }
+// Sprites, tiled backgrounds and world text, back to front.
+void Renderer::DrawWorld(const World& world, const View& view) {
+  for (const Component* c : WorldDrawOrder(world)) {
+    if (auto* s = dynamic_cast<const SpriteRenderer*>(c)) {
+      DrawSprite(view, *s);
+    } else if (auto* t = dynamic_cast<const TiledBackground*>(c)) {
+      DrawTiled(view, *t);
+    } else if (auto* m = dynamic_cast<const TextMesh*>(c)) {
+      const Vec3 scale = m->game_object().lossy_scale();
+      DrawText(m->text, view.ToScreen(m->game_object().position()),
+               m->character_size * std::abs(scale.y) * view.pixels_per_unit,
+               static_cast<int>(m->alignment), m->color);
     }
   }
+}
 
+// The user interface by sorting order, over the world. A label without a
+// rectangle sits at its world position, when there is a world view.
+void Renderer::DrawUi(const World& world, const View& view, bool world_view) {
   for (const Component* c : UiDrawOrder(world)) {
     const UiRect* rect = c->game_object().GetComponent<UiRect>();
     if (auto* image = dynamic_cast<const UiImage*>(c)) {
@@ -342,7 +359,7 @@ void Renderer::Draw(const World& world) {
                         : label->alignment == TextAlignment::center ? r.x + r.width * 0.5f
                                                                     : r.x + r.width;
         anchor = {x, view.height - (r.y + r.height * 0.5f)};
-      } else if (camera && camera->orthographic_size > 0.0f) {
+      } else if (world_view) {
         anchor = view.ToScreen(label->game_object().position());
       } else {
         continue;
@@ -350,8 +367,10 @@ void Renderer::Draw(const World& world) {
       DrawText(label->text, anchor, label->size, static_cast<int>(label->alignment), label->color);
     }
   }
+}
 
-  // Platform overlays (advertisements) cover everything the game draws.
+// Platform overlays (advertisements) cover everything the game draws.
+void Renderer::DrawOverlay(const View& view) {
   if (const ScreenOverlay* overlay = ScreenOverlay::Current()) {
     std::vector<OverlayShape> shapes;
     overlay->CollectShapes(screen_w_, screen_h_, shapes);

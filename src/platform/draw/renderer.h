@@ -64,6 +64,11 @@ class Renderer {
   void DrawText(const std::string& text, Vec2 anchor, float pixel, int alignment, const Color& colour);
   void DrawSprite(const View& view, const class SpriteRenderer& r);
   void DrawTiled(const View& view, const class TiledBackground& t);
+  // The stages of Draw, in order.
+  View ClearToCamera(const class Camera* camera);
+  void DrawWorld(const World& world, const View& view);
+  void DrawUi(const World& world, const View& view, bool world_view);
+  void DrawOverlay(const View& view);
 
   SDL_Renderer* renderer_;
   std::map<Key, SDL_Texture*> textures_;
