@@ -204,53 +204,18 @@ bool SdlBackend::PumpEvents(Input& input) {
         return false;
       case SDL_APP_WILLENTERBACKGROUND:  // a phone: another app came to the front
         if (audio_) audio_->SetPaused(true);
-        input.LoseFocus();
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         if (audio_) audio_->SetPaused(false);
         break;
       case SDL_KEYDOWN:
-        // F11 and Alt+Return switch between the window and full screen;
-        // the game does not see them.
-        if (e.key.keysym.sym == SDLK_F11 ||
-            ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
-             (e.key.keysym.mod & KMOD_ALT))) {
-          if (!e.key.repeat) {
-            SetFullscreen(!fullscreen_);
-            fullscreen_changed_ = true;
-          }
-          break;
-        }
-        if (e.key.keysym.sym == SDLK_F12) {
-          if (!e.key.repeat) screenshot_requested_ = true;
-          break;
-        }
-        if (!e.key.repeat) {
-          if (const Key k = KeyOf(e.key.keysym.sym); k != Key::None) input.Press(k);
-        }
+        OnKeyDown(e.key, input);
         break;
       case SDL_KEYUP:
         if (const Key k = KeyOf(e.key.keysym.sym); k != Key::None) input.Release(k);
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED) {
-          if (audio_) audio_->SetPaused(false);
-        }
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-          if (audio_) audio_->SetPaused(true);
-          input.LoseFocus();
-        }
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          // The sound stops until the window is back. Keys let go while
-          // another window had the focus never come up here.
-          if (audio_) audio_->SetPaused(true);
-          input.LoseFocus();
-          input.ReleaseAll();
-          if (mouse_down_) input.Pointer(PointerPhase::up, input.pointer_position());
-          for (const auto& [id, pointer] : fingers_) input.Pointer(PointerPhase::up, input.pointer_position(), true, pointer);
-          mouse_down_ = false;
-          fingers_.clear();
-        }
+        OnWindowEvent(e.window, input);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !fingers_.empty()) break;
@@ -268,39 +233,81 @@ bool SdlBackend::PumpEvents(Input& input) {
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        // Touch positions are fractions of the window.
-        int ww = 1;
-        int wh = 1;
-        SDL_GetWindowSize(window_, &ww, &wh);
-        const Vec2 p = ToScreen(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
-        const auto id = static_cast<long long>(e.tfinger.fingerId);
-        if (e.type == SDL_FINGERDOWN) {
-          if (mouse_down_ || fingers_.count(id)) break;
-          // Each finger takes the lowest pointer number that no other holds.
-          int pointer = 0;
-          auto taken = [&](int n) {
-            return std::any_of(fingers_.begin(), fingers_.end(), [n](const auto& f) { return f.second == n; });
-          };
-          while (taken(pointer)) ++pointer;
-          fingers_[id] = pointer;
-          input.Pointer(PointerPhase::down, p, true, pointer);
-        } else if (auto it = fingers_.find(id); it != fingers_.end()) {
-          const int pointer = it->second;
-          if (e.type == SDL_FINGERUP) {
-            fingers_.erase(it);
-            input.Pointer(PointerPhase::up, p, true, pointer);
-          } else {
-            input.Pointer(PointerPhase::move, p, true, pointer);
-          }
-        }
+      case SDL_FINGERUP:
+        OnFinger(e.type, e.tfinger, input);
         break;
-      }
       default:
         break;
     }
   }
   return true;
+}
+
+// F11 and Alt+Return switch between the window and full screen, F12 asks
+// for a screenshot; the game does not see them. Other keys go to the game
+// once per press (repeats are dropped).
+void SdlBackend::OnKeyDown(const SDL_KeyboardEvent& key, Input& input) {
+  if (key.keysym.sym == SDLK_F11 ||
+      ((key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT))) {
+    if (!key.repeat) {
+      SetFullscreen(!fullscreen_);
+      fullscreen_changed_ = true;
+    }
+    return;
+  }
+  if (key.keysym.sym == SDLK_F12) {
+    if (!key.repeat) screenshot_requested_ = true;
+    return;
+  }
+  if (!key.repeat) {
+    if (const Key k = KeyOf(key.keysym.sym); k != Key::None) input.Press(k);
+  }
+}
+
+// The sound follows the window's focus. Keys and pointers held when the
+// focus goes are let go: their release never comes up here.
+void SdlBackend::OnWindowEvent(const SDL_WindowEvent& window, Input& input) {
+  if (window.event == SDL_WINDOWEVENT_FOCUS_GAINED || window.event == SDL_WINDOWEVENT_RESTORED) {
+    if (audio_) audio_->SetPaused(false);
+  }
+  if (window.event == SDL_WINDOWEVENT_MINIMIZED && audio_) audio_->SetPaused(true);
+  if (window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    if (audio_) audio_->SetPaused(true);
+    input.ReleaseAll();
+    if (mouse_down_) input.Pointer(PointerPhase::up, input.pointer_position());
+    for (const auto& [id, pointer] : fingers_) input.Pointer(PointerPhase::up, input.pointer_position(), true, pointer);
+    mouse_down_ = false;
+    fingers_.clear();
+  }
+}
+
+// Touch: each finger is a pointer of its own. Positions are fractions of
+// the window. A finger is ignored while the mouse is down.
+void SdlBackend::OnFinger(std::uint32_t type, const SDL_TouchFingerEvent& finger, Input& input) {
+  int ww = 1;
+  int wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const Vec2 p = ToScreen(finger.x * static_cast<float>(ww), finger.y * static_cast<float>(wh));
+  const auto id = static_cast<long long>(finger.fingerId);
+  if (type == SDL_FINGERDOWN) {
+    if (mouse_down_ || fingers_.count(id)) return;
+    // Each finger takes the lowest pointer number that no other holds.
+    int pointer = 0;
+    auto taken = [&](int n) {
+      return std::any_of(fingers_.begin(), fingers_.end(), [n](const auto& f) { return f.second == n; });
+    };
+    while (taken(pointer)) ++pointer;
+    fingers_[id] = pointer;
+    input.Pointer(PointerPhase::down, p, true, pointer);
+  } else if (auto it = fingers_.find(id); it != fingers_.end()) {
+    const int pointer = it->second;
+    if (type == SDL_FINGERUP) {
+      fingers_.erase(it);
+      input.Pointer(PointerPhase::up, p, true, pointer);
+    } else {
+      input.Pointer(PointerPhase::move, p, true, pointer);
+    }
+  }
 }
 
 void SdlBackend::Draw(const World& world) {

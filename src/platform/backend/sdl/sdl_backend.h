@@ -9,6 +9,7 @@
 //
 // Frames are drawn into the same software canvas as headless runs, then
 // shown, so the window and --headless --screenshot give the same picture.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@
 #include "platform/draw/software_canvas.h"
 
 struct SDL_Window;
+struct SDL_KeyboardEvent;
+struct SDL_WindowEvent;
+struct SDL_TouchFingerEvent;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -51,6 +55,10 @@ class SdlBackend : public Backend {
   // A window point (SDL's window coordinates) to screen pixels of the game,
   // origin bottom left.
   Vec2 ToScreen(float window_x, float window_y) const;
+  // What PumpEvents does with a key press, a window event and a touch.
+  void OnKeyDown(const SDL_KeyboardEvent& key, Input& input);
+  void OnWindowEvent(const SDL_WindowEvent& window, Input& input);
+  void OnFinger(std::uint32_t type, const SDL_TouchFingerEvent& finger, Input& input);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
