@@ -216,7 +216,7 @@ TEST(InputScriptTest, EventsApplyOnTheirFrames) {
 TEST(InputScriptTest, BadLinesAreAllReported) {
   std::vector<std::string> errors;
   ParseInputScript("x down A\n3 down Enter\n4 jump\n5 pointer-up 1\n6\n7 touch-down 1 2 10\n"
-                   "8 touch-move 1 2 -1\n9 pointer-down 1 2 1\n",
+                   "8 touch-move 1 2 -1\n9 pointer-down 1 2 1\n10 pointer-down nan 2\n11 touch-move 1 inf\n",
                    "in.txt", errors);
   const std::string finger_form = " <x> <y> [<finger>]' in window pixels, the finger 0 to 9";
   EXPECT_EQ(errors, (std::vector<std::string>{
@@ -228,7 +228,9 @@ TEST(InputScriptTest, BadLinesAreAllReported) {
                         "in.txt:5: expected an event after the frame number",
                         "in.txt:6: expected 'touch-down" + finger_form,
                         "in.txt:7: expected 'touch-move" + finger_form,
-                        "in.txt:8: expected 'pointer-down <x> <y>' in window pixels"}));
+                        "in.txt:8: expected 'pointer-down <x> <y>' in window pixels",
+                        "in.txt:9: expected 'pointer-down <x> <y>' in window pixels",
+                        "in.txt:10: expected 'touch-move" + finger_form}));
 }
 
 }  // namespace

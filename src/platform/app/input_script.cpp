@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 namespace kestrin {
@@ -56,7 +57,7 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
         auto rx = std::from_chars(w[2].data(), w[2].data() + w[2].size(), x);
         auto ry = std::from_chars(w[3].data(), w[3].data() + w[3].size(), y);
         ok = rx.ec == std::errc() && ry.ec == std::errc() && rx.ptr == w[2].data() + w[2].size() &&
-             ry.ptr == w[3].data() + w[3].size();
+             ry.ptr == w[3].data() + w[3].size() && std::isfinite(x) && std::isfinite(y);
       }
       if (ok && w.size() == 5) {
         auto rp = std::from_chars(w[4].data(), w[4].data() + w[4].size(), e.pointer);
