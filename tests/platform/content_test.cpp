@@ -167,6 +167,19 @@ TEST_F(ContentTest, ManyErrorsAreAllReported) {
   EXPECT_EQ(errors.size(), 4u);
 }
 
+TEST_F(ContentTest, RepeatedPhysicsLayerNameIsReported) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("kestrin_layers_test_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "physics.json") << R"({"layers": ["Default", "Enemy", "Enemy"]})";
+  std::vector<std::string> errors;
+  content.Load(dir, "content", errors);
+  std::filesystem::remove_all(dir);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0], "content/physics.json: /layers/2: layer \"Enemy\" is named twice");
+}
+
 TEST_F(ContentTest, FolderLoadReportsSyntaxErrorsWithLine) {
   const auto dir = std::filesystem::temp_directory_path() /
                    ("kestrin_content_test_" + std::to_string(::getpid()));

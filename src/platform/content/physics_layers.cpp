@@ -1,5 +1,7 @@
 // The layer names and the pairs of layers that never touch, from
 // content/physics.json; applied to a world's physics as each scene is built.
+#include <algorithm>
+
 #include "platform/content/content.h"
 #include "platform/physics/physics.h"
 
@@ -21,7 +23,12 @@ void Content::ReadPhysics(const Json& j, const std::string& file, std::vector<st
           errors.push_back(file + ": /layers/" + std::to_string(i) + ": expected a layer name");
           continue;
         }
-        layer_names_.push_back(layers[i].get<std::string>());
+        const std::string name = layers[i].get<std::string>();
+        if (std::find(layer_names_.begin(), layer_names_.end(), name) != layer_names_.end()) {
+          errors.push_back(file + ": /layers/" + std::to_string(i) + ": layer \"" + name +
+                           "\" is named twice");
+        }
+        layer_names_.push_back(name);
       }
     }
   }
