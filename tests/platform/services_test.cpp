@@ -59,6 +59,20 @@ TEST_F(StoreTest, AWriteInterruptedBeforeTheRenameLosesNothing) {
 TEST_F(StoreTest, CorruptFileIsMovedAsideAndReported) {
   const char* bad[] = {"{\"highscore\": ", "[1, 2]", "{\"highscore\": \"lots\"}",
                        "{\"highscore\": 99999999999}"};
+  {
+    // Two damaged files set aside in the same second are both kept.
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (int i = 0; i < 2; ++i) {
+      std::ofstream(file) << "{";
+      KeyValueStore store(file);
+    }
+    int kept = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      kept += e.path().filename().string().rfind("save.json.corrupt-", 0) == 0;
+    }
+    EXPECT_EQ(kept, 2);
+  }
   for (const char* text : bad) {
     fs::remove_all(dir);
     fs::create_directories(dir);

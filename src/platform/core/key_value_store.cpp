@@ -100,6 +100,11 @@ void KeyValueStore::Read() {
                          .count();
   std::filesystem::path aside = file_;
   aside += ".corrupt-" + std::to_string(stamp);
+  // Two damaged files within one second keep distinct names.
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
+    aside = file_;
+    aside += ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
+  }
   std::filesystem::rename(file_, aside, ec);
   Log::Write("Saved data " + file_.string() + " is unreadable (" + problem + "); moved to " +
              aside.string() + " and starting from defaults");
