@@ -189,6 +189,9 @@ int WriteOutputs(const World& world, Backend& backend, const Options& options,
 }  // namespace
 
 int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
+  // The program only writes its log; keeping every line would grow without
+  // bound over a long session.
+  Log::SetKeep(false);
   std::string error;
   auto parsed = ParseOptions(args, error);
   if (!parsed) {
