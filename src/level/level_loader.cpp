@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/content/text_files.h"
+#include "platform/core/numbers.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 
@@ -92,7 +93,7 @@ NumberParse ParseDecimal(std::string_view text, float& value) {
     return NumberParse::malformed;
   }
   const auto [end, ec] =
-      std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
+      ReadNumber(s.data(), s.data() + s.size(), value, NumberStyle::fixed);
   if (ec == std::errc::result_out_of_range) return NumberParse::out_of_range;
   if (ec != std::errc() || end != s.data() + s.size()) return NumberParse::malformed;
   return NumberParse::ok;
