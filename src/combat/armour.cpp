@@ -15,6 +15,7 @@ void Armour::Bind(Binding<Armour>& b) {
   b.Field("flash_time", &Armour::flash_time);
   b.Field("hit_clip", &Armour::hit_clip);
   b.Field("hit_effect", &Armour::hit_effect);
+  b.Field("damage_marks", &Armour::damage_marks);
   b.State("hits_taken", &Armour::hits_taken);
 }
 
@@ -46,6 +47,8 @@ void Armour::ShowHit() {
   if (hit_clip) {
     if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(hit_clip);
   }
+  const std::size_t mark = static_cast<std::size_t>(hits_taken) - 1;
+  if (mark < damage_marks.size() && damage_marks[mark]) damage_marks[mark]->SetActive(true);
   if (hit_effect) Instantiate(world(), hit_effect, game_object().position());
 }
 

@@ -6,7 +6,9 @@
 // the sprite flashes flash_color for flash_time, the Animator on the object
 // gets the float "Damage" (hits taken so far, so its states can show the
 // damage growing), hit_clip plays on the object's AudioSource and hit_effect
-// is created where the target stands.
+// is created where the target stands, and the next of damage_marks (objects
+// of the template kept inactive until then: smoke, fire, torn plates) is
+// switched on.
 //
 // BombableObject, GunnableObject, ExplosionPhysics and MassDriver all ask
 // TakeHit with the same hitter; the first to ask counts the hit and the
@@ -34,6 +36,7 @@ class Armour : public Component {
   float flash_time = 0.12f;
   const AudioClip* hit_clip = nullptr;
   const Template* hit_effect = nullptr;
+  std::vector<Ref<GameObject>> damage_marks;  // the first hit shows the first
 
   // Counts hitter's hit once; true when the target is broken by now and
   // must go. An already counted hitter only gets the answer again.

@@ -16,9 +16,11 @@ class ArmourTest : public CombatTest {
     AddTemplate(R"({"name": "Spark"})");
     AddTemplate(R"({"name": "Pillbox", "components": {
         "BombableObject": {"explosion_prefab": "Boom", "crater_prefab": "Crater"},
-        "Armour": {"hit_points": 3, "hit_effect": "Spark", "flash_time": 0.1},
+        "Armour": {"hit_points": 3, "hit_effect": "Spark", "flash_time": 0.1,
+                   "damage_marks": ["Smoke", "Fire"]},
         "ScoreAdder": {"score": 300}, "BoxArea": {"size": [0.5, 0.5]},
-        "SpriteRenderer": {}, "Animator": {}, "DestructionProbe": {}}})");
+        "SpriteRenderer": {}, "Animator": {}, "DestructionProbe": {}},
+        "children": [{"name": "Smoke", "active": false}, {"name": "Fire", "active": false}]})");
     AddTemplate(R"({"name": "Gunship", "components": {
         "GunnableObject": {"explosion_prefab": "Boom"}, "Armour": {"hit_points": 2},
         "ScoreAdder": {"score": 150}, "BoxArea": {"size": [1, 1]}, "DestructionProbe": {}}})");
@@ -36,8 +38,10 @@ class ArmourTest : public CombatTest {
 TEST_F(ArmourTest, EachBurstCountsOnceHowLongItLastsAndTheLastOneDestroysAndScores) {
   GameObject* box = Spawn("Pillbox", {0.0f, 0.0f, 0.0f});
   Armour* armour = box->GetComponent<Armour>();
+  ASSERT_EQ(armour->damage_marks.size(), 2u);
   auto* renderer = box->GetComponent<SpriteRenderer>();
   const Color normal = renderer->color;
+  ASSERT_FALSE(armour->damage_marks[0]->active_self());
 
   BurstOver({0.2f, 0.0f, 0.0f}, 20);  // many physics steps of overlap: one hit
   EXPECT_EQ(armour->hits_taken, 1);
@@ -46,9 +50,12 @@ TEST_F(ArmourTest, EachBurstCountsOnceHowLongItLastsAndTheLastOneDestroysAndScor
   EXPECT_EQ(Count("Boom(Clone)"), 0);
   EXPECT_EQ(box->GetComponent<Animator>()->GetFloat(Armour::kDamageParameter), 1.0f);
   EXPECT_EQ(renderer->color, normal);  // the flash is over after 0.1 s
+  EXPECT_TRUE(armour->damage_marks[0]->active_self());
+  EXPECT_FALSE(armour->damage_marks[1]->active_self());
 
   BurstOver({0.0f, 0.2f, 0.0f}, 3);
   EXPECT_EQ(armour->hits_taken, 2);
+  EXPECT_TRUE(armour->damage_marks[1]->active_self());
   EXPECT_FALSE(box->GetComponent<ScoreAdder>()->is_destroyed_by_player);
   EXPECT_EQ(Count("Pillbox(Clone)"), 1);
 
