@@ -39,6 +39,16 @@ struct PointerEvent {
   int pointer = 0;     // which finger (see above); 0 for the mouse
 };
 
+// One call that fed the input this frame, as a recording keeps it. `driven`
+// marks what an input driver (the autopilot) added after the player's own.
+struct InputEvent {
+  enum class Kind { press, release, pointer, release_all, lose_focus };
+  Kind kind = Kind::press;
+  Key key = Key::None;    // press, release
+  PointerEvent pointer;   // pointer
+  bool driven = false;
+};
+
 class Input {
  public:
   bool GetKey(Key key) const { return held_[Index(key)]; }
@@ -55,12 +65,22 @@ class Input {
   void Release(Key key);
   void Pointer(PointerPhase phase, Vec2 screen_position, bool touch = false, int pointer = 0);
   void ReleaseAll();
+  // Feeds one recorded event back in, as the call that made it did.
+  void Apply(const InputEvent& event);
+  // Everything fed in since BeginFrame, in order.
+  const std::vector<InputEvent>& frame_events() const { return fed_; }
+  // What is fed from here on this frame comes from an input driver (the
+  // autopilot), not from the player.
+  void BeginDriven() { driving_ = true; }
+  // The player (not a driver) pressed a key or put a finger or the mouse
+  // button down this frame.
+  bool player_acted() const { return player_acted_; }
   // Takes this frame's key presses, releases and pointer events away from the
   // game (a full-screen system overlay answered them). Held keys stay held.
   void Swallow();
   // The window lost the focus or the app went to the background this frame
   // (the game opens its pause menu).
-  void LoseFocus() { focus_lost_ = true; }
+  void LoseFocus();
   bool focus_lost() const { return focus_lost_; }
 
  private:
@@ -73,6 +93,9 @@ class Input {
   bool pointer_held_ = false;
   Vec2 pointer_position_;
   std::vector<PointerEvent> events_;
+  std::vector<InputEvent> fed_;
+  bool driving_ = false;
+  bool player_acted_ = false;
 };
 
 }  // namespace kestrin
