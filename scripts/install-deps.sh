@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-mixer-dev
   nlohmann-json3-dev libpng-dev zlib1g-dev
+  libfast-float-dev libfmt-dev  # header-only: how numbers are read and printed in every build
   libgtest-dev libgmock-dev libbenchmark-dev
   libbox2d-dev  # the peer in bench/physics_vs_box2d.cpp only; the game never links it
 )

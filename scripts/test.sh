@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite through
 # CTest. With --sanitize: the same suite built with address and
-# undefined-behaviour sanitizers (in build-asan/).
+# undefined-behaviour sanitizers (in build-asan/). KESTRIN_JOBS caps parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,7 +12,7 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${KESTRIN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Tests run headless: no window, no sound device.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$dir" -j "$jobs" --output-on-failure

@@ -72,6 +72,17 @@ TEST_F(CliTest, BrokenContentIsRefusedWithFileAndPath) {
   EXPECT_NE(play.output.find(expected), std::string::npos) << play.output;
 }
 
+// A NUL byte or another control character read from a broken file is shown,
+// not allowed to cut the message short or reach the terminal.
+TEST_F(CliTest, ControlCharactersInBrokenFilesAreShownInTheirMessages) {
+  const fs::path copy = scratch / "content";
+  fs::copy(Content(), copy, fs::copy_options::recursive);
+  std::ofstream(copy / "sound" / "effects.txt", std::ios::app) << std::string("bogus\0line\x1b[2J 1\n", 19);
+  const kestrin::test_support::ProcessResult r = RunKestrinProcess("--validate --content " + copy.string());
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("unknown sound line 'bogus\\x00line\\x1b[2J' (expected"), std::string::npos) << r.output;
+}
+
 TEST_F(CliTest, BadCommandLinesExitWithTwo) {
   for (const char* args : {"--bogus", "--frames x", "--scene NoSuchScene --headless"}) {
     const kestrin::test_support::ProcessResult r = RunKestrinProcess(std::string(args) + " --content " + Content());

@@ -1,6 +1,7 @@
 #include "ads/ad_manager.h"
 
 #include "flow/game_controller.h"
+#include "platform/core/numbers.h"
 #include "platform/core/format.h"
 #include "platform/core/log.h"
 #include "platform/ui/text_label.h"
@@ -18,10 +19,7 @@ Json HandleState(const std::shared_ptr<AdHandle>& h) {
 // The amount as decimal text: "1", "2.5".
 std::string AmountText(double amount) {
   if (amount == 0.0) return "0";
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, amount);
-  (void)ec;
-  return std::string(buffer, end);
+  return PrintShortest(amount);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 // GCC 12 reports false "may be used uninitialized" warnings inside <regex>
@@ -18,6 +20,8 @@
 #endif
 #include <utility>
 
+#include "platform/content/text_files.h"
+#include "platform/core/numbers.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 
@@ -89,7 +93,7 @@ NumberParse ParseDecimal(std::string_view text, float& value) {
     return NumberParse::malformed;
   }
   const auto [end, ec] =
-      std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::fixed);
+      ReadNumber(s.data(), s.data() + s.size(), value, NumberStyle::fixed);
   if (ec == std::errc::result_out_of_range) return NumberParse::out_of_range;
   if (ec != std::errc() || end != s.data() + s.size()) return NumberParse::malformed;
   return NumberParse::ok;
@@ -115,6 +119,24 @@ struct Diagnostic {
   std::string text;  // the message (errors) or the whole log line (warnings)
 };
 
+// The diagnostics of one pass over a text: the first `keep` errors and the
+// first `keep` warnings, and how many of each there were, so a huge broken
+// text does not fill the memory with messages nobody reads.
+struct Diagnostics {
+  explicit Diagnostics(std::size_t keep_each = std::numeric_limits<std::size_t>::max())
+      : keep(keep_each) {}
+  void Add(int line, bool is_error, std::string text) {
+    std::size_t& count = is_error ? errors : warnings;
+    if (on_add) on_add({line, is_error, text});
+    if (count++ < keep) kept.push_back({line, is_error, std::move(text)});
+  }
+  std::size_t keep;
+  std::function<void(const Diagnostic&)> on_add;  // sees every one, as it comes
+  std::vector<Diagnostic> kept;
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+};
+
 // One pinpoint entry as stored, for the checks that Validate adds.
 struct PinpointRecord {
   int line = 0;
@@ -127,7 +149,7 @@ struct PinpointRecord {
 
 class TextParser {
  public:
-  TextParser(bool is_pinpoint, std::vector<Diagnostic>& diagnostics,
+  TextParser(bool is_pinpoint, Diagnostics& diagnostics,
              std::vector<PinpointRecord>* records)
       : is_pinpoint_(is_pinpoint), diagnostics_(diagnostics), records_(records) {}
 
@@ -150,7 +172,7 @@ class TextParser {
 
  private:
   void Error(int line, std::string message) {
-    diagnostics_.push_back({line, true, std::move(message)});
+    diagnostics_.Add(line, true, std::move(message));
   }
 
   void ParseLine(std::string_view line, int number) {
@@ -218,7 +240,7 @@ class TextParser {
       if (const auto type = EnemyTypeFromKeyword(item)) {
         kinds->push_back(*type);
       } else {
-        diagnostics_.push_back({line, false, std::string(kUnknownKindWarning) + std::string(item)});
+        diagnostics_.Add(line, false, std::string(kUnknownKindWarning) + std::string(item));
       }
       if (comma == std::string_view::npos) break;
       items.remove_prefix(comma + 1);
@@ -296,7 +318,7 @@ class TextParser {
   }
 
   const bool is_pinpoint_;
-  std::vector<Diagnostic>& diagnostics_;
+  Diagnostics& diagnostics_;
   std::vector<PinpointRecord>* records_;
 
   LevelDescriptor ld_;
@@ -323,33 +345,32 @@ std::optional<int> Hundredths(float value) {
 
 // The requirements that the map scroller puts on a pinpoint table.
 void CheckPinpointRecords(const std::vector<PinpointRecord>& records,
-                          std::vector<Diagnostic>& diagnostics) {
+                          Diagnostics& diagnostics) {
   std::map<std::pair<int, int>, int> line_of_hundredth;  // (block, y hundredths) -> line
   for (const PinpointRecord& r : records) {
     const auto x_hundredths = Hundredths(r.key.x);
     const auto y_hundredths = Hundredths(r.key.y);
     if (!x_hundredths) {
-      diagnostics.push_back({r.line, true, "pinpoint x " + Quoted(r.x_text) +
-                                               " is too large; its hundredths must fit an int"});
+      diagnostics.Add(r.line, true,
+                      "pinpoint x " + Quoted(r.x_text) + " is too large; its hundredths must fit an int");
     }
     if (!y_hundredths) {
-      diagnostics.push_back({r.line, true, "pinpoint y " + Quoted(r.y_text) +
-                                               " is too large; its hundredths must fit an int"});
+      diagnostics.Add(r.line, true,
+                      "pinpoint y " + Quoted(r.y_text) + " is too large; its hundredths must fit an int");
     } else {
       const auto [first, added] = line_of_hundredth.try_emplace({r.block, *y_hundredths}, r.line);
       if (!added) {
-        diagnostics.push_back({r.line, true, "pinpoint y " + Quoted(r.y_text) +
-                                                 " rounds to the same hundredth as the entry at line " +
-                                                 std::to_string(first->second)});
+        diagnostics.Add(r.line, true,
+                        "pinpoint y " + Quoted(r.y_text) + " rounds to the same hundredth as the entry at line " +
+                            std::to_string(first->second));
       }
     }
     if (r.kinds->empty()) {
-      diagnostics.push_back(
-          {r.line, true, "pinpoint entry has no recognised item; its first item must be a kind"});
+      diagnostics.Add(r.line, true, "pinpoint entry has no recognised item; its first item must be a kind");
     } else if (!IsSpawnableKind(r.kinds->front())) {
-      diagnostics.push_back({r.line, true, "pinpoint entry starts with directive " +
-                                               Quoted(EnemyTypeName(r.kinds->front())) +
-                                               "; its first item must be a kind"});
+      diagnostics.Add(r.line, true,
+                      "pinpoint entry starts with directive " + Quoted(EnemyTypeName(r.kinds->front())) +
+                          "; its first item must be a kind");
     }
   }
 }
@@ -358,29 +379,48 @@ void CheckPinpointRecords(const std::vector<PinpointRecord>& records,
 
 LevelLoader::ParseResult LevelLoader::Parse(std::string_view text, bool is_pinpoint,
                                             std::string_view path) {
-  std::vector<Diagnostic> diagnostics;
+  Diagnostics diagnostics(kErrorsShownPerFile);
   ParseResult result;
   TextParser parser(is_pinpoint, diagnostics, nullptr);
   parser.mentions = &result.mentions;
   result.descriptor = parser.Run(text);
-  for (const Diagnostic& d : diagnostics) {
+  for (const Diagnostic& d : diagnostics.kept) {
     (d.is_error ? result.errors : result.warnings).push_back(Located(path, d));
+  }
+  const std::string file(path);
+  if (diagnostics.errors > result.errors.size()) {
+    result.errors.push_back(MoreErrorsLine(file, diagnostics.errors - result.errors.size()));
+  }
+  if (diagnostics.warnings > result.warnings.size()) {
+    result.warnings.push_back(MoreErrorsLine(file, diagnostics.warnings - result.warnings.size()));
   }
   return result;
 }
 
 std::vector<std::string> LevelLoader::Validate(std::string_view text, bool is_pinpoint,
                                                std::string_view path) {
-  std::vector<Diagnostic> diagnostics;
+  // Each pass keeps its first errors in line order; merged, the first of
+  // both are the first of the text.
+  Diagnostics format(kErrorsShownPerFile);
+  Diagnostics requirements(kErrorsShownPerFile);
   std::vector<PinpointRecord> records;
-  TextParser(is_pinpoint, diagnostics, &records).Run(text);
-  CheckPinpointRecords(records, diagnostics);
-  std::stable_sort(diagnostics.begin(), diagnostics.end(),
+  TextParser(is_pinpoint, format, &records).Run(text);
+  CheckPinpointRecords(records, requirements);
+  std::vector<Diagnostic> kept;
+  for (Diagnostics* pass : {&format, &requirements}) {
+    for (Diagnostic& d : pass->kept) {
+      if (d.is_error) kept.push_back(std::move(d));
+    }
+  }
+  std::stable_sort(kept.begin(), kept.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
   std::vector<std::string> errors;
-  for (const Diagnostic& d : diagnostics) {
-    if (d.is_error) errors.push_back(Located(path, d));
+  for (const Diagnostic& d : kept) {
+    if (errors.size() == kErrorsShownPerFile) break;
+    errors.push_back(Located(path, d));
   }
+  const std::size_t total = format.errors + requirements.errors;
+  if (total > errors.size()) errors.push_back(MoreErrorsLine(std::string(path), total - errors.size()));
   return errors;
 }
 
@@ -404,12 +444,11 @@ void LevelLoader::ValidateLevelTexts(const Content& content, std::vector<std::st
 }
 
 void LevelLoader::load(const TextAsset& level_descriptor, bool is_pinpoint) {
-  std::vector<Diagnostic> diagnostics;
-  ld = TextParser(is_pinpoint, diagnostics, nullptr).Run(level_descriptor.text);
+  // Logged as found, not collected: a broken text's lines can be many.
   const std::string path = "content/" + level_descriptor.name;
-  for (const Diagnostic& d : diagnostics) {
-    Log::Write(d.is_error ? Located(path, d) : d.text);
-  }
+  Diagnostics diagnostics(0);
+  diagnostics.on_add = [&path](const Diagnostic& d) { Log::Write(d.is_error ? Located(path, d) : d.text); };
+  ld = TextParser(is_pinpoint, diagnostics, nullptr).Run(level_descriptor.text);
 }
 
 }  // namespace kestrin

@@ -211,8 +211,12 @@ TEST_F(GroundEnemiesGameTest, EmplacementsAndAirKindsComeFromTheLevelsBanks) {
   const float down_from = made[0]->position().y;
   const float up_from = made[1]->position().y;
   Steps(30);
-  if (made[0]) EXPECT_LT(made[0]->position().y, down_from);
-  if (made[1]) EXPECT_GT(made[1]->position().y, up_from);
+  if (made[0]) {
+    EXPECT_LT(made[0]->position().y, down_from);
+  }
+  if (made[1]) {
+    EXPECT_GT(made[1]->position().y, up_from);
+  }
   Steps(60 * 12);
   for (const Ref<GameObject>& o : made) EXPECT_FALSE(o) << "gone once it left the view";
 }

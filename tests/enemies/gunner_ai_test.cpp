@@ -92,7 +92,9 @@ TEST_F(GunnerAITest, FiresAtJitteredIntervalsAndAimsShortlyBeforeEachShot) {
   EXPECT_EQ(CountSounds("brumel_gun"), 3) << "one report per shot";
   // The shot leaves from the gun.
   for (const auto& o : world.objects()) {
-    if (o->name() == "Shot(Clone)") EXPECT_EQ(o->position(), Vec3(1, 4, -9));
+    if (o->name() == "Shot(Clone)") {
+      EXPECT_EQ(o->position(), Vec3(1, 4, -9));
+    }
   }
 }
 

@@ -65,7 +65,9 @@ TEST_F(HullockAITest, DodgesOnTheFirstWonTossOfAMarkerCloserThanOneUnit) {
       if (h->ai_state == State::avoidance_upwards) dodged_at = frame;
     }
     EXPECT_EQ(dodged_at, c.dodge_frame) << c.marker_distance;
-    if (!c.dodge_frame) EXPECT_EQ(script.remaining(), 3u) << "no toss without a marker near";
+    if (!c.dodge_frame) {
+      EXPECT_EQ(script.remaining(), 3u) << "no toss without a marker near";
+    }
     world.Destroy(marker);
     world.Destroy(&h->game_object());
     Step();

@@ -73,8 +73,12 @@ TEST_F(PellunAITest, EscapeSwingsTheFactorThroughZeroAndStopsPastThree) {
   float before = p->seek_direction;
   for (frames = 1; frames <= 60; ++frames) {
     Step();
-    if (frames == 1) EXPECT_TRUE(animator->GetBool("StartPellunEscape"));
-    if (frames == 10) EXPECT_NEAR(p->seek_direction, 0.0f, 1e-4f) << "0.1 per frame from -1";
+    if (frames == 1) {
+      EXPECT_TRUE(animator->GetBool("StartPellunEscape"));
+    }
+    if (frames == 10) {
+      EXPECT_NEAR(p->seek_direction, 0.0f, 1e-4f) << "0.1 per frame from -1";
+    }
     if (p->seek_direction != before) last_change = frames;
     before = p->seek_direction;
   }

@@ -464,6 +464,26 @@ TEST(LevelLoaderTest, ValidateListsEveryErrorInLineOrder) {
             }));
 }
 
+// A huge broken text keeps its first errors by line, whichever check found
+// them, and counts the rest, instead of holding a message for every line.
+TEST(LevelLoaderTest, ValidateKeepsTheFirstErrorsOfAHugeTextAndCountsTheRest) {
+  std::string text = "area_1\n";
+  for (int i = 0; i < 20000; ++i) {
+    // Alternating: a format error, then an entry the map scroller refuses.
+    text += (i % 2 == 0) ? "no colon\n" : "1," + std::to_string(i) + ": clear\n";
+  }
+  const auto errors = LevelLoader::Validate(text, true, "content/levels/pinpoint.txt");
+  ASSERT_EQ(errors.size(), 51u);
+  for (int i = 0; i < 50; ++i) {
+    const std::string line = P + std::to_string(i + 2) + ": ";
+    EXPECT_EQ(errors[i].rfind(line, 0), 0u) << errors[i];
+  }
+  EXPECT_EQ(errors[50], "content/levels/pinpoint.txt: 19950 more errors not shown");
+  const auto parsed = LevelLoader::Parse(text, true, "content/levels/pinpoint.txt");
+  ASSERT_EQ(parsed.errors.size(), 51u);
+  EXPECT_EQ(parsed.errors[50], "content/levels/pinpoint.txt: 9950 more errors not shown");
+}
+
 TEST(LevelLoaderTest, ValidateAcceptsSoundPinpointTexts) {
   // The same hundredth in two areas, neighbouring hundredths, a kind first
   // and a directive second, unknown items after a kind.

@@ -73,6 +73,23 @@ TEST(ArtLoaderTest, PicturesAreTheSameEveryTimeAndFollowTheirSeed) {
   EXPECT_EQ(a.pixels[10 * 40 + 36], 0xd8d070ffu);  // a dash of the centre line
 }
 
+TEST(ArtLoaderTest, PictureFeaturesCanPaintOverChosenColoursAndAlongEdges) {
+  auto draw = [](const std::string& features) {
+    std::vector<std::string> errors;
+    auto sprites = ArtLoader::Read({{"art/p.txt", "picture p 5 1\nbase #000000\nrect #ff0000 0 0 2 1\n" + features}},
+                                   errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    return sprites.at(0).pixels;
+  };
+  const std::uint32_t black = 0x000000ffu, red = 0xff0000ffu, white = 0xffffffffu, blue = 0x0000ffffu;
+  // "on": only over the colours named, as they stood before the feature.
+  EXPECT_EQ(draw("rect #ffffff 1 0 4 1 on #ff0000\n"), (std::vector<std::uint32_t>{red, white, black, black, black}));
+  EXPECT_EQ(draw("rect #ffffff 0 0 5 1 on #000000 #ff0000\n"), std::vector<std::uint32_t>(5, white));
+  // "edge": pixels of the second colour beside the first, not beside its own strokes.
+  EXPECT_EQ(draw("edge #ffffff #ff0000 #000000\n"), (std::vector<std::uint32_t>{red, red, white, black, black}));
+  EXPECT_EQ(draw("edge #0000ff #000000 #ff0000 -1 0\n"), (std::vector<std::uint32_t>{red, blue, black, black, black}));
+}
+
 TEST(ArtLoaderTest, BrokenArtNamesFileAndLine) {
   struct Case {
     const char* text;
@@ -90,6 +107,9 @@ TEST(ArtLoaderTest, BrokenArtNamesFileAndLine) {
       {"sprite a\nframe\n  .\nsprite a\nframe\n  .\n", "art/x.txt:4: 'a' is already defined at art/x.txt:1"},
       {"picture p 10 10\nbase #000000\nriver #ffffff 3\n", "art/x.txt:3: expected 'river COLOUR WIDTH X WANDER"},
       {"picture p 10 10\nblob #ffffff\n", "art/x.txt:2: unknown picture feature 'blob'"},
+      {"picture p 10 10\nnoise #ffffff 3 0.5 on\n", "art/x.txt:2: 'on' needs the colours to paint over"},
+      {"picture p 10 10\ntrees #ffffff #000000 5 on nowhere\n", "art/x.txt:2: unknown colour 'nowhere'"},
+      {"picture p 10 10\nedge #ffffff #000000 #ff0000 1\n", "art/x.txt:2: an edge's direction needs both DX and DY"},
       {"picture p 0 10\n", "art/x.txt:1: picture size must be 1 to 4096"},
       {"hello\n", "art/x.txt:1: expected 'colour', 'palette', 'sprite' or 'picture', not 'hello'"},
   };

@@ -189,12 +189,15 @@ TEST_F(ContentTest, FolderLoadReportsSyntaxErrorsWithLine) {
   std::ofstream(dir / "scenes/build.json") << R"({"scenes": ["one.json"]})";
   std::ofstream(dir / "scenes/one.json") << "{\n  \"name\": \"One\",\n  \"objects\": [\n    {,}\n  ]\n}\n";
   std::ofstream(dir / "templates/x.json") << R"({"name": "X", "components": {"Gauge": {"count": true}}})";
+  std::ofstream(dir / "templates/y.json") << "{\n  \"name\": \"Y\",\n  \"position\": [1e999, 0]\n}\n";
   std::vector<std::string> errors;
   EXPECT_FALSE(content.Load(dir, "content", errors));
-  ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0], "content/scenes/one.json: line 4, column 6: syntax error while parsing "
+  ASSERT_EQ(errors.size(), 3u);
+  // A number too large for a double names its line too.
+  EXPECT_EQ(errors[0], "content/templates/y.json: line 3, column 20: number overflow parsing '1e999'");
+  EXPECT_EQ(errors[1], "content/scenes/one.json: line 4, column 6: syntax error while parsing "
                        "object key - unexpected ','; expected string literal");
-  EXPECT_EQ(errors[1], "content/templates/x.json: /components/Gauge/count: expected an integer");
+  EXPECT_EQ(errors[2], "content/templates/x.json: /components/Gauge/count: expected an integer");
   std::filesystem::remove_all(dir);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 #include "platform/app/options.h"
+#include "platform/app/runner.h"
 #include "platform/core/random.h"
 
 namespace kestrin {
@@ -95,6 +96,22 @@ TEST_F(StoreTest, CorruptFileIsMovedAsideAndReported) {
     store.SetInt("highscore", 10);
     EXPECT_EQ(KeyValueStore(file).GetInt("highscore"), 10);
   }
+}
+
+// Tests read the log back; the program does not keep it, so a long session's
+// log does not grow in memory.
+TEST(LogTest, TheProgramDoesNotKeepItsLines) {
+  Log::SetEcho(false);
+  Log::Clear();
+  Log::Write("kept for the test");
+  EXPECT_EQ(Log::Lines().size(), 1u);
+  EXPECT_EQ(RunKestrin({"--frames", "-1"}, GameSetup{}), 2);  // prints one line to stderr
+  for (int i = 0; i < 1000; ++i) Log::Write("a line of a long session");
+  EXPECT_TRUE(Log::Lines().empty());
+  Log::SetKeep(true);
+  Log::Write("kept again");
+  EXPECT_EQ(Log::Lines(), std::vector<std::string>{"kept again"});
+  Log::Clear();
 }
 
 TEST(RandomTest, SeededRangesKeepTheirEnds) {

@@ -1,3 +1,4 @@
+#include "platform/core/numbers.h"
 #include "platform/app/input_script.h"
 
 #include <algorithm>
@@ -54,8 +55,8 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
       // Only a finger has a number; the mouse is pointer 0.
       bool ok = w.size() == 4 || (e.touch && w.size() == 5);
       if (ok) {
-        auto rx = std::from_chars(w[2].data(), w[2].data() + w[2].size(), x);
-        auto ry = std::from_chars(w[3].data(), w[3].data() + w[3].size(), y);
+        auto rx = ReadNumber(w[2].data(), w[2].data() + w[2].size(), x);
+        auto ry = ReadNumber(w[3].data(), w[3].data() + w[3].size(), y);
         ok = rx.ec == std::errc() && ry.ec == std::errc() && rx.ptr == w[2].data() + w[2].size() &&
              ry.ptr == w[3].data() + w[3].size() && std::isfinite(x) && std::isfinite(y);
       }

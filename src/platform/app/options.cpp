@@ -1,7 +1,9 @@
+#include "platform/core/numbers.h"
 #include "platform/app/options.h"
 
 #include <algorithm>
 #include <charconv>
+#include <type_traits>
 #include <cmath>
 
 namespace kestrin {
@@ -41,7 +43,13 @@ using Reader = std::string (*)(const std::string& flag, const std::string& v, Op
 
 template <typename T>
 bool ReadNumber(const std::string& v, T& out) {
-  auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+  auto [p, ec] = [&] {
+    if constexpr (std::is_floating_point_v<T>) {
+      return kestrin::ReadNumber(v.data(), v.data() + v.size(), out);
+    } else {
+      return std::from_chars(v.data(), v.data() + v.size(), out);
+    }
+  }();
   return ec == std::errc() && p == v.data() + v.size();
 }
 

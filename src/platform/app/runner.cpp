@@ -31,10 +31,24 @@ std::filesystem::path DataFolder(const Options& options) {
   return ".";
 }
 
+// Each line whole, with control characters shown as \xNN: a NUL byte read
+// from a broken file must not cut its message short.
 void PrintErrors(const std::vector<std::string>& lines) {
   for (const auto& line : CapErrorsPerFile(lines, kErrorsShownPerFile)) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    const std::string shown = PrintableText(line);
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
+    std::fputc('\n', stderr);
   }
+}
+
+// How many errors `errors` stands for, counting a capped file's summary.
+std::size_t ErrorCount(const std::vector<std::string>& errors) {
+  std::size_t n = 0;
+  for (const auto& line : errors) {
+    const auto more = ReadMoreErrorsLine(line, std::string_view(line).substr(0, line.find(':')));
+    n += more ? *more : 1;
+  }
+  return n;
 }
 
 }  // namespace
@@ -48,14 +62,15 @@ std::vector<std::string> CapErrorsPerFile(const std::vector<std::string>& errors
     const std::string file = line.substr(0, line.find(':'));
     auto [it, fresh] = index.try_emplace(file, counts.size());
     if (fresh) counts.emplace_back(file, 0);
-    if (++counts[it->second].second <= per_file) shown.push_back(line);
+    std::size_t& count = counts[it->second].second;
+    if (const auto more = ReadMoreErrorsLine(line, file)) {
+      count = std::max(count, per_file) + *more;
+      continue;
+    }
+    if (++count <= per_file) shown.push_back(line);
   }
   for (const auto& [file, count] : counts) {
-    if (count > per_file) {
-      const std::size_t more = count - per_file;
-      shown.push_back(file + ": " + std::to_string(more) + " more error" + (more == 1 ? "" : "s") +
-                      " not shown");
-    }
+    if (count > per_file) shown.push_back(MoreErrorsLine(file, count - per_file));
   }
   return shown;
 }
@@ -157,8 +172,8 @@ std::optional<int> LoadAndCheckContent(const Options& options, const GameSetup& 
   if (options.validate) {
     PrintErrors(errors);
     if (!errors.empty()) {
-      std::fprintf(stderr, "kestrin: %zu content error%s in %s\n", errors.size(),
-                   errors.size() == 1 ? "" : "s", content_dir.c_str());
+      const std::size_t n = ErrorCount(errors);
+      std::fprintf(stderr, "kestrin: %zu content error%s in %s\n", n, n == 1 ? "" : "s", content_dir.c_str());
       return 1;
     }
     std::printf("kestrin: content in %s is valid\n", content_dir.c_str());
@@ -166,8 +181,9 @@ std::optional<int> LoadAndCheckContent(const Options& options, const GameSetup& 
   }
   if (!errors.empty()) {
     PrintErrors(errors);
-    std::fprintf(stderr, "kestrin: refusing to start: %zu content error%s in %s\n", errors.size(),
-                 errors.size() == 1 ? "" : "s", content_dir.c_str());
+    const std::size_t n = ErrorCount(errors);
+    std::fprintf(stderr, "kestrin: refusing to start: %zu content error%s in %s\n", n, n == 1 ? "" : "s",
+                 content_dir.c_str());
     return 1;
   }
   return std::nullopt;
@@ -305,6 +321,9 @@ int WriteOutputs(const World& world, Backend& backend, const Options& options,
 }  // namespace
 
 int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
+  // The program only writes its log; keeping every line would grow without
+  // bound over a long session.
+  Log::SetKeep(false);
   std::string error;
   auto parsed = ParseOptions(args, error);
   if (!parsed) {

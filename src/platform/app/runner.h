@@ -56,9 +56,9 @@ struct Playback {
 // The error lines to print for `errors`: the first `per_file` of each file
 // (the text before the first ':'), then, for each file that had more, one
 // line "<file>: N more errors not shown". A huge broken file stays readable.
+// A checker that capped its own list already (MoreErrorsLine) adds its count.
 std::vector<std::string> CapErrorsPerFile(const std::vector<std::string>& errors,
                                           std::size_t per_file);
-inline constexpr std::size_t kErrorsShownPerFile = 50;
 
 int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup);
 

@@ -26,6 +26,37 @@ std::string LineColumn(const std::string& text, std::size_t byte) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+// Builds the document like Json::parse, but keeps the position of the first
+// error: a number too large for a double is reported by nlohmann without one.
+class PositionedParser {
+ public:
+  explicit PositionedParser(Json& out) : dom_(out, false) {}
+  bool null() { return dom_.null(); }
+  bool boolean(bool v) { return dom_.boolean(v); }
+  bool number_integer(Json::number_integer_t v) { return dom_.number_integer(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return dom_.number_unsigned(v); }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) { return dom_.number_float(v, s); }
+  bool string(Json::string_t& v) { return dom_.string(v); }
+  bool binary(Json::binary_t& v) { return dom_.binary(v); }
+  bool start_object(std::size_t n) { return dom_.start_object(n); }
+  bool key(Json::string_t& v) { return dom_.key(v); }
+  bool end_object() { return dom_.end_object(); }
+  bool start_array(std::size_t n) { return dom_.start_array(n); }
+  bool end_array() { return dom_.end_array(); }
+  template <typename Exception>
+  bool parse_error(std::size_t byte, const std::string& /*token*/, const Exception& e) {
+    error_byte = byte;
+    error = e.what();
+    return false;
+  }
+
+  std::size_t error_byte = 0;
+  std::string error;
+
+ private:
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+};
+
 void CollectDescs(const ObjectDesc& d, std::vector<const ObjectDesc*>& out) {
   out.push_back(&d);
   for (const auto& child : d.children) CollectDescs(child, out);
@@ -42,18 +73,17 @@ bool Content::ReadJson(const std::filesystem::path& path, const std::string& sho
     errors.push_back(shown + ": cannot be read");
     return false;
   }
-  try {
-    out = Json::parse(text);
-    return true;
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    // Drop nlohmann's "[json.exception.parse_error.101] parse error at line 1, column 2: ".
-    const auto colon = what.find(": ", what.find("parse error"));
-    if (colon != std::string::npos) what = what.substr(colon + 2);
-    errors.push_back(shown + ": " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " + what);
-  } catch (const Json::exception& e) {
-    errors.push_back(shown + ": " + e.what());
-  }
+  PositionedParser parser(out);
+  if (Json::sax_parse(text, &parser)) return true;
+  std::string what = parser.error;
+  // Drop nlohmann's "[json.exception.parse_error.101] parse error at line 1, column 2: "
+  // or "[json.exception.out_of_range.406] ".
+  const auto parse_error = what.find("parse error");
+  const auto colon = parse_error != std::string::npos ? what.find(": ", parse_error) : what.find("] ");
+  if (colon != std::string::npos) what = what.substr(colon + 2);
+  const std::size_t byte = parser.error_byte > 0 ? parser.error_byte - 1 : 0;
+  errors.push_back(shown + ": " + LineColumn(text, byte) + ": " + what);
+  out = Json();
   return false;
 }
 

@@ -8,6 +8,7 @@ namespace {
 struct LogState {
   std::vector<std::string> lines;
   bool echo = true;
+  bool keep = true;
 };
 
 LogState& State() {
@@ -19,7 +20,7 @@ LogState& State() {
 
 void Log::Write(std::string_view line) {
   LogState& s = State();
-  s.lines.emplace_back(line);
+  if (s.keep) s.lines.emplace_back(line);
   if (s.echo) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
@@ -30,5 +31,9 @@ const std::vector<std::string>& Log::Lines() { return State().lines; }
 void Log::Clear() { State().lines.clear(); }
 void Log::SetEcho(bool echo) { State().echo = echo; }
 bool Log::echo() { return State().echo; }
+void Log::SetKeep(bool keep) {
+  State().keep = keep;
+  if (!keep) State().lines = {};
+}
 
 }  // namespace kestrin

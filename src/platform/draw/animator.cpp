@@ -1,3 +1,4 @@
+#include "platform/core/numbers.h"
 #include "platform/draw/animator.h"
 
 #include <charconv>
@@ -27,7 +28,7 @@ void ParseCondition(const std::string& text, AnimatorState& s) {
     if (at == std::string::npos) continue;
     s.parameter = Trim(when.substr(0, at));
     const std::string number = Trim(when.substr(at + 1));
-    auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), s.threshold);
+    auto [p, ec] = ReadNumber(number.data(), number.data() + number.size(), s.threshold);
     if (s.parameter.empty() || ec != std::errc() || p != number.data() + number.size()) {
       throw FieldError("\"when\": expected \"Name " + std::string(1, op) + " number\", not \"" + when + "\"");
     }

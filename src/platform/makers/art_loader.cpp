@@ -7,6 +7,7 @@
 // and a lone "end"); inside a block, its own table names the lines it takes
 // (kSpriteLines, kPictureLines). Everything else is a palette entry, a pixel
 // row or a picture's feature line, by block.
+#include "platform/core/numbers.h"
 #include "platform/makers/art_loader.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ bool ParseInt(const std::string& s, int& out) {
 }
 
 bool ParseNumber(const std::string& s, float& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [p, ec] = ReadNumber(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 

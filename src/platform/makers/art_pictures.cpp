@@ -42,30 +42,49 @@ double Hash01(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
 
 double Smooth(double t) { return t * t * (3.0 - 2.0 * t); }
 
-// Value noise that wraps around both ways, so repeated pictures tile.
-double Noise(std::uint64_t key, double u, double v, int cells_x, int cells_y) {
-  const double fx = std::floor(u);
-  const double fy = std::floor(v);
-  const int x0 = static_cast<int>(fx);
-  const int y0 = static_cast<int>(fy);
-  auto at = [&](int x, int y) {
-    const auto wx = static_cast<std::uint64_t>(((x % cells_x) + cells_x) % cells_x);
-    const auto wy = static_cast<std::uint64_t>(((y % cells_y) + cells_y) % cells_y);
-    return Hash01(key, wx, wy);
-  };
-  const double tx = Smooth(u - fx);
-  const double ty = Smooth(v - fy);
-  const double a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
-  const double b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
-  return a + (b - a) * ty;
-}
+// Value noise that wraps around both ways, so repeated pictures tile. The
+// lattice values are worked out once per field, not once per pixel.
+class NoiseField {
+ public:
+  NoiseField(std::uint64_t key, int cells_x, int cells_y)
+      : cx_(cells_x), cy_(cells_y), at_(static_cast<std::size_t>(cells_x) * cells_y) {
+    for (int y = 0; y < cy_; ++y) {
+      for (int x = 0; x < cx_; ++x) {
+        at_[static_cast<std::size_t>(y) * cx_ + x] =
+            Hash01(key, static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
+      }
+    }
+  }
+  double operator()(double u, double v) const {
+    const double fx = std::floor(u);
+    const double fy = std::floor(v);
+    const int x0 = Wrap(static_cast<int>(fx), cx_);
+    const int y0 = Wrap(static_cast<int>(fy), cy_);
+    const int x1 = x0 + 1 == cx_ ? 0 : x0 + 1;
+    const int y1 = y0 + 1 == cy_ ? 0 : y0 + 1;
+    const double tx = Smooth(u - fx);
+    const double ty = Smooth(v - fy);
+    const double a = At(x0, y0) + (At(x1, y0) - At(x0, y0)) * tx;
+    const double b = At(x0, y1) + (At(x1, y1) - At(x0, y1)) * tx;
+    return a + (b - a) * ty;
+  }
+
+  double At(int x, int y) const { return at_[static_cast<std::size_t>(y) * cx_ + x]; }
+
+ private:
+  static int Wrap(int i, int n) { return ((i % n) + n) % n; }
+  int cx_, cy_;
+  std::vector<double> at_;
+};
 
 class Canvas {
  public:
   Canvas(int w, int h) : w_(w), h_(h), pixels_(static_cast<std::size_t>(w) * h, 0u) {}
   void Set(int x, int y, std::uint32_t c) {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return;
-    pixels_[static_cast<std::size_t>(y) * w_ + x] = c;
+    const std::size_t i = static_cast<std::size_t>(y) * w_ + x;
+    if (!mask_.empty() && !Allowed(before_[i])) return;
+    pixels_[i] = c;
   }
   void Rect(int x, int y, int w, int h, std::uint32_t c) {
     for (int j = std::max(0, y); j < std::min(h_, y + h); ++j) {
@@ -79,11 +98,26 @@ class Canvas {
       }
     }
   }
+  // The colour a feature found at a pixel: what was there before it began
+  // (so a feature never reacts to its own strokes). Outside: transparent.
+  std::uint32_t Before(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0u;
+    return before_[static_cast<std::size_t>(y) * w_ + x];
+  }
+  // Starts a feature: keeps the picture as it stands and, with an "on"
+  // list, limits the feature to pixels of those colours.
+  void Begin(std::vector<std::uint32_t> mask, bool reads_picture) {
+    mask_ = std::move(mask);
+    if (!mask_.empty() || reads_picture) before_ = pixels_;
+  }
   std::vector<std::uint32_t>& pixels() { return pixels_; }
 
  private:
+  bool Allowed(std::uint32_t c) const { return std::find(mask_.begin(), mask_.end(), c) != mask_.end(); }
   int w_, h_;
   std::vector<std::uint32_t> pixels_;
+  std::vector<std::uint32_t> before_;
+  std::vector<std::uint32_t> mask_;
 };
 
 // --- The feature table -------------------------------------------------------------
@@ -133,6 +167,7 @@ struct FeatureRow {
   std::size_t required;  // the rest are optional, given all together or not at all
   void (*paint)(Feature& f);
   const char* partial = nullptr;  // the fault when only some optional arguments are given
+  bool reads_picture = false;     // looks at what earlier features painted (Canvas::Before)
 };
 
 void PaintBase(Feature& f) { f.canvas.Rect(0, 0, f.width(), f.height(), f.colour(0)); }
@@ -153,19 +188,59 @@ void PaintGradient(Feature& f) {
   }
 }
 
-// Two octaves of tiling value noise; pixels at or above the threshold.
+// Two octaves of tiling value noise over the whole picture, one value a
+// pixel, features of about `scale` pixels. Where each column and row falls
+// in the lattice is worked out once, so a pixel costs a few lookups.
+std::vector<double> NoiseGrid(std::uint64_t key, int width, int height, int scale) {
+  const int cx = std::max(1, static_cast<int>(std::lround(static_cast<double>(width) / scale)));
+  const int cy = std::max(1, static_cast<int>(std::lround(static_cast<double>(height) / scale)));
+  struct Octave {
+    NoiseField field;
+    double weight;
+    int cells_x, cells_y;
+  };
+  const Octave octaves[2] = {{NoiseField(key, cx, cy), 0.7, cx, cy},
+                             {NoiseField(key + 7, cx * 2, cy * 2), 0.3, cx * 2, cy * 2}};
+  std::vector<double> grid(static_cast<std::size_t>(width) * height, 0.0);
+  // One lattice cell and the smoothed place in it, for a column or a row.
+  struct Span {
+    int lo, hi;
+    double t;
+  };
+  auto spans = [](int count, int cells) {
+    std::vector<Span> out(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const double p = static_cast<double>(i) * cells / count;
+      const double fp = std::floor(p);
+      const int lo = ((static_cast<int>(fp) % cells) + cells) % cells;
+      out[i] = {lo, lo + 1 == cells ? 0 : lo + 1, Smooth(p - fp)};
+    }
+    return out;
+  };
+  for (const Octave& o : octaves) {
+    const std::vector<Span> columns = spans(width, o.cells_x);
+    const std::vector<Span> rows = spans(height, o.cells_y);
+    for (int y = 0; y < height; ++y) {
+      const Span& r = rows[y];
+      double* out = grid.data() + static_cast<std::size_t>(y) * width;
+      for (int x = 0; x < width; ++x) {
+        const Span& c = columns[x];
+        const double a = o.field.At(c.lo, r.lo) + (o.field.At(c.hi, r.lo) - o.field.At(c.lo, r.lo)) * c.t;
+        const double b = o.field.At(c.lo, r.hi) + (o.field.At(c.hi, r.hi) - o.field.At(c.lo, r.hi)) * c.t;
+        out[x] += o.weight * (a + (b - a) * r.t);
+      }
+    }
+  }
+  return grid;
+}
+
+// Pixels where the noise is at or above the threshold.
 void PaintNoise(Feature& f) {
-  const int scale = f.whole(1);
   const float threshold = f.number(2);
-  const int cx = std::max(1, static_cast<int>(std::lround(static_cast<double>(f.width()) / scale)));
-  const int cy = std::max(1, static_cast<int>(std::lround(static_cast<double>(f.height()) / scale)));
-  const std::uint64_t key = f.noise_key();
+  const std::vector<double> n = NoiseGrid(f.noise_key(), f.width(), f.height(), f.whole(1));
   for (int y = 0; y < f.height(); ++y) {
     for (int x = 0; x < f.width(); ++x) {
-      const double u = static_cast<double>(x) * cx / f.width();
-      const double v = static_cast<double>(y) * cy / f.height();
-      const double n = 0.7 * Noise(key, u, v, cx, cy) + 0.3 * Noise(key + 7, u * 2, v * 2, cx * 2, cy * 2);
-      if (n >= threshold) f.canvas.Set(x, y, f.colour(0));
+      if (n[static_cast<std::size_t>(y) * f.width() + x] >= threshold) f.canvas.Set(x, y, f.colour(0));
     }
   }
 }
@@ -196,10 +271,10 @@ void PaintRiver(Feature& f) {
   const std::uint32_t bank_colour = f.has(4) ? f.colour(4) : 0u;
   const int bank = f.has(5) ? f.whole(5) : 0;
   const int cells = std::max(1, static_cast<int>(std::lround(f.height() / 40.0)));
-  const std::uint64_t key = f.noise_key();
+  const NoiseField course(f.noise_key(), 1, cells);
   for (int y = 0; y < f.height(); ++y) {
     const double v = static_cast<double>(y) * cells / f.height();
-    const double centre = x0 + wander * (2.0 * Noise(key, 0.0, v, 1, cells) - 1.0);
+    const double centre = x0 + wander * (2.0 * course(0.0, v) - 1.0);
     for (int x = 0; x < f.width(); ++x) {
       const double d = std::abs(x + 0.5 - centre);
       if (d < width / 2.0) {
@@ -265,6 +340,112 @@ void PaintCraters(Feature& f) {
   }
 }
 
+// A horizontal band across the picture whose centre wanders with the noise
+// (a river the craft flies over), with optional banks.
+void PaintHRiver(Feature& f) {
+  const int width = f.whole(1);
+  const int y0 = f.whole(2);
+  const int wander = f.whole(3);
+  const std::uint32_t bank_colour = f.has(4) ? f.colour(4) : 0u;
+  const int bank = f.has(5) ? f.whole(5) : 0;
+  const int cells = std::max(1, static_cast<int>(std::lround(f.width() / 30.0)));
+  const NoiseField course(f.noise_key(), cells, 1);
+  for (int x = 0; x < f.width(); ++x) {
+    const double u = static_cast<double>(x) * cells / f.width();
+    const double centre = y0 + wander * (2.0 * course(u, 0.0) - 1.0);
+    const int reach = width / 2 + bank + 1;
+    for (int y = static_cast<int>(centre) - reach; y <= static_cast<int>(centre) + reach; ++y) {
+      const double d = std::abs(y + 0.5 - centre);
+      if (d < width / 2.0) {
+        f.canvas.Set(x, y, f.colour(0));
+      } else if (bank > 0 && d < width / 2.0 + bank) {
+        f.canvas.Set(x, y, bank_colour);
+      }
+    }
+  }
+}
+
+// Tree crowns scattered over the picture: a disc of the crown colour with
+// its shade one pixel down and to the right.
+void PaintTrees(Feature& f) {
+  const int r = f.has(3) ? f.whole(3) : 1;
+  for (int i = 0; i < f.whole(2); ++i) {
+    const int x = f.random.Between(0, f.width() - 1);
+    const int y = f.random.Between(0, f.height() - 1);
+    f.canvas.Disc(x + 1, y + 1, r, f.colour(1));
+    f.canvas.Disc(x, y, r, f.colour(0));
+  }
+}
+
+// Roofs of random sides, each with its shadow one pixel down and to the
+// right and, with a ridge colour, a ridge along its longer side.
+void PaintBuildings(Feature& f) {
+  for (int i = 0; i < f.whole(2); ++i) {
+    const int w = f.random.Between(f.whole(3), f.whole(4));
+    const int h = f.random.Between(f.whole(3), f.whole(4));
+    const int x = f.random.Between(-w / 2, f.width() - w / 2);
+    const int y = f.random.Between(-h / 2, f.height() - h / 2);
+    f.canvas.Rect(x + 1, y + 1, w, h, f.colour(1));
+    f.canvas.Rect(x, y, w, h, f.colour(0));
+    if (!f.has(5)) continue;
+    if (w >= h) {
+      f.canvas.Rect(x, y + h / 2, w, 1, f.colour(5));
+    } else {
+      f.canvas.Rect(x + w / 2, y, 1, h, f.colour(5));
+    }
+  }
+}
+
+// Lines every SPACING pixels across the picture (rows of crops, furrows,
+// planking), WIDTH pixels thick.
+void PaintStripes(Feature& f, bool vertical) {
+  const int spacing = f.whole(1);
+  const int width = f.has(2) ? f.whole(2) : 1;
+  const int length = vertical ? f.width() : f.height();
+  for (int i = 0; i < length; i += spacing) {
+    if (vertical) {
+      f.canvas.Rect(i, 0, width, f.height(), f.colour(0));
+    } else {
+      f.canvas.Rect(0, i, f.width(), width, f.colour(0));
+    }
+  }
+}
+
+// Streets: lines every SPACING_X columns and SPACING_Y rows.
+void PaintGrid(Feature& f) {
+  const int width = f.whole(3);
+  for (int x = 0; x < f.width(); x += f.whole(1)) f.canvas.Rect(x, 0, width, f.height(), f.colour(0));
+  for (int y = 0; y < f.height(); y += f.whole(2)) f.canvas.Rect(0, y, f.width(), width, f.colour(0));
+}
+
+// A railway down the picture: sleepers on every other row, two rails.
+void PaintRail(Feature& f) {
+  const int x = f.whole(2);
+  for (int y = 0; y < f.height(); y += 2) f.canvas.Rect(x - 2, y, 5, 1, f.colour(1));
+  f.canvas.Rect(x - 1, 0, 1, f.height(), f.colour(0));
+  f.canvas.Rect(x + 1, 0, 1, f.height(), f.colour(0));
+}
+
+// Pixels of colour TO that touch colour FROM take COLOUR: with DX DY, only
+// where FROM lies at (x - DX, y - DY) (a shadow cast down and to the right
+// is "edge shade roof ground 1 1"); without, where any of the four
+// neighbours is FROM (a line of surf along a shore).
+void PaintEdge(Feature& f) {
+  const std::uint32_t from = f.colour(1);
+  const std::uint32_t to = f.colour(2);
+  const bool directed = f.has(3);
+  for (int y = 0; y < f.height(); ++y) {
+    for (int x = 0; x < f.width(); ++x) {
+      if (f.canvas.Before(x, y) != to) continue;
+      const bool touches =
+          directed ? f.canvas.Before(x - f.whole(3), y - f.whole(4)) == from
+                   : f.canvas.Before(x - 1, y) == from || f.canvas.Before(x + 1, y) == from ||
+                         f.canvas.Before(x, y - 1) == from || f.canvas.Before(x, y + 1) == from;
+      if (touches) f.canvas.Set(x, y, f.colour(0));
+    }
+  }
+}
+
 const std::vector<FeatureRow>& Features() {
   static const std::vector<FeatureRow> kFeatures{
       {"base", {Colour("COLOUR")}, 1, PaintBase},
@@ -294,6 +475,27 @@ const std::vector<FeatureRow>& Features() {
        {Colour("COLOUR"), Colour("RIM_COLOUR"), Whole("COUNT", 0, 1 << 16), Whole("MIN_RADIUS", 1, kBig),
         AtLeastPrevious("MAX_RADIUS", kBig)},
        5, PaintCraters},
+      {"hriver",
+       {Colour("COLOUR"), Whole("WIDTH", 1, kBig), Whole("Y", -kBig, kBig), Whole("WANDER", 0, kBig),
+        Colour("BANK_COLOUR"), Whole("BANK_WIDTH", 0, kBig)},
+       4, PaintHRiver, "a river bank needs a colour and a width"},
+      {"trees", {Colour("COLOUR"), Colour("SHADE_COLOUR"), Whole("COUNT", 0, 1 << 20), Whole("RADIUS", 0, 16)}, 3,
+       PaintTrees},
+      {"buildings",
+       {Colour("COLOUR"), Colour("SHADOW_COLOUR"), Whole("COUNT", 0, 1 << 16), Whole("MIN_SIDE", 1, kBig),
+        AtLeastPrevious("MAX_SIDE", kBig), Colour("RIDGE_COLOUR")},
+       5, PaintBuildings},
+      {"stripes", {Colour("COLOUR"), Whole("SPACING", 1, kBig), Whole("WIDTH", 1, kBig)}, 2,
+       [](Feature& f) { PaintStripes(f, false); }},
+      {"vstripes", {Colour("COLOUR"), Whole("SPACING", 1, kBig), Whole("WIDTH", 1, kBig)}, 2,
+       [](Feature& f) { PaintStripes(f, true); }},
+      {"grid", {Colour("COLOUR"), Whole("SPACING_X", 1, kBig), Whole("SPACING_Y", 1, kBig), Whole("WIDTH", 1, kBig)},
+       4, PaintGrid},
+      {"rail", {Colour("COLOUR"), Colour("SLEEPER_COLOUR"), Whole("X", -kBig, kBig)}, 3, PaintRail},
+      {"edge",
+       {Colour("COLOUR"), Colour("FROM_COLOUR"), Colour("TO_COLOUR"), Whole("DX", -kBig, kBig),
+        Whole("DY", -kBig, kBig)},
+       3, PaintEdge, "an edge's direction needs both DX and DY", true},
   };
   return kFeatures;
 }
@@ -374,6 +576,21 @@ std::optional<std::string> ReadArguments(const Library& lib, const FeatureRow& r
   return std::nullopt;
 }
 
+// "... on COLOUR [COLOUR ...]" at the end of a feature line: the feature
+// paints only over pixels of those colours. Takes the words off the line.
+std::optional<std::string> ReadMask(const Library& lib, Line& line, std::vector<std::uint32_t>& mask) {
+  const auto on = std::find(line.tokens.begin() + 1, line.tokens.end(), "on");
+  if (on == line.tokens.end()) return std::nullopt;
+  if (on + 1 == line.tokens.end()) return std::string("'on' needs the colours to paint over");
+  for (auto it = on + 1; it != line.tokens.end(); ++it) {
+    auto c = Resolve(lib, *it);
+    if (!c) return ColourFault(*it);
+    mask.push_back(*c);
+  }
+  line.tokens.erase(on, line.tokens.end());
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool DrawPicture(const Library& lib, const PictureDesc& p, Sprite& out,
@@ -382,14 +599,17 @@ bool DrawPicture(const Library& lib, const PictureDesc& p, Sprite& out,
   Canvas canvas(p.width, p.height);
   PictureRandom random(p.seed);
   std::uint64_t index = 0;
-  for (const Line& line : p.features) {
+  for (const Line& written : p.features) {
     Feature feature{p, canvas, random, ++index, {}};
+    Line line = written;
+    std::vector<std::uint32_t> mask;
+    std::optional<std::string> fault = ReadMask(lib, line, mask);
     const FeatureRow* row = FindFeature(line.tokens[0]);
-    std::optional<std::string> fault =
-        row ? ReadArguments(lib, *row, line, feature) : UnknownFeature(line.tokens[0]);
+    if (!fault) fault = row ? ReadArguments(lib, *row, line, feature) : UnknownFeature(line.tokens[0]);
     if (fault) {
       errors.push_back(FileLinePrefix(p.file, line.number) + *fault);
     } else {
+      canvas.Begin(std::move(mask), row->reads_picture);
       row->paint(feature);
     }
   }

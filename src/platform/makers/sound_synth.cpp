@@ -1,3 +1,4 @@
+#include "platform/core/numbers.h"
 #include "platform/makers/sound_synth.h"
 
 #include <set>
@@ -32,7 +33,7 @@ std::vector<std::string> Tokens(const std::string& raw) {
 }
 
 bool ParseNumber(const std::string& s, double& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  auto [p, ec] = ReadNumber(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 
