@@ -2,9 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <type_traits>
 #include <sstream>
 
 #include "platform/content/content.h"
+#include "platform/core/numbers.h"
 #include "platform/core/world.h"
 
 namespace kestrin {
@@ -14,15 +17,17 @@ constexpr const char* kMagic = "kestrin-recording";
 constexpr int kVersion = 1;
 
 // Shortest text that reads back as the same float.
-std::string FloatText(float f) {
-  char buffer[32];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, f);
-  return ec == std::errc() ? std::string(buffer, end) : "0";
-}
+std::string FloatText(float f) { return PrintShortest(f); }
 
 template <typename T>
 bool ReadNumber(const std::string& word, T& out) {
-  auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
+  auto [p, ec] = [&] {
+    if constexpr (std::is_floating_point_v<T>) {
+      return kestrin::ReadNumber(word.data(), word.data() + word.size(), out);
+    } else {
+      return std::from_chars(word.data(), word.data() + word.size(), out);
+    }
+  }();
   return ec == std::errc() && p == word.data() + word.size();
 }
 
