@@ -7,6 +7,7 @@
 #include "flow/score_controller.h"
 #include "flow/score_text.h"
 #include "frontend/menu_controller.h"
+#include "frontend/settings_menu.h"
 #include "level/map_scroller.h"
 #include "platform/content/content.h"
 #include "platform/core/key_value_store.h"
@@ -37,6 +38,7 @@ void DestroyObjectsOf(World& world, LifeController::Owner owner) {
 void GameController::Bind(Binding<GameController>& b) {
   b.Field("escape_menu", &GameController::escape_menu);
   b.Field("continue_after_game_over", &GameController::continue_after_game_over);
+  b.Field("pad_pause", &GameController::pad_pause);
   b.Field("player1_prefab", &GameController::player1_prefab);
   b.Field("player2_prefab", &GameController::player2_prefab);
   b.Field("GameOverText", &GameController::GameOverText);
@@ -85,6 +87,7 @@ void GameController::Start() {
   SpawnPlayer(Owner::p1);
   if (player_count == 2) SpawnPlayer(Owner::p2);
   menu_controller = world().FindObjectOfType<MenuController>();
+  settings_ = world().FindObjectOfType<SettingsMenu>();
   GameObject* tracker = world().Find("LifeTrackerP1");
   lc = tracker ? tracker->GetComponent<LifeController>() : nullptr;
   UpdateGameOver();
@@ -156,9 +159,11 @@ bool GameController::ComboIs(Key second) const {
 
 void GameController::HandleKeyboardInput() {
   const Input& input = world().input();
+  const bool settings_open = settings_ && settings_->TakesInput();
   if (is_game_over) {
     if (input.GetKeyDown(continue_after_game_over)) world().LoadScene(0);
-  } else if (input.GetKeyDown(escape_menu)) {
+  } else if (!settings_open &&
+             (input.GetKeyDown(escape_menu) || input.GetPadButtonDown(kAnyPad, pad_pause))) {
     if (menu_controller) menu_controller->Toggle();
   } else if (input.focus_lost() && menu_controller && !menu_controller->is_displayed) {
     // The player looked away: open the pause menu, never close it.

@@ -10,8 +10,9 @@
 //     time_since_last_respawn; below 0 the oldest waiting craft returns.
 //     Every queued death restarts the countdown; it is not reset by a
 //     respawn, so further waiting crafts follow one frame apart;
-//  2. the keyboard: restart after game over, else the pause key; then the
-//     developer combinations (Left Shift, then I, K or M);
+//  2. the keyboard: restart after game over, else the pause key (or any
+//     pad's `pad_pause`, Start; neither while the settings panel is open);
+//     then the developer combinations (Left Shift, then I, K or M);
 //  3. the game-over countdown: 0.5 s after a death, the game is over when
 //     the scene holds neither a life icon nor a craft.
 #include <vector>
@@ -26,6 +27,7 @@ namespace kestrin {
 
 class KeyValueStore;
 class MenuController;
+class SettingsMenu;
 
 class GameController : public Component {
  public:
@@ -48,6 +50,7 @@ class GameController : public Component {
 
   Key escape_menu = Key::None;
   Key continue_after_game_over = Key::None;
+  PadButton pad_pause = PadButton::Start;
   const Template* player1_prefab = nullptr;
   const Template* player2_prefab = nullptr;
   Ref<GameObject> GameOverText;
@@ -94,6 +97,8 @@ class GameController : public Component {
   // Flips fast_travel: fast_speed when now set, the normal speed when clear.
   void ToggleFastTravel(float fast_speed);
   void SetMapScrollSpeed(float speed);
+
+  Ref<SettingsMenu> settings_;
 };
 
 }  // namespace kestrin

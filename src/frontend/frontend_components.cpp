@@ -4,6 +4,7 @@
 #include "frontend/menu_controller.h"
 #include "frontend/player_selector.h"
 #include "frontend/scene_loader.h"
+#include "frontend/settings_menu.h"
 #include "frontend/splash_screen_controller.h"
 #include "frontend/start_sound.h"
 #include "frontend/version_controller.h"
@@ -20,6 +21,7 @@ void RegisterFrontendComponents(ComponentRegistry& registry) {
   registry.Register<PlayerSelector>("PlayerSelector");
   registry.Register<VersionController>("VersionController");
   registry.Register<StartSound>("StartSound");
+  registry.Register<SettingsMenu>("SettingsMenu");
   registry.Register<AttractMode>("AttractMode");
 }
 

@@ -2,6 +2,7 @@
 
 #include "frontend/exit_selector.h"
 #include "frontend/in_game_menu.h"
+#include "frontend/settings_menu.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
@@ -26,6 +27,8 @@ void MenuController::Bind(Binding<MenuController>& b) {
   b.Field("mover_up", &MenuController::mover_up);
   b.Field("mover_down", &MenuController::mover_down);
   b.Field("confirm", &MenuController::confirm);
+  b.Field("pad_confirm", &MenuController::pad_confirm);
+  b.Field("pad_back", &MenuController::pad_back);
   b.State("exit_selectors", &MenuController::exit_selectors);
   b.State("exit_selector_index", &MenuController::exit_selector_index);
   b.Operation("Toggle", &MenuController::Toggle);
@@ -34,6 +37,7 @@ void MenuController::Bind(Binding<MenuController>& b) {
 void MenuController::OnCreate() {
   exit_selectors.clear();
   for (ExitSelector* s : world().FindObjectsOfType<ExitSelector>()) exit_selectors.emplace_back(s);
+  settings_ = world().FindObjectOfType<SettingsMenu>();
   UpdateVisibility();
 }
 
@@ -47,13 +51,18 @@ void MenuController::Toggle() {
 }
 
 void MenuController::Update() {
-  if (!is_displayed) return;
+  if (!is_displayed || (settings_ && settings_->TakesInput())) return;
   const Input& input = world().input();
-  if (input.GetKeyDown(mover_up) || input.GetKeyDown(mover_down)) {
+  const PadSteering pad = input.PadSteerDown(kAnyPad);
+  if (input.GetKeyDown(mover_up) || input.GetKeyDown(mover_down) || pad.up || pad.down) {
     exit_selector_index = (exit_selector_index + 1) % kEntryCount;
     UpdateSelectionMarkers();
   }
-  if (input.GetKeyDown(confirm)) {
+  if (input.GetPadButtonDown(kAnyPad, pad_back)) {
+    Toggle();
+    return;
+  }
+  if (input.GetKeyDown(confirm) || input.GetPadButtonDown(kAnyPad, pad_confirm)) {
     if (exit_selector_index == kExit) {
       world().LoadScene(kTitleScene);
     } else if (exit_selector_index == kResume) {

@@ -9,6 +9,9 @@
 // `confirm` carries out the selected one (a move and a confirm in the same
 // frame: the confirm acts on the new entry). Resume closes the menu; exit
 // loads build index 0, the title scene. The menu always opens on resume.
+// A game controller works it too: any pad's d-pad or stick up or down is a
+// mover key, `pad_confirm` (A) confirms and `pad_back` (B) resumes. While
+// the scene's settings panel is open the menu leaves the input to it.
 //
 // Showing and hiding: the text labels (and panel images and pointer
 // targets) of the scene's InGameMenu and its active descendants follow
@@ -24,6 +27,7 @@
 namespace kestrin {
 
 class ExitSelector;
+class SettingsMenu;
 
 class MenuController : public Component {
  public:
@@ -37,6 +41,8 @@ class MenuController : public Component {
   Key mover_up = Key::None;
   Key mover_down = Key::None;
   Key confirm = Key::None;
+  PadButton pad_confirm = PadButton::A;
+  PadButton pad_back = PadButton::B;
   std::vector<Ref<ExitSelector>> exit_selectors;
   int exit_selector_index = kResume;
 
@@ -52,6 +58,8 @@ class MenuController : public Component {
  private:
   void UpdateVisibility();
   void UpdateSelectionMarkers();
+
+  Ref<SettingsMenu> settings_;
 };
 
 }  // namespace kestrin

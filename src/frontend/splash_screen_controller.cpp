@@ -1,6 +1,7 @@
 #include "frontend/splash_screen_controller.h"
 
 #include "frontend/player_selector.h"
+#include "frontend/settings_menu.h"
 #include "platform/core/world.h"
 
 namespace kestrin {
@@ -9,6 +10,7 @@ void SplashScreenController::Bind(Binding<SplashScreenController>& b) {
   b.Field("mover_up", &SplashScreenController::mover_up);
   b.Field("mover_down", &SplashScreenController::mover_down);
   b.Field("selector", &SplashScreenController::selector);
+  b.Field("pad_confirm", &SplashScreenController::pad_confirm);
   b.Field("keypress_clip", &SplashScreenController::keypress_clip);
   b.State("my_audio_source", &SplashScreenController::my_audio_source);
   b.State("current_selected_player", &SplashScreenController::current_selected_player);
@@ -25,12 +27,15 @@ void SplashScreenController::OnCreate() {
   for (PlayerSelector* s : world().FindObjectsOfType<PlayerSelector>()) player_selectors.emplace_back(s);
   UpdateHighlight();
   my_audio_source = GetComponent<AudioSource>();
+  settings_ = world().FindObjectOfType<SettingsMenu>();
 }
 
 void SplashScreenController::Update() {
+  if (settings_ && settings_->TakesInput()) return;
   const Input& input = world().input();
-  if (input.GetKeyDown(mover_up) || input.GetKeyDown(mover_down)) SwitchSelection();
-  if (input.GetKeyDown(selector)) StartGame();
+  const PadSteering pad = input.PadSteerDown(kAnyPad);
+  if (input.GetKeyDown(mover_up) || input.GetKeyDown(mover_down) || pad.up || pad.down) SwitchSelection();
+  if (input.GetKeyDown(selector) || input.GetPadButtonDown(kAnyPad, pad_confirm)) StartGame();
 }
 
 void SplashScreenController::SwitchSelection() {

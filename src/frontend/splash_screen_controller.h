@@ -5,6 +5,9 @@
 // "player_count" and loads the game scene, build index 1. A switch and a
 // confirm in the same frame act in that order, so the new choice is stored.
 // Each PlayerSelector's marker shows only while its count is selected.
+// A game controller works it too: any pad's d-pad or stick up or down
+// switches, `pad_confirm` (A) starts. While the settings panel is open the
+// title leaves the input to it.
 #include <vector>
 
 #include "platform/audio/audio_source.h"
@@ -16,6 +19,7 @@
 namespace kestrin {
 
 class PlayerSelector;
+class SettingsMenu;
 
 class SplashScreenController : public Component {
  public:
@@ -27,6 +31,7 @@ class SplashScreenController : public Component {
   Key mover_up = Key::None;
   Key mover_down = Key::None;
   Key selector = Key::None;
+  PadButton pad_confirm = PadButton::A;
   const AudioClip* keypress_clip = nullptr;
   Ref<AudioSource> my_audio_source;
   int current_selected_player = 1;
@@ -48,6 +53,8 @@ class SplashScreenController : public Component {
  private:
   void UpdateHighlight();
   void SwitchSelection();
+
+  Ref<SettingsMenu> settings_;
 };
 
 }  // namespace kestrin

@@ -107,8 +107,12 @@ void PlayerController::CountDownInvincibility() {
 }
 
 void PlayerController::HandleMovement() {
+  // The keys, or the player's own pad: pad 0 steers the first player's
+  // craft, pad 1 the second's.
   const Input& input = world().input();
-  Move(input.GetKey(move_up), input.GetKey(move_down), input.GetKey(move_left), input.GetKey(move_right));
+  const PadSteering pad = input.PadSteer(static_cast<int>(owner));
+  Move(input.GetKey(move_up) || pad.up, input.GetKey(move_down) || pad.down, input.GetKey(move_left) || pad.left,
+       input.GetKey(move_right) || pad.right);
 }
 
 void PlayerController::Move(bool up, bool down, bool left, bool right) {

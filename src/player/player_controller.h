@@ -2,7 +2,9 @@
 // One player's craft. After Spawn it flies itself up into play (a shrinking
 // step per frame, hit area off, blinking); once above y -7 it has 2 s of
 // invincibility in which it already moves and fires; then it plays. The gun
-// and the bombs fire on their own at their reload intervals.
+// and the bombs fire on their own at their reload intervals. It moves by its
+// keys or by its player's game controller (the d-pad or the left stick; pad
+// 0 for the first player, pad 1 for the second), in eight directions.
 //
 // Everything per frame is skipped while the game is paused, timers
 // included. Movement and firing steps are per frame, not scaled by frame

@@ -46,12 +46,17 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   input.Pointer(PointerPhase::move, {-1.5e-7f, 799.0f});
   input.ReleaseAll();
   input.LoseFocus();
+  input.PadAdded(1);
+  input.PadButtonEvent(1, PadButton::DPadLeft, true);
+  input.PadAxisEvent(1, PadAxis::LeftY, -0.33333334f);
+  input.PadButtonEvent(1, PadButton::A, false);
+  input.PadRemoved(1);
   input.BeginDriven();
   input.Release(Key::UpArrow);
   input.Press(Key::W);
   input.Pointer(PointerPhase::up, {3.0f, 4.0f});
   const std::vector<InputEvent> fed = input.frame_events();
-  ASSERT_EQ(fed.size(), 8u);
+  ASSERT_EQ(fed.size(), 13u);
 
   const auto path = scratch / "game.rec";
   {
@@ -77,7 +82,7 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   EXPECT_EQ(r->ads.close_after, 1.1f);
   EXPECT_EQ(r->ads.seed, 77u);
   EXPECT_EQ(r->store, start.store);
-  ASSERT_EQ(r->events.size(), 9u);
+  ASSERT_EQ(r->events.size(), 14u);
   for (std::size_t i = 0; i < fed.size(); ++i) {
     const InputEvent& a = fed[i];
     const InputEvent& b = r->events[i].event;
@@ -90,8 +95,13 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
     EXPECT_EQ(a.pointer.position.y, b.pointer.position.y) << i;
     EXPECT_EQ(a.pointer.touch, b.pointer.touch) << i;
     EXPECT_EQ(a.pointer.pointer, b.pointer.pointer) << i;
+    EXPECT_EQ(a.pad, b.pad) << i;
+    EXPECT_EQ(a.button, b.button) << i;
+    EXPECT_EQ(a.button_down, b.button_down) << i;
+    EXPECT_EQ(a.axis, b.axis) << i;
+    EXPECT_EQ(a.value, b.value) << i;
   }
-  EXPECT_EQ(r->events[8].frame, 61);
+  EXPECT_EQ(r->events[13].frame, 61);
   ASSERT_EQ(r->checks.size(), 1u);
   EXPECT_EQ(r->checks[0].frames, 60);
   EXPECT_EQ(r->checks[0].checksum, 0x0123456789abcdefULL);
@@ -110,6 +120,7 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   EXPECT_EQ(again.focus_lost(), input.focus_lost());
   EXPECT_EQ(again.player_acted(), input.player_acted());
   EXPECT_EQ(again.pointer_events().size(), input.pointer_events().size());
+  EXPECT_EQ(again.pad_connected(1), input.pad_connected(1));
   std::filesystem::remove_all(scratch);
 }
 
@@ -127,6 +138,11 @@ TEST(RecordingTest, DriverInputIsNotThePlayers) {
   EXPECT_FALSE(input.player_acted()) << "moving or letting go is no act";
   input.Pointer(PointerPhase::down, {1, 1}, true);
   EXPECT_TRUE(input.player_acted());
+  input.BeginFrame();
+  input.PadAxisEvent(0, PadAxis::LeftX, 0.1f);
+  EXPECT_FALSE(input.player_acted());
+  input.PadButtonEvent(0, PadButton::Start, true);
+  EXPECT_TRUE(input.player_acted()) << "a pad button is a key";
   input.Swallow();
   EXPECT_FALSE(input.player_acted()) << "an overlay took it";
 }
@@ -147,7 +163,11 @@ TEST(RecordingTest, BadLinesAreNamed) {
        "r.rec:4: expected 'pointer <down|move|up> <x> <y> <mouse|touch> <n>'"},
       {head + "3 pointer down 1 2 touch 12\n",
        "r.rec:4: expected 'pointer <down|move|up> <x> <y> <mouse|touch> <n>'"},
-      {head + "3 jump\n", "r.rec:4: unknown event 'jump' (key-down, key-up, pointer, release-all, lose-focus)"},
+      {head + "3 jump\n",
+       "r.rec:4: unknown event 'jump' (key-down, key-up, pointer, release-all, lose-focus, pad-added, "
+       "pad-removed, pad-button, pad-axis)"},
+      {head + "3 pad-button 4 A down\n", "r.rec:4: expected 'pad-button <pad> <Button> <down|up>'"},
+      {head + "3 pad-axis 0 LeftX inf\n", "r.rec:4: expected 'pad-axis <pad> <Axis> <value>'"},
       {head + "5 release-all\n3 release-all\n", "r.rec:5: frame 3 comes after frame 5"},
       {head + "check 60 123\n", "r.rec:4: expected 'check <frames> <16 hexadecimal digits>'"},
       {head + "end 60 0000000000000000\n1 release-all\n", "r.rec:5: nothing may follow the end line"},

@@ -247,21 +247,67 @@ TEST(InputScriptTest, EventsApplyOnTheirFrames) {
 TEST(InputScriptTest, BadLinesAreAllReported) {
   std::vector<std::string> errors;
   ParseInputScript("x down A\n3 down Enter\n4 jump\n5 pointer-up 1\n6\n7 touch-down 1 2 10\n"
-                   "8 touch-move 1 2 -1\n9 pointer-down 1 2 1\n10 pointer-down nan 2\n11 touch-move 1 inf\n",
+                   "8 touch-move 1 2 -1\n9 pointer-down 1 2 1\n10 pointer-down nan 2\n11 touch-move 1 inf\n"
+                   "12 pad-down Z\n13 pad-down A 4\n14 pad-axis LeftX 2\n15 pad-axis Stick 0\n16 pad-added 1 2\n"
+                   "17 pad-axis LeftTrigger -0.5\n18 pad-jump\n19 pad-axis LeftY nan\n",
                    "in.txt", errors);
   const std::string finger_form = " <x> <y> [<finger>]' in window pixels, the finger 0 to 9";
   EXPECT_EQ(errors, (std::vector<std::string>{
                         "in.txt:1: expected a frame number, not 'x'",
                         "in.txt:2: unknown key 'Enter'",
                         "in.txt:3: unknown event 'jump' (down, up, pointer-down, pointer-move, pointer-up, "
-                        "touch-down, touch-move, touch-up)",
+                        "touch-down, touch-move, touch-up, pad-down, pad-up, pad-axis, pad-added, pad-removed)",
                         "in.txt:4: expected 'pointer-up <x> <y>' in window pixels",
                         "in.txt:5: expected an event after the frame number",
                         "in.txt:6: expected 'touch-down" + finger_form,
                         "in.txt:7: expected 'touch-move" + finger_form,
                         "in.txt:8: expected 'pointer-down <x> <y>' in window pixels",
                         "in.txt:9: expected 'pointer-down <x> <y>' in window pixels",
-                        "in.txt:10: expected 'touch-move" + finger_form}));
+                        "in.txt:10: expected 'touch-move" + finger_form,
+                        "in.txt:11: unknown pad button 'Z' (A, B, X, Y, Back, Guide, Start, LeftStick, "
+                        "RightStick, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight)",
+                        "in.txt:12: expected 'pad-down <Button> [<pad>]', the pad 0 to 3, not '4'",
+                        "in.txt:13: expected an axis value from -1 to 1, not '2'",
+                        "in.txt:14: unknown pad axis 'Stick' (LeftX, LeftY, RightX, RightY, LeftTrigger, "
+                        "RightTrigger)",
+                        "in.txt:15: expected 'pad-added [<pad>]', the pad 0 to 3",
+                        "in.txt:16: expected an axis value from 0 to 1, not '-0.5'",
+                        "in.txt:17: unknown event 'pad-jump' (pad-down, pad-up, pad-axis, pad-added, pad-removed)",
+                        "in.txt:18: expected an axis value from -1 to 1, not 'nan'"}));
+}
+
+// Pad lines drive the input's game controllers as the window's pads do:
+// buttons, sticks and hot-plug, each pad by its number (0 when left out).
+TEST(InputScriptTest, PadLinesDriveTheGameControllers) {
+  std::vector<std::string> errors;
+  const auto script = ParseInputScript(
+      "0 pad-added\n0 pad-down A\n1 pad-axis LeftX -0.9 1\n1 pad-down Start 1\n2 pad-up A\n3 pad-removed 1\n",
+      "in.txt", errors);
+  ASSERT_EQ(errors, std::vector<std::string>{});
+  Input input;
+  std::size_t cursor = 0;
+  auto frame = [&](long long f) {
+    input.BeginFrame();
+    ApplyScriptedInput(script, cursor, f, 800, input);
+  };
+  frame(0);
+  EXPECT_TRUE(input.pad_connected(0));
+  EXPECT_FALSE(input.pad_connected(1));
+  EXPECT_TRUE(input.GetPadButtonDown(0, PadButton::A));
+  frame(1);
+  EXPECT_TRUE(input.GetPadButton(0, PadButton::A));
+  EXPECT_FALSE(input.GetPadButtonDown(0, PadButton::A)) << "down only in the frame it went down";
+  EXPECT_TRUE(input.pad_connected(1)) << "a pad that sends events is connected";
+  EXPECT_FLOAT_EQ(input.GetPadAxis(1, PadAxis::LeftX), -0.9f);
+  EXPECT_TRUE(input.PadSteer(1).left);
+  EXPECT_TRUE(input.GetPadButtonDown(kAnyPad, PadButton::Start));
+  EXPECT_FALSE(input.GetPadButtonDown(0, PadButton::Start)) << "pad 1's button, not pad 0's";
+  frame(2);
+  EXPECT_FALSE(input.GetPadButton(0, PadButton::A));
+  frame(3);
+  EXPECT_FALSE(input.pad_connected(1));
+  EXPECT_FALSE(input.GetPadButton(1, PadButton::Start)) << "an unplugged pad lets go";
+  EXPECT_FALSE(input.PadSteer(1).any());
 }
 
 }  // namespace

@@ -357,7 +357,9 @@ void AdService::Tick(Input& input, float seconds, int screen_width, int screen_h
   const float bx = static_cast<float>(screen_width) - kCloseBox - 12.0f;
   const float by = static_cast<float>(screen_height) - kCloseBox - 12.0f;
   auto on_box = [&](Vec2 p) { return p.x >= bx && p.x < bx + kCloseBox && p.y >= by && p.y < by + kCloseBox; };
-  bool close = input.GetKeyDown(Key::Escape) || input.GetKeyDown(Key::Return) || input.GetKeyDown(Key::Space);
+  bool close = input.GetKeyDown(Key::Escape) || input.GetKeyDown(Key::Return) || input.GetKeyDown(Key::Space) ||
+               input.GetPadButtonDown(kAnyPad, PadButton::A) || input.GetPadButtonDown(kAnyPad, PadButton::B) ||
+               input.GetPadButtonDown(kAnyPad, PadButton::Start);
   for (const PointerEvent& e : input.pointer_events()) {
     if (e.phase == PointerPhase::down) close_pressed_ = on_box(e.position);
     if (e.phase == PointerPhase::up) {

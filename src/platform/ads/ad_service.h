@@ -9,8 +9,8 @@
 //    caller's; a game hands them to its frame loop itself (World::Post);
 //  - an interstitial or rewarded advertisement is shown as a full-screen
 //    overlay in the window that takes the game's input until the player
-//    closes it (the close box, Escape, Return or Space); a rewarded one can
-//    be closed early, and only a view watched to its end
+//    closes it (the close box, Escape, Return or Space, or a pad's A, B or
+//    Start); a rewarded one can be closed early, and only a view watched to its end
 //    (`rewarded_seconds`) earns the reward, once;
 //  - a loaded banner is a strip at the top of the screen until hidden.
 // Showing a rewarded advertisement fails with the chance `show_failure`;

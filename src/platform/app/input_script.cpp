@@ -7,6 +7,72 @@
 #include <sstream>
 
 namespace kestrin {
+namespace {
+
+template <typename T>
+bool ParseWhole(const std::string& word, T& value) {
+  auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return ec == std::errc() && p == word.data() + word.size();
+}
+
+// The pad events: w[1] is "pad-...". The pad number, optional, comes last.
+template <typename Fail>
+bool ParsePadEvent(const std::vector<std::string>& w, ScriptedInput& e, Fail&& fail) {
+  const std::string& verb = w[1];
+  const std::string pad_range = "the pad 0 to " + std::to_string(kMaxPads - 1);
+  std::size_t args = 0;  // words between the verb and the pad number
+  std::string usage;
+  if (verb == "pad-down" || verb == "pad-up") {
+    e.kind = verb == "pad-down" ? ScriptedInput::Kind::pad_down : ScriptedInput::Kind::pad_up;
+    args = 1;
+    usage = "'" + verb + " <Button> [<pad>]'";
+  } else if (verb == "pad-axis") {
+    e.kind = ScriptedInput::Kind::pad_axis;
+    args = 2;
+    usage = "'pad-axis <Axis> <value> [<pad>]'";
+  } else if (verb == "pad-added" || verb == "pad-removed") {
+    e.kind = verb == "pad-added" ? ScriptedInput::Kind::pad_added : ScriptedInput::Kind::pad_removed;
+    usage = "'" + verb + " [<pad>]'";
+  } else {
+    fail("unknown event '" + verb + "' (pad-down, pad-up, pad-axis, pad-added, pad-removed)");
+    return false;
+  }
+  if (w.size() != 2 + args && w.size() != 3 + args) {
+    fail("expected " + usage + ", " + pad_range);
+    return false;
+  }
+  if (w.size() == 3 + args && (!ParseWhole(w[2 + args], e.pad) || e.pad < 0 || e.pad >= kMaxPads)) {
+    fail("expected " + usage + ", " + pad_range + ", not '" + w[2 + args] + "'");
+    return false;
+  }
+  if (e.kind == ScriptedInput::Kind::pad_down || e.kind == ScriptedInput::Kind::pad_up) {
+    auto button = PadButtonFromName(w[2]);
+    if (!button || *button == PadButton::None) {
+      fail("unknown pad button '" + w[2] + "' (A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, "
+           "LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight)");
+      return false;
+    }
+    e.pad_button = *button;
+  }
+  if (e.kind == ScriptedInput::Kind::pad_axis) {
+    auto axis = PadAxisFromName(w[2]);
+    if (!axis) {
+      fail("unknown pad axis '" + w[2] + "' (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)");
+      return false;
+    }
+    e.pad_axis = *axis;
+    const bool trigger = *axis == PadAxis::LeftTrigger || *axis == PadAxis::RightTrigger;
+    const float low = trigger ? 0.0f : -1.0f;
+    if (!ParseWhole(w[3], e.axis_value) || !std::isfinite(e.axis_value) || e.axis_value < low ||
+        e.axis_value > 1.0f) {
+      fail("expected an axis value from " + std::string(trigger ? "0" : "-1") + " to 1, not '" + w[3] + "'");
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::string& path,
                                             std::vector<std::string>& errors) {
@@ -76,9 +142,12 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
                : phase == "move" ? ScriptedInput::Kind::pointer_move
                                  : ScriptedInput::Kind::pointer_up;
       e.window_position = {x, y};
+    } else if (verb.starts_with("pad-")) {
+      if (!ParsePadEvent(w, e, fail)) continue;
     } else {
       fail("unknown event '" + verb +
-           "' (down, up, pointer-down, pointer-move, pointer-up, touch-down, touch-move, touch-up)");
+           "' (down, up, pointer-down, pointer-move, pointer-up, touch-down, touch-move, touch-up, "
+           "pad-down, pad-up, pad-axis, pad-added, pad-removed)");
       continue;
     }
     events.push_back(e);
@@ -99,6 +168,11 @@ void ApplyScriptedInput(const std::vector<ScriptedInput>& script, std::size_t& c
       case ScriptedInput::Kind::pointer_down: input.Pointer(PointerPhase::down, screen, e.touch, e.pointer); break;
       case ScriptedInput::Kind::pointer_move: input.Pointer(PointerPhase::move, screen, e.touch, e.pointer); break;
       case ScriptedInput::Kind::pointer_up: input.Pointer(PointerPhase::up, screen, e.touch, e.pointer); break;
+      case ScriptedInput::Kind::pad_down: input.PadButtonEvent(e.pad, e.pad_button, true); break;
+      case ScriptedInput::Kind::pad_up: input.PadButtonEvent(e.pad, e.pad_button, false); break;
+      case ScriptedInput::Kind::pad_axis: input.PadAxisEvent(e.pad, e.pad_axis, e.axis_value); break;
+      case ScriptedInput::Kind::pad_added: input.PadAdded(e.pad); break;
+      case ScriptedInput::Kind::pad_removed: input.PadRemoved(e.pad); break;
     }
   }
 }

@@ -57,6 +57,14 @@ std::string EventText(const InputEvent& e) {
              std::to_string(e.pointer.pointer);
     case InputEvent::Kind::release_all: return text + "release-all";
     case InputEvent::Kind::lose_focus: return text + "lose-focus";
+    case InputEvent::Kind::pad_added: return text + "pad-added " + std::to_string(e.pad);
+    case InputEvent::Kind::pad_removed: return text + "pad-removed " + std::to_string(e.pad);
+    case InputEvent::Kind::pad_button:
+      return text + "pad-button " + std::to_string(e.pad) + " " + std::string(PadButtonName(e.button)) +
+             (e.button_down ? " down" : " up");
+    case InputEvent::Kind::pad_axis:
+      return text + "pad-axis " + std::to_string(e.pad) + " " + std::string(PadAxisName(e.axis)) + " " +
+             FloatText(e.value);
   }
   return text;
 }
@@ -99,7 +107,33 @@ std::string ReadEvent(const std::vector<std::string>& w, InputEvent& e) {
     e.kind = verb == "release-all" ? InputEvent::Kind::release_all : InputEvent::Kind::lose_focus;
     return {};
   }
-  return "unknown event '" + verb + "' (key-down, key-up, pointer, release-all, lose-focus)";
+  const bool pad_verb = verb == "pad-added" || verb == "pad-removed" || verb == "pad-button" || verb == "pad-axis";
+  if (pad_verb) {
+    const std::string usage = verb == "pad-button" ? "expected 'pad-button <pad> <Button> <down|up>'"
+                              : verb == "pad-axis" ? "expected 'pad-axis <pad> <Axis> <value>'"
+                                                   : "expected '" + verb + " <pad>'";
+    const std::size_t wanted = verb == "pad-button" || verb == "pad-axis" ? 3 : 1;
+    if (args != wanted || !ReadNumber(w[i + 1], e.pad) || e.pad < 0 || e.pad >= kMaxPads) return usage;
+    if (verb == "pad-added" || verb == "pad-removed") {
+      e.kind = verb == "pad-added" ? InputEvent::Kind::pad_added : InputEvent::Kind::pad_removed;
+      return {};
+    }
+    if (verb == "pad-button") {
+      auto button = PadButtonFromName(w[i + 2]);
+      if (!button || *button == PadButton::None || (w[i + 3] != "down" && w[i + 3] != "up")) return usage;
+      e.kind = InputEvent::Kind::pad_button;
+      e.button = *button;
+      e.button_down = w[i + 3] == "down";
+      return {};
+    }
+    auto axis = PadAxisFromName(w[i + 2]);
+    if (!axis || *axis == PadAxis::Count || !ReadNumber(w[i + 3], e.value) || !std::isfinite(e.value)) return usage;
+    e.kind = InputEvent::Kind::pad_axis;
+    e.axis = *axis;
+    return {};
+  }
+  return "unknown event '" + verb +
+         "' (key-down, key-up, pointer, release-all, lose-focus, pad-added, pad-removed, pad-button, pad-axis)";
 }
 
 }  // namespace

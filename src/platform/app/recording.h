@@ -15,6 +15,9 @@
 //   <frame> [auto] key-down <Key>            key-up, likewise
 //   <frame> [auto] pointer <down|move|up> <x> <y> <mouse|touch> <n>
 //   <frame> [auto] release-all               lose-focus, likewise
+//   <frame> [auto] pad-added <pad>           pad-removed, likewise
+//   <frame> [auto] pad-button <pad> <Button> <down|up>
+//   <frame> [auto] pad-axis <pad> <Axis> <value>
 //   check <frames> <checksum>                after that many frames have run
 //   end <frames> <checksum>                  the last frame and its checksum
 // Frames count from 0; "auto" marks what an input driver (the autopilot)

@@ -11,7 +11,7 @@
 //   }
 //
 // Supported field types: bool, int, float, std::string, Vec2, Vec3, Color,
-// Key, Ref<GameObject>, Ref<SomeComponent>, const Template*, const Sprite*,
+// Key, PadButton, Ref<GameObject>, Ref<SomeComponent>, const Template*, const Sprite*,
 // const AudioClip*, const TextAsset*, std::vector of any of those; enums via
 // Enum()/EnumList() with their value names.
 #include <functional>
@@ -375,6 +375,19 @@ struct FieldCodec<Key> {
     return [k](Key& f, InstanceContext&) { f = k; };
   }
   static Json Dump(Key f) { return std::string(KeyName(f)); }
+};
+
+template <>
+struct FieldCodec<PadButton> {
+  static std::string Expected() { return "a game controller button name such as \"A\" or \"Start\""; }
+  static Setter<PadButton> Compile(const Json& v, CompileContext&) {
+    std::optional<PadButton> button;
+    if (v.is_string()) button = PadButtonFromName(v.get<std::string>());
+    if (!button) throw FieldError("expected " + Expected());
+    const PadButton b = *button;
+    return [b](PadButton& f, InstanceContext&) { f = b; };
+  }
+  static Json Dump(PadButton f) { return std::string(PadButtonName(f)); }
 };
 
 // Asset pointers: the content names the asset.

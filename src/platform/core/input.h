@@ -1,6 +1,8 @@
 #pragma once
-// Keyboard and pointer state for one logic frame. The backend feeds events in
-// at step 1 of the frame; components read "held" and "went down this frame".
+// Keyboard, pointer and game controller state for one logic frame. The
+// backend (or an input script) feeds events in at step 0 of the frame;
+// components read "held" and "went down this frame".
+#include <array>
 #include <bitset>
 #include <optional>
 #include <string>
@@ -25,6 +27,46 @@ enum class Key : int {
 std::string_view KeyName(Key key);
 std::optional<Key> KeyFromName(std::string_view name);
 
+// Game controller buttons and axes, named after SDL's game controller
+// layout (an Xbox-style pad: A at the bottom of the four face buttons, B on
+// the right; Back is the View / Select / Share button).
+enum class PadButton : int {
+  None,
+  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
+  DPadUp, DPadDown, DPadLeft, DPadRight,
+  Count
+};
+// Stick axes run from -1 to 1 with y up (pushed away from the player is
+// +1); triggers from 0 (released) to 1.
+enum class PadAxis : int { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
+std::string_view PadButtonName(PadButton button);
+std::optional<PadButton> PadButtonFromName(std::string_view name);
+std::string_view PadAxisName(PadAxis axis);
+std::optional<PadAxis> PadAxisFromName(std::string_view name);
+
+// Where a pad steers: the d-pad, or the left stick pushed out of its dead
+// zone, in eight directions (each 45 degrees wide, so a stick held a little
+// off an axis still moves straight along it).
+struct PadSteering {
+  bool up = false;
+  bool down = false;
+  bool left = false;
+  bool right = false;
+  bool any() const { return up || down || left || right; }
+  bool operator==(const PadSteering&) const = default;
+};
+
+// Pads are numbered from 0 in the order they were connected; a pad takes the
+// lowest number that no other connected pad holds, so the first pad is
+// always pad 0 (the first player's) and a second one pad 1 (the second
+// player's), and a pad plugged back in gets its old number again.
+inline constexpr int kMaxPads = 4;
+inline constexpr int kAnyPad = -1;  // "any connected pad", for menus
+// The left stick's radius, as a fraction of its full throw, inside which it
+// counts as centred (worn sticks rest a little off centre).
+inline constexpr float kStickDeadZone = 0.25f;
+
 enum class PointerPhase { down, move, up };
 
 // Pointer positions are in screen pixels with the origin at the bottom left
@@ -42,10 +84,15 @@ struct PointerEvent {
 // One call that fed the input this frame, as a recording keeps it. `driven`
 // marks what an input driver (the autopilot) added after the player's own.
 struct InputEvent {
-  enum class Kind { press, release, pointer, release_all, lose_focus };
+  enum class Kind { press, release, pointer, release_all, lose_focus, pad_added, pad_removed, pad_button, pad_axis };
   Kind kind = Kind::press;
   Key key = Key::None;    // press, release
   PointerEvent pointer;   // pointer
+  int pad = 0;            // the pad events
+  PadButton button = PadButton::None;
+  bool button_down = false;
+  PadAxis axis = PadAxis::LeftX;
+  float value = 0.0f;
   bool driven = false;
 };
 
@@ -59,11 +106,31 @@ class Input {
   Vec2 pointer_position() const { return pointer_position_; }
   const std::vector<PointerEvent>& pointer_events() const { return events_; }
 
+  // Game controllers; `pad` is 0 to kMaxPads - 1, or kAnyPad for any pad.
+  bool pad_connected(int pad) const;
+  bool GetPadButton(int pad, PadButton button) const;
+  bool GetPadButtonDown(int pad, PadButton button) const;
+  float GetPadAxis(int pad, PadAxis axis) const;
+  // The directions the pad steers in now (d-pad or left stick).
+  PadSteering PadSteer(int pad) const;
+  // The directions it started to steer in this frame: one menu step per push
+  // of the stick or the d-pad.
+  PadSteering PadSteerDown(int pad) const;
+
   // Backend side: start a frame, then report what happened since the last one.
   void BeginFrame();
   void Press(Key key);
   void Release(Key key);
   void Pointer(PointerPhase phase, Vec2 screen_position, bool touch = false, int pointer = 0);
+  // A pad was connected or disconnected. A disconnected pad lets go of its
+  // buttons and centres its sticks, so nothing it held keeps acting.
+  void PadAdded(int pad);
+  void PadRemoved(int pad);
+  void PadButtonEvent(int pad, PadButton button, bool down);
+  // `value` is clamped to the axis' range.
+  void PadAxisEvent(int pad, PadAxis axis, float value);
+  // Lets go of every key and pad button and centres the sticks (the window
+  // lost the focus; their releases will not come).
   void ReleaseAll();
   // Feeds one recorded event back in, as the call that made it did.
   void Apply(const InputEvent& event);
@@ -72,8 +139,8 @@ class Input {
   // What is fed from here on this frame comes from an input driver (the
   // autopilot), not from the player.
   void BeginDriven() { driving_ = true; }
-  // The player (not a driver) pressed a key or put a finger or the mouse
-  // button down this frame.
+  // The player (not a driver) pressed a key or a pad button or put a finger
+  // or the mouse button down this frame.
   bool player_acted() const { return player_acted_; }
   // Takes this frame's key presses, releases and pointer events away from the
   // game (a full-screen system overlay answered them). Held keys stay held.
@@ -84,7 +151,21 @@ class Input {
   bool focus_lost() const { return focus_lost_; }
 
  private:
+  struct Pad {
+    static constexpr std::size_t kButtons = static_cast<std::size_t>(PadButton::Count);
+    bool connected = false;
+    std::bitset<kButtons> held;
+    std::bitset<kButtons> down;
+    std::bitset<kButtons> up;
+    std::array<float, static_cast<std::size_t>(PadAxis::Count)> axes{};
+    PadSteering steering_before;  // at the start of the frame
+    void Release();
+  };
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+  static bool ValidPad(int pad) { return pad >= 0 && pad < kMaxPads; }
+  PadSteering SteeringOf(const Pad& pad) const;
+  // Notes a call for frame_events(); the caller fills in its arguments.
+  InputEvent& Record(InputEvent::Kind kind);
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
   std::bitset<kKeys> held_;
   std::bitset<kKeys> down_;
@@ -93,6 +174,7 @@ class Input {
   bool pointer_held_ = false;
   Vec2 pointer_position_;
   std::vector<PointerEvent> events_;
+  std::array<Pad, kMaxPads> pads_;
   std::vector<InputEvent> fed_;
   bool driving_ = false;
   bool player_acted_ = false;

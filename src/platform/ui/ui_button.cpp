@@ -3,6 +3,8 @@
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_event_system.h"
+#include "platform/ui/ui_rect.h"
 
 namespace kestrin {
 
@@ -61,7 +63,19 @@ void UiButton::Fire() {
 }
 
 void UiButton::Update() {
-  if (interactable && key != Key::None && world().input().GetKeyDown(key)) Fire();
+  if (!interactable) return;
+  const Input& input = world().input();
+  const bool pressed = (key != Key::None && input.GetKeyDown(key)) ||
+                       (pad_button != PadButton::None && input.GetPadButtonDown(kAnyPad, pad_button));
+  if (pressed && Uncovered()) Fire();
+}
+
+bool UiButton::Uncovered() const {
+  const UiRect* rect = GetComponent<UiRect>();
+  if (!rect) return true;
+  const ScreenRect r = rect->screen_rect();
+  const Vec2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+  return UiEventSystem::PressTarget(world(), centre) == &game_object();
 }
 
 void UiButton::OnPointerDown(const PointerEventData&) {

@@ -9,8 +9,11 @@
 //                  "call": "PlayerMover.PushDownButton", "argument": "Up"}
 // Without a target, the button's own object is the target. With a `key`,
 // that key going down presses the button too (keyboard play of on-screen
-// controls), while the button is active and interactable. The class and
-// operation are checked when the content loads.
+// controls), and so does `pad_button` on any game controller, while the
+// button is active and interactable and a tap on its centre would reach it:
+// a button hidden with its menu, or covered by a panel, is not pressed by
+// its key either. The class and operation are checked when the content
+// loads.
 #include <string>
 
 #include "platform/content/binding.h"
@@ -56,6 +59,7 @@ class UiButton : public Component, public PointerHandler {
   CallArgument argument;
   bool interactable = true;
   Key key = Key::None;
+  PadButton pad_button = PadButton::None;
 
   // Calls the operation now (as the event does).
   void Fire();
@@ -72,10 +76,16 @@ class UiButton : public Component, public PointerHandler {
     b.Field("argument", &UiButton::argument);
     b.Field("interactable", &UiButton::interactable);
     b.Field("key", &UiButton::key);
+    b.Field("pad_button", &UiButton::pad_button);
   }
 
  protected:
   void Update() override;
+
+ private:
+  // A tap on the centre of the button's rectangle would reach it (true
+  // without a rectangle).
+  bool Uncovered() const;
 };
 
 }  // namespace kestrin

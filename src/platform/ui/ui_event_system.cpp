@@ -64,6 +64,10 @@ GameObject* UiEventSystem::HitTest(const World& world, Vec2 screen) {
   return best;
 }
 
+GameObject* UiEventSystem::PressTarget(const World& world, Vec2 screen) {
+  return HandlerObject(HitTest(world, screen));
+}
+
 UiEventSystem& UiEventSystem::Of(World& world) { return world.System<UiEventSystem>(); }
 
 void UiEventSystem::Dispatch(World& world) {

@@ -34,6 +34,9 @@ class UiEventSystem : public WorldSystem {
   // The top-most UiRect object under a screen point that takes pointer
   // events, or null.
   static GameObject* HitTest(const World& world, Vec2 screen);
+  // The object whose PointerHandlers a press at a screen point would reach
+  // (the hit object or its nearest ancestor with handlers), or null.
+  static GameObject* PressTarget(const World& world, Vec2 screen);
   // The sorting order that places an object's UI drawing (its first image
   // or text label), 0 without one.
   static int SortingOrderOf(const GameObject& object);

@@ -48,6 +48,19 @@ Key KeyOf(SDL_Keycode code) {
   }
 }
 
+// SDL's buttons and axes in SDL's order, which PadButton (after None) and
+// PadAxis follow.
+PadButton PadButtonOf(Uint8 button) {
+  if (button > SDL_CONTROLLER_BUTTON_DPAD_RIGHT) return PadButton::None;  // paddles, touchpads: unused
+  return static_cast<PadButton>(static_cast<int>(PadButton::A) + button);
+}
+
+float AxisValue(Uint8 axis, Sint16 raw) {
+  const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
+  // SDL's stick y grows downwards; the game's grows upwards.
+  return axis == SDL_CONTROLLER_AXIS_LEFTY || axis == SDL_CONTROLLER_AXIS_RIGHTY ? -v : v;
+}
+
 bool HasDisplay(std::string& reason) {
 #if defined(__linux__) && !defined(__ANDROID__)
   // With no display SDL falls back to its "offscreen" driver, which shows
@@ -107,6 +120,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& reason) {
     b->refresh_period_ = 1.0 / mode.refresh_rate;
   }
 
+  // Pads already plugged in arrive as "added" events with the first frame.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    b->controllers_ = true;
+  } else {
+    Log::Write(std::string("Game controllers are off: ") + SDL_GetError());
+  }
+
   std::string audio_reason;
   b->audio_ = SdlAudioOutput::Open(audio_reason);
   if (b->audio_) {
@@ -121,6 +141,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& reason) {
 SdlBackend::~SdlBackend() {
   AudioSource::SetOutput(nullptr);
   audio_.reset();
+  for (auto& [id, open] : pads_) SDL_GameControllerClose(open.controller);
+  pads_.clear();
+  if (controllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -236,6 +259,30 @@ bool SdlBackend::PumpEvents(Input& input) {
       case SDL_FINGERUP:
         OnFinger(e.type, e.tfinger, input);
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+        OnPadAdded(e.cdevice.which, input);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        OnPadRemoved(e.cdevice.which, input);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (const int pad = PadOf(e.cbutton.which); pad >= 0) {
+          input.PadButtonEvent(pad, PadButtonOf(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (const int pad = PadOf(e.caxis.which); pad >= 0 && e.caxis.axis < SDL_CONTROLLER_AXIS_MAX) {
+          input.PadAxisEvent(pad, static_cast<PadAxis>(e.caxis.axis), AxisValue(e.caxis.axis, e.caxis.value));
+        }
+        break;
+      case SDL_JOYDEVICEADDED:
+        // A joystick SDL has no game controller mapping for is not used.
+        if (controllers_ && !SDL_IsGameController(e.jdevice.which)) {
+          const char* name = SDL_JoystickNameForIndex(e.jdevice.which);
+          Log::Write(std::string("Joystick not used (no game controller mapping): ") + (name ? name : "unnamed"));
+        }
+        break;
       default:
         break;
     }
@@ -270,6 +317,7 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& window, Input& input) {
   if (window.event == SDL_WINDOWEVENT_FOCUS_GAINED || window.event == SDL_WINDOWEVENT_RESTORED) {
     if (audio_) audio_->SetPaused(false);
   }
+  if (window.event == SDL_WINDOWEVENT_FOCUS_GAINED) ReadPads(input);
   if (window.event == SDL_WINDOWEVENT_MINIMIZED && audio_) audio_->SetPaused(true);
   if (window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
     if (audio_) audio_->SetPaused(true);
@@ -306,6 +354,60 @@ void SdlBackend::OnFinger(std::uint32_t type, const SDL_TouchFingerEvent& finger
       input.Pointer(PointerPhase::up, p, true, pointer);
     } else {
       input.Pointer(PointerPhase::move, p, true, pointer);
+    }
+  }
+}
+
+void SdlBackend::OnPadAdded(int device_index, Input& input) {
+  if (!controllers_) return;
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device_index);
+  if (id < 0 || pads_.count(id)) return;  // already open (SDL may report a pad twice)
+  int pad = 0;
+  auto taken = [&](int n) {
+    return std::any_of(pads_.begin(), pads_.end(), [n](const auto& p) { return p.second.pad == n; });
+  };
+  while (taken(pad)) ++pad;
+  const char* device_name = SDL_GameControllerNameForIndex(device_index);
+  const std::string name = device_name ? device_name : "unnamed";
+  if (pad >= kMaxPads) {
+    Log::Write("Game controller not used (" + std::to_string(kMaxPads) + " already connected): " + name);
+    return;
+  }
+  SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+  if (!controller) {
+    Log::Write("Game controller " + name + " cannot be opened: " + SDL_GetError());
+    return;
+  }
+  pads_[id] = {controller, pad};
+  input.PadAdded(pad);
+  Log::Write("Game controller connected: " + name + " (player " + std::to_string(pad + 1) + ")");
+}
+
+void SdlBackend::OnPadRemoved(int instance_id, Input& input) {
+  auto it = pads_.find(instance_id);
+  if (it == pads_.end()) return;
+  const char* device_name = SDL_GameControllerName(it->second.controller);
+  const std::string name = device_name ? device_name : "unnamed";
+  input.PadRemoved(it->second.pad);
+  Log::Write("Game controller disconnected: " + name + " (player " + std::to_string(it->second.pad + 1) + ")");
+  SDL_GameControllerClose(it->second.controller);
+  pads_.erase(it);
+}
+
+int SdlBackend::PadOf(int instance_id) const {
+  auto it = pads_.find(instance_id);
+  return it == pads_.end() ? -1 : it->second.pad;
+}
+
+void SdlBackend::ReadPads(Input& input) {
+  for (const auto& [id, open] : pads_) {
+    for (int b = 0; b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT; ++b) {
+      const bool down = SDL_GameControllerGetButton(open.controller, static_cast<SDL_GameControllerButton>(b));
+      input.PadButtonEvent(open.pad, PadButtonOf(static_cast<Uint8>(b)), down);
+    }
+    for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {
+      const Sint16 raw = SDL_GameControllerGetAxis(open.controller, static_cast<SDL_GameControllerAxis>(a));
+      input.PadAxisEvent(open.pad, static_cast<PadAxis>(a), AxisValue(static_cast<Uint8>(a), raw));
     }
   }
 }

@@ -9,6 +9,12 @@
 //
 // Frames are drawn into the same software canvas as headless runs, then
 // shown, so the window and --headless --screenshot give the same picture.
+//
+// Game controllers go through SDL's game controller layer, with SDL's own
+// mapping database (and SDL_GAMECONTROLLERCONFIG for pads it does not
+// know): each pad connected, at start or later, takes the lowest free pad
+// number of the input (0: the first player's, 1: the second's); one that is
+// unplugged lets go of everything it held.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,6 +28,7 @@ struct SDL_Window;
 struct SDL_KeyboardEvent;
 struct SDL_WindowEvent;
 struct SDL_TouchFingerEvent;
+struct _SDL_GameController;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -59,6 +66,19 @@ class SdlBackend : public Backend {
   void OnKeyDown(const SDL_KeyboardEvent& key, Input& input);
   void OnWindowEvent(const SDL_WindowEvent& window, Input& input);
   void OnFinger(std::uint32_t type, const SDL_TouchFingerEvent& finger, Input& input);
+  // Hot-plug: a pad connected (SDL's device index) or removed (its instance id).
+  void OnPadAdded(int device_index, Input& input);
+  void OnPadRemoved(int instance_id, Input& input);
+  // The pad number of an open pad, -1 for one we do not use.
+  int PadOf(int instance_id) const;
+  // Reports every open pad's buttons and axes as they are now (the focus is
+  // back: what changed meanwhile never came as events).
+  void ReadPads(Input& input);
+
+  struct OpenPad {
+    _SDL_GameController* controller = nullptr;
+    int pad = 0;  // its number in the input
+  };
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -74,6 +94,8 @@ class SdlBackend : public Backend {
   bool screenshot_requested_ = false;  // F12
   bool mouse_down_ = false;     // the mouse is pointer 0 while no finger is down
   std::map<long long, int> fingers_;  // SDL finger id -> its pointer number
+  std::map<int, OpenPad> pads_;       // SDL joystick instance id -> the pad
+  bool controllers_ = false;          // SDL's game controller layer is up
   double last_present_ = 0.0;
   double refresh_period_ = 1.0 / 60.0;
 };
