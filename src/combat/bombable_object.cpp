@@ -1,5 +1,6 @@
 #include "combat/bombable_object.h"
 
+#include "combat/armour.h"
 #include "combat/dead_point.h"
 #include "combat/explosion_physics.h"
 #include "combat/invisible_respawn.h"
@@ -26,6 +27,8 @@ void BombableObject::OnCreate() {
 
 void BombableObject::OnContactBegin(TriggerArea& other) {
   if (!other.game_object().GetComponent<ExplosionPhysics>()) return;
+  // A burst that only dents the armour is no kill yet.
+  if (Armour* armour = GetComponent<Armour>(); armour && !armour->TakeHit(other.game_object())) return;
   if (sa) sa->is_destroyed_by_player = true;
   if (ivr) ivr->do_respawn = true;
 }

@@ -1,3 +1,4 @@
+#include "combat/armour.h"
 #include "combat/bombable_object.h"
 #include "combat/chain_reactor.h"
 #include "combat/dead_point.h"
@@ -33,6 +34,7 @@ void RegisterCombatComponents(ComponentRegistry& registry) {
   registry.Register<ChainReactor>("ChainReactor");
   registry.Register<DeadPoint>("DeadPoint");
   registry.Register<InvisibleRespawn>("InvisibleRespawn");
+  registry.Register<Armour>("Armour");
 }
 
 }  // namespace kestrin

@@ -1,5 +1,6 @@
 #include "combat/explosion_physics.h"
 
+#include "combat/armour.h"
 #include "combat/bombable_object.h"
 #include "enemies/ai_utility.h"
 #include "flow/score_adder.h"
@@ -33,6 +34,8 @@ void ExplosionPhysics::OnContactStay(TriggerArea& other) { DestroyGroundTarget(o
 void ExplosionPhysics::DestroyGroundTarget(TriggerArea& other) {
   GameObject& target = other.game_object();
   if (!target.GetComponent<BombableObject>()) return;
+  // Armour counts this burst once and holds until its last hit.
+  if (Armour* armour = target.GetComponent<Armour>(); armour && !armour->TakeHit(game_object())) return;
   if (auto* score = target.GetComponent<ScoreAdder>()) score->destructor = owner;
   world().Destroy(&target);
 }

@@ -1,5 +1,6 @@
 #include "combat/gunnable_object.h"
 
+#include "combat/armour.h"
 #include "combat/gun_object.h"
 #include "flow/score_adder.h"
 #include "platform/content/content.h"
@@ -22,7 +23,11 @@ void GunnableObject::OnCreate() {
 
 void GunnableObject::OnContactBegin(TriggerArea& other) {
   GameObject& touching = other.game_object();
-  if (touching.GetComponent<GunObject>() && sa) sa->is_destroyed_by_player = true;
+  if (touching.GetComponent<GunObject>() && sa) {
+    // A shot that only dents the armour is no kill yet.
+    Armour* armour = GetComponent<Armour>();
+    if (!armour || armour->TakeHit(touching)) sa->is_destroyed_by_player = true;
+  }
   if (PlayerController* craft = touching.GetComponent<PlayerController>()) {
     const bool already_dead = touching.destroy_requested();
     if (!already_dead) {

@@ -1,5 +1,6 @@
 #include "combat/mass_driver.h"
 
+#include "combat/armour.h"
 #include "combat/explosion_maker.h"
 #include "combat/gun_absorber.h"
 #include "combat/gun_object.h"
@@ -54,6 +55,10 @@ void MassDriver::OnContactBegin(TriggerArea& other) {
   }
   if (target.GetComponent<GunnableObject>()) {
     if (!gun_shot) return;
+    if (Armour* armour = target.GetComponent<Armour>(); armour && !armour->TakeHit(game_object())) {
+      world().Destroy(&game_object());  // the plating stops the shot
+      return;
+    }
     if (auto* score = target.GetComponent<ScoreAdder>()) score->destructor = owner;
     world().Destroy(&target);
     world().Destroy(&game_object());

@@ -1,6 +1,6 @@
 // The shipped game, run headless with scripted input as a player would play
-// it: the level places a skerrin, a bunker and a fuel depot ahead of the
-// craft; its gun shoots the skerrin, its bombs blow up the bunker (explosion
+// it: the level places a plennet, a radar station and a fuel depot ahead of
+// the craft; its gun shoots the plennet, its bombs blow up the radar (explosion
 // and crater) and, once the craft has moved over it, the depot with its
 // tanks; the score label rises with each.
 #include <gtest/gtest.h>
@@ -53,37 +53,37 @@ class CombatRunTest : public ::testing::Test {
 };
 
 TEST_F(CombatRunTest, ShotsAndBombsDestroyTheLevelsTargetsAndTheScoreRises) {
-  // The level places the skerrin 1.5 units into the map; the gun takes it.
+  // The level places the plennet 1.5 units into the map; the gun takes it.
   json dump = Run(155);
   ASSERT_TRUE(dump.is_object());
-  EXPECT_EQ(All(dump, "Skerrin(Clone)").size(), 1u);
+  EXPECT_EQ(All(dump, "Plennet(Clone)").size(), 1u);
   EXPECT_EQ(Score(dump), 0);
   dump = Run(300);
-  EXPECT_TRUE(All(dump, "Skerrin(Clone)").empty());
-  const int after_skerrin = Score(dump);
-  EXPECT_EQ(after_skerrin, 50);
+  EXPECT_TRUE(All(dump, "Plennet(Clone)").empty());
+  const int after_plennet = Score(dump);
+  EXPECT_EQ(after_plennet, 40);
 
-  // The bunker, 4 units in, drifts down into the bombs' reach. The first
+  // The radar station (crannet), 4 units in, drifts down into the bombs' reach. The first
   // dump after it went shows its explosion and its crater where it stood.
-  int bunker_gone_at = 0;
-  int after_bunker = 0;
+  int radar_gone_at = 0;
+  int after_radar = 0;
   for (int frames = 740; frames <= 950; frames += 5) {
     dump = Run(frames);
-    if (!All(dump, "Bunker(Clone)").empty()) continue;
-    bunker_gone_at = frames;
+    if (!All(dump, "Crannet(Clone)").empty()) continue;
+    radar_gone_at = frames;
     const auto craters = All(dump, "Crater(Clone)");
-    const auto explosions = All(dump, "Explosion(Clone)");
+    const auto explosions = All(dump, "CrannetBlast(Clone)");
     ASSERT_EQ(craters.size(), 1u);
     bool explosion_at_crater = false;
     for (const json* e : explosions) {
       explosion_at_crater |= std::abs(X(*e) - X(*craters[0])) < 1e-3f && std::abs(Y(*e) - Y(*craters[0])) < 0.1f;
     }
     EXPECT_TRUE(explosion_at_crater);
-    after_bunker = Score(dump);
+    after_radar = Score(dump);
     break;
   }
-  ASSERT_GT(bunker_gone_at, 0) << "the bunker was never bombed";
-  EXPECT_GE(after_bunker, after_skerrin + 100);
+  ASSERT_GT(radar_gone_at, 0) << "the radar station was never bombed";
+  EXPECT_GE(after_radar, after_plennet + 150);
 
   // Over the depot: its root and its tanks go up together.
   dump = Run(1100);
@@ -91,7 +91,7 @@ TEST_F(CombatRunTest, ShotsAndBombsDestroyTheLevelsTargetsAndTheScoreRises) {
   const int before_depot = Score(dump);
   dump = Run(1250);
   EXPECT_TRUE(All(dump, "FuelDepot(Clone)").empty());
-  EXPECT_EQ(All(dump, "Crater(Clone)").size(), 2u) << "the bunker's and the depot's";
+  EXPECT_EQ(All(dump, "Crater(Clone)").size(), 2u) << "the radar's and the depot's";
   EXPECT_GE(Score(dump), before_depot + 200);
   EXPECT_GE(Lives(dump), 3) << "no life lost on the way";
 }

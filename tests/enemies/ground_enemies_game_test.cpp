@@ -6,12 +6,14 @@
 // The level texts bring it in early, and gunners and plennets before it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "combat/armour.h"
 #include "combat/bombable_object.h"
 #include "enemies/gunner_ai.h"
 #include "enemies/ilmar_vastrel_ai.h"
@@ -122,8 +124,10 @@ TEST_F(GroundEnemiesGameTest, MothershipCrossesFiresInMoveOutAndBombedLeavesItsW
   EXPECT_EQ(Sounds("ilmar_vastrel_gun"), 0) << "silent until move_out";
   EXPECT_EQ(Count("EnemyShot(Clone)"), 0);
 
-  // It brakes in the upper half, where the craft's bombs land: the craft
-  // sits on its column, so they find its bridge as it climbs through.
+  // It brakes in the upper half, where the craft's bombs land. Its bridge is
+  // armoured: the craft follows it up so that its bombs (which burst 10
+  // units above the craft) keep finding the bridge, and the third burst
+  // there brings it down; each one before leaves a mark of damage.
   int parts = 0;
   ship->game_object().VisitHierarchy([&](GameObject& o) {
     parts += o.GetComponent<BombableObject>() && &o != &ship->game_object() ? 1 : 0;
@@ -132,12 +136,27 @@ TEST_F(GroundEnemiesGameTest, MothershipCrossesFiresInMoveOutAndBombedLeavesItsW
   const int before = Score();
   int shots_before_end = 0;
   int frames = 0;
+  Armour* armour = ship->GetComponent<Armour>();
+  ASSERT_NE(armour, nullptr);
+  ASSERT_EQ(armour->hit_points, 3);
+  int hits_seen = 0;
+  int marks_seen = 0;
   while (alive && frames < 60 * 10) {
     shots_before_end = Sounds("ilmar_vastrel_gun");
+    hits_seen = armour->hits_taken;
+    marks_seen = 0;
+    for (const Ref<GameObject>& mark : armour->damage_marks) marks_seen += mark && mark->active_self() ? 1 : 0;
+    for (PlayerController* craft : world->FindObjectsOfType<PlayerController>()) {
+      // A bomb flies 40 frames (10 units at 0.25): aim where the bridge will be.
+      const float bridge_y = ship->position().y + 0.25f + 40.0f * ship->movement_vector.y;
+      craft->set_position({0.0f, std::max(bridge_y - 10.0f, -7.0f), 0.0f});
+    }
     Steps(1);
     ++frames;
   }
   ASSERT_FALSE(alive) << "bombed within 10 s of move_out";
+  EXPECT_EQ(hits_seen, 2) << "two bursts on the bridge before the last";
+  EXPECT_EQ(marks_seen, 2) << "each showing its damage";
   EXPECT_GE(shots_before_end, 2) << "its turrets fired before the end";
   EXPECT_GE(Count("EnemyShot(Clone)"), 1);
   EXPECT_EQ(Lines("instantiating corpse"), 1);

@@ -227,8 +227,8 @@ TEST_F(TwoPlayerGameTest, EachPlayerScoresForOwnKillsAndTheBonusLifeGoesToTheSco
   Craft(Owner::p1)->game_object().set_position({-2.5f, -5.0f, 0.0f});
   Craft(Owner::p2)->game_object().set_position({2.5f, -5.0f, 0.0f});
   // A small target ahead of each craft; the second one's is worth a bonus.
-  GameObject* small = shipped.content.Instantiate(*world, "Skerrin", {-2.5f, -1.0f, 0.0f});
-  GameObject* big = shipped.content.Instantiate(*world, "Skerrin", {2.5f, -1.0f, 0.0f});
+  GameObject* small = shipped.content.Instantiate(*world, "Plennet", {-2.5f, -1.0f, 0.0f});
+  GameObject* big = shipped.content.Instantiate(*world, "Plennet", {2.5f, -1.0f, 0.0f});
   ASSERT_NE(small, nullptr);
   ASSERT_NE(big, nullptr);
   big->GetComponent<ScoreAdder>()->score = 700;
@@ -237,9 +237,9 @@ TEST_F(TwoPlayerGameTest, EachPlayerScoresForOwnKillsAndTheBonusLifeGoesToTheSco
   Steps(40);
   ASSERT_FALSE(small_ref);
   ASSERT_FALSE(big_ref);
-  EXPECT_EQ(Score(Owner::p1)->score, 50);
+  EXPECT_EQ(Score(Owner::p1)->score, 40);
   EXPECT_EQ(Score(Owner::p2)->score, 700);
-  EXPECT_EQ(Label(Owner::p1), "50");
+  EXPECT_EQ(Label(Owner::p1), "40");
   EXPECT_EQ(Label(Owner::p2), "700");
   EXPECT_EQ(Lives(Owner::p1)->life_count, 3);
   EXPECT_EQ(Lives(Owner::p2)->life_count, 4) << "the second passed 600";
