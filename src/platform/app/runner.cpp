@@ -269,6 +269,11 @@ std::optional<int> ReadReplay(Options& options, Recording& recording) {
   return std::nullopt;
 }
 
+std::string MatchedText(const Playback& playback) {
+  if (playback.last_match == 0) return "its first check already differs";
+  return "it still matched at frame " + std::to_string(playback.last_match);
+}
+
 // Says how a replay went; returns the exit status (1: it diverged, with
 // --check, or the final scene differs).
 int ReportReplay(const World& world, const Recording& recording, const Playback& playback,
@@ -277,9 +282,9 @@ int ReportReplay(const World& world, const Recording& recording, const Playback&
   if (playback.diverged_at >= 0) {
     std::fprintf(stderr,
                  "kestrin: the replay of %s diverged from the recording at frame %lld: checksum %s, "
-                 "recorded %s (it still matched at frame %lld)\n",
+                 "recorded %s (%s)\n",
                  path.c_str(), playback.diverged_at, ChecksumText(playback.got).c_str(),
-                 ChecksumText(playback.expected).c_str(), playback.last_match);
+                 ChecksumText(playback.expected).c_str(), MatchedText(playback).c_str());
     return playback.check ? 1 : 0;
   }
   if (recording.frames >= 0 && frames == recording.frames) {
@@ -287,9 +292,9 @@ int ReportReplay(const World& world, const Recording& recording, const Playback&
     if (sum != recording.final_checksum) {
       std::fprintf(stderr,
                    "kestrin: the replay of %s diverged from the recording at its last frame, %lld: "
-                   "checksum %s, recorded %s (it still matched at frame %lld)\n",
+                   "checksum %s, recorded %s (%s)\n",
                    path.c_str(), frames, ChecksumText(sum).c_str(), ChecksumText(recording.final_checksum).c_str(),
-                   playback.last_match);
+                   MatchedText(playback).c_str());
       return playback.check ? 1 : 0;
     }
   }
