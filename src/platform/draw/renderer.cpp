@@ -1,7 +1,5 @@
 #include "platform/draw/renderer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -21,7 +19,7 @@ namespace {
 // Sprite pixels are 0xRRGGBBAA; the canvas and textures are ARGB8888.
 std::uint32_t ToArgb(std::uint32_t rgba) { return (rgba >> 8) | (rgba << 24); }
 
-Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint32_t Channel(float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 int Round(float v) { return static_cast<int>(std::lround(v)); }
 
@@ -78,12 +76,8 @@ Vec2 Renderer::View::ToScreen(Vec3 p) const {
   return {(p.x - centre.x) * pixels_per_unit + width * 0.5f, height * 0.5f - (p.y - centre.y) * pixels_per_unit};
 }
 
-Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
-
-Renderer::~Renderer() {
-  for (auto& [key, texture] : textures_) SDL_DestroyTexture(texture);
-  if (glyphs_) SDL_DestroyTexture(glyphs_);
-}
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
 
 std::vector<const Component*> Renderer::WorldDrawOrder(const World& world) {
   std::vector<Entry> entries;
@@ -103,60 +97,143 @@ std::vector<const Component*> Renderer::UiDrawOrder(const World& world) {
   return Sorted(entries, [](const Entry& a, const Entry& b) { return a.order < b.order; });
 }
 
-SDL_Texture* Renderer::TextureFor(const Sprite& sprite, bool flip_x, bool flip_y) {
+const Renderer::Texture* Renderer::TextureFor(const Sprite& sprite, bool flip_x, bool flip_y) {
   if (sprite.width <= 0 || sprite.height <= 0 ||
       sprite.pixels.size() != static_cast<std::size_t>(sprite.width) * sprite.height) {
     return nullptr;
   }
   const Key key{&sprite, sprite.texture_id, (flip_x ? 1 : 0) | (flip_y ? 2 : 0)};
-  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-  SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                           sprite.width, sprite.height);
-  if (texture) {
-    // Flipped copies are made once, so flipping never goes through SDL's
-    // rotation path and looks the same on every renderer.
-    std::vector<std::uint32_t> argb(sprite.pixels.size());
-    for (int y = 0; y < sprite.height; ++y) {
-      for (int x = 0; x < sprite.width; ++x) {
-        const int sx = flip_x ? sprite.width - 1 - x : x;
-        const int sy = flip_y ? sprite.height - 1 - y : y;
-        argb[static_cast<std::size_t>(y) * sprite.width + x] =
-            ToArgb(sprite.pixels[static_cast<std::size_t>(sy) * sprite.width + sx]);
-      }
+  if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+  // Flipped copies are made once, so drawing never flips.
+  auto texture = std::make_unique<Texture>();
+  texture->width = sprite.width;
+  texture->height = sprite.height;
+  texture->argb.resize(sprite.pixels.size());
+  for (int y = 0; y < sprite.height; ++y) {
+    for (int x = 0; x < sprite.width; ++x) {
+      const int sx = flip_x ? sprite.width - 1 - x : x;
+      const int sy = flip_y ? sprite.height - 1 - y : y;
+      texture->argb[static_cast<std::size_t>(y) * sprite.width + x] =
+          ToArgb(sprite.pixels[static_cast<std::size_t>(sy) * sprite.width + sx]);
     }
-    SDL_UpdateTexture(texture, nullptr, argb.data(), sprite.width * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    bool opaque = true;
-    for (std::uint32_t p : sprite.pixels) opaque = opaque && (p & 0xFFu) == 0xFFu;
-    opaque_[texture] = opaque;
   }
-  textures_[key] = texture;
-  return texture;
+  texture->opaque = std::all_of(sprite.pixels.begin(), sprite.pixels.end(),
+                                [](std::uint32_t p) { return (p & 0xFFu) == 0xFFu; });
+  return (textures_[key] = std::move(texture)).get();
 }
 
-SDL_Texture* Renderer::GlyphTexture() {
-  if (glyphs_) return glyphs_;
+const Renderer::Texture& Renderer::GlyphTexture() {
+  if (glyphs_.width > 0) return glyphs_;
   const int w = Font::kGlyphCount * Font::kGlyphWidth;
   const int h = Font::kGlyphHeight;
-  std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * h, 0u);
+  glyphs_.argb.assign(static_cast<std::size_t>(w) * h, 0u);
   for (int g = 0; g < Font::kGlyphCount; ++g) {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < Font::kGlyphWidth; ++x) {
-        if (Font::Ink(g, x, y)) argb[static_cast<std::size_t>(y) * w + g * Font::kGlyphWidth + x] = 0xFFFFFFFFu;
+        if (Font::Ink(g, x, y)) glyphs_.argb[static_cast<std::size_t>(y) * w + g * Font::kGlyphWidth + x] = 0xFFFFFFFFu;
       }
     }
   }
-  glyphs_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-  if (glyphs_) {
-    SDL_UpdateTexture(glyphs_, nullptr, argb.data(), w * 4);
-    SDL_SetTextureBlendMode(glyphs_, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(glyphs_, SDL_ScaleModeNearest);
-  }
+  glyphs_.width = w;
+  glyphs_.height = h;
   return glyphs_;
 }
 
-void Renderer::Blit(SDL_Texture* texture, int w, int h, float x0, float y0, float x1, float y1,
+namespace {
+
+// x * y / 255 for 8-bit values, rounded down.
+inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t y) { return x * y / 255u; }
+
+// One source texel (ARGB) over one destination pixel: the source tinted by
+// (mr, mg, mb, ma), then blended by its alpha over the destination
+// (destination = source x alpha + destination x (1 - alpha)), or copied.
+inline std::uint32_t Tinted(std::uint32_t s, std::uint32_t d, std::uint32_t mr, std::uint32_t mg,
+                            std::uint32_t mb, std::uint32_t ma, bool blend) {
+  std::uint32_t sa = s >> 24;
+  std::uint32_t sr = (s >> 16) & 0xFFu;
+  std::uint32_t sg = (s >> 8) & 0xFFu;
+  std::uint32_t sb = s & 0xFFu;
+  sr = Mul255(sr, mr);
+  sg = Mul255(sg, mg);
+  sb = Mul255(sb, mb);
+  sa = Mul255(sa, ma);
+  if (!blend) return (sa << 24) | (sr << 16) | (sg << 8) | sb;
+  if (sa < 255u) {
+    sr = Mul255(sr, sa);
+    sg = Mul255(sg, sa);
+    sb = Mul255(sb, sa);
+  }
+  const std::uint32_t keep = 255u - sa;
+  const std::uint32_t dr = sr + Mul255(keep, (d >> 16) & 0xFFu);
+  const std::uint32_t dg = sg + Mul255(keep, (d >> 8) & 0xFFu);
+  const std::uint32_t db = sb + Mul255(keep, d & 0xFFu);
+  const std::uint32_t da = sa + Mul255(keep, d >> 24);
+  return (da << 24) | (dr << 16) | (dg << 8) | db;
+}
+
+}  // namespace
+
+void Renderer::Copy(const Texture& t, const Rect& src, const Rect& dst, const Color& tint, bool blend) {
+  if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) return;
+  const int x_begin = std::max(dst.x, clip_.x);
+  const int x_end = std::min(dst.x + dst.w, clip_.x + clip_.w);
+  const int y_begin = std::max(dst.y, clip_.y);
+  const int y_end = std::min(dst.y + dst.h, clip_.y + clip_.h);
+  if (x_begin >= x_end || y_begin >= y_end) return;
+  // Texel steps in 16.16 fixed point; pixel k of the rectangle samples at
+  // step / 2 + k * step, so the texels spread evenly over the pixels.
+  const std::uint64_t step_x = (static_cast<std::uint64_t>(src.w) << 16) / static_cast<std::uint64_t>(dst.w);
+  const std::uint64_t step_y = (static_cast<std::uint64_t>(src.h) << 16) / static_cast<std::uint64_t>(dst.h);
+  columns_.resize(static_cast<std::size_t>(x_end - x_begin));
+  for (int x = x_begin; x < x_end; ++x) {
+    const std::uint64_t pos = step_x / 2 + static_cast<std::uint64_t>(x - dst.x) * step_x;
+    columns_[static_cast<std::size_t>(x - x_begin)] = src.x + static_cast<int>(pos >> 16);
+  }
+  const std::uint32_t mr = Channel(tint.r);
+  const std::uint32_t mg = Channel(tint.g);
+  const std::uint32_t mb = Channel(tint.b);
+  const std::uint32_t ma = Channel(tint.a);
+  const bool plain = mr == 255u && mg == 255u && mb == 255u && ma == 255u;
+  const int n = x_end - x_begin;
+  for (int y = y_begin; y < y_end; ++y) {
+    const std::uint64_t pos = step_y / 2 + static_cast<std::uint64_t>(y - dst.y) * step_y;
+    const std::uint32_t* row = t.argb.data() + static_cast<std::size_t>(src.y + static_cast<int>(pos >> 16)) * t.width;
+    std::uint32_t* out = pixels_ + static_cast<std::size_t>(y) * screen_w_ + x_begin;
+    if (plain && !blend) {
+      for (int i = 0; i < n; ++i) out[i] = row[columns_[static_cast<std::size_t>(i)]];
+    } else if (plain) {
+      for (int i = 0; i < n; ++i) {
+        const std::uint32_t s = row[columns_[static_cast<std::size_t>(i)]];
+        const std::uint32_t a = s >> 24;
+        if (a == 255u) {
+          out[i] = s;
+        } else if (a != 0u) {
+          out[i] = Tinted(s, out[i], 255u, 255u, 255u, 255u, true);
+        }
+      }
+    } else {
+      for (int i = 0; i < n; ++i) {
+        out[i] = Tinted(row[columns_[static_cast<std::size_t>(i)]], out[i], mr, mg, mb, ma, blend);
+      }
+    }
+  }
+}
+
+void Renderer::Fill(const Rect& r, std::uint32_t r8, std::uint32_t g8, std::uint32_t b8, std::uint32_t a8,
+                    bool blend) {
+  const int x_begin = std::max(r.x, clip_.x);
+  const int x_end = std::min(r.x + r.w, clip_.x + clip_.w);
+  const int y_begin = std::max(r.y, clip_.y);
+  const int y_end = std::min(r.y + r.h, clip_.y + clip_.h);
+  if (x_begin >= x_end || y_begin >= y_end) return;
+  const std::uint32_t solid = (a8 << 24) | (r8 << 16) | (g8 << 8) | b8;
+  for (int y = y_begin; y < y_end; ++y) {
+    std::uint32_t* out = pixels_ + static_cast<std::size_t>(y) * screen_w_;
+    for (int x = x_begin; x < x_end; ++x) out[x] = blend ? Tinted(solid, out[x], 255u, 255u, 255u, 255u, true) : solid;
+  }
+}
+
+void Renderer::Blit(const Texture* texture, int w, int h, float x0, float y0, float x1, float y1,
                     const Color& tint) {
   if (!texture || w <= 0 || h <= 0 || x1 <= x0 || y1 <= y0 || tint.a <= 0.0f) return;
   // Keep only the texels that reach the screen, so a large picture mostly
@@ -173,24 +250,16 @@ void Renderer::Blit(SDL_Texture* texture, int w, int h, float x0, float y0, floa
   const int top = Round(y0 + static_cast<float>(j0) * sy);
   const int bottom = Round(y0 + static_cast<float>(j1) * sy);
   if (right <= left || bottom <= top) return;
-  const SDL_Rect src{i0, j0, i1 - i0, j1 - j0};
-  const SDL_Rect dst{left, top, right - left, bottom - top};
-  SDL_SetTextureColorMod(texture, Channel(tint.r), Channel(tint.g), Channel(tint.b));
-  SDL_SetTextureAlphaMod(texture, Channel(tint.a));
   // Opaque pictures (maps, backgrounds) are copied, not blended: the same
-  // result, several times faster in software.
-  const auto it = opaque_.find(texture);
-  const bool copy = it != opaque_.end() && it->second && tint.a >= 1.0f;
-  SDL_SetTextureBlendMode(texture, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderCopy(renderer_, texture, &src, &dst);
+  // result, several times faster.
+  const bool copy = texture->opaque && tint.a >= 1.0f;
+  Copy(*texture, {i0, j0, i1 - i0, j1 - j0}, {left, top, right - left, bottom - top}, tint, !copy);
 }
 
 void Renderer::FillRect(float x0, float y0, float x1, float y1, const Color& colour) {
-  const SDL_Rect r{Round(x0), Round(y0), Round(x1) - Round(x0), Round(y1) - Round(y0)};
+  const Rect r{Round(x0), Round(y0), Round(x1) - Round(x0), Round(y1) - Round(y0)};
   if (r.w <= 0 || r.h <= 0 || colour.a <= 0.0f) return;
-  SDL_SetRenderDrawBlendMode(renderer_, colour.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, Channel(colour.r), Channel(colour.g), Channel(colour.b), Channel(colour.a));
-  SDL_RenderFillRect(renderer_, &r);
+  Fill(r, Channel(colour.r), Channel(colour.g), Channel(colour.b), Channel(colour.a), colour.a < 1.0f);
 }
 
 // `anchor` is in screen pixels from the top left; the text is centred on it
@@ -198,7 +267,7 @@ void Renderer::FillRect(float x0, float y0, float x1, float y1, const Color& col
 // (0 left, 1 centre, 2 right). `pixel` is screen pixels per font pixel.
 void Renderer::DrawText(const std::string& text, Vec2 anchor, float pixel, int alignment, const Color& colour) {
   if (text.empty() || pixel <= 0.0f) return;
-  SDL_Texture* glyphs = GlyphTexture();
+  const Texture& glyphs = GlyphTexture();
   const auto lines = Font::Lines(text);
   const float top = std::round(anchor.y - Font::TextHeight(static_cast<int>(lines.size())) * pixel * 0.5f);
   for (std::size_t l = 0; l < lines.size(); ++l) {
@@ -215,15 +284,13 @@ void Renderer::DrawText(const std::string& text, Vec2 anchor, float pixel, int a
       const float x = left + static_cast<float>(i) * Font::kAdvance * pixel;
       // One glyph out of the strip: clip the source by hand.
       const int sx0 = g * Font::kGlyphWidth;
-      const SDL_Rect src{sx0, 0, Font::kGlyphWidth, Font::kGlyphHeight};
+      const Rect src{sx0, 0, Font::kGlyphWidth, Font::kGlyphHeight};
       const int dx0 = Round(x);
       const int dy0 = Round(y);
-      const SDL_Rect dst{dx0, dy0, Round(x + Font::kGlyphWidth * pixel) - dx0,
+      const Rect dst{dx0, dy0, Round(x + Font::kGlyphWidth * pixel) - dx0,
                          Round(y + Font::kGlyphHeight * pixel) - dy0};
       if (dst.x >= screen_w_ || dst.y >= screen_h_ || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) continue;
-      SDL_SetTextureColorMod(glyphs, Channel(colour.r), Channel(colour.g), Channel(colour.b));
-      SDL_SetTextureAlphaMod(glyphs, Channel(colour.a));
-      SDL_RenderCopy(renderer_, glyphs, &src, &dst);
+      Copy(glyphs, src, dst, colour, true);
     }
   }
 }
@@ -249,7 +316,7 @@ void Renderer::DrawSprite(const View& view, const SpriteRenderer& r) {
 void Renderer::DrawTiled(const View& view, const TiledBackground& t) {
   if (!t.sprite || t.tiling.x <= 0.0f || t.tiling.y <= 0.0f) return;
   const Sprite& s = *t.sprite;
-  SDL_Texture* texture = TextureFor(s, false, false);
+  const Texture* texture = TextureFor(s, false, false);
   float x0, y0, x1, y1;  // the surface, screen pixels from the top left
   if (t.size.x <= 0.0f || t.size.y <= 0.0f) {
     x0 = 0.0f;
@@ -267,7 +334,7 @@ void Renderer::DrawTiled(const View& view, const TiledBackground& t) {
     x1 = tl.x + w * view.pixels_per_unit;
     y1 = tl.y + h * view.pixels_per_unit;
   }
-  const SDL_Rect clip{Round(x0), Round(y0), Round(x1) - Round(x0), Round(y1) - Round(y0)};
+  const Rect clip{Round(x0), Round(y0), Round(x1) - Round(x0), Round(y1) - Round(y0)};
   if (clip.w <= 0 || clip.h <= 0) return;
   const float tile_w = (x1 - x0) / t.tiling.x;
   const float tile_h = (y1 - y0) / t.tiling.y;
@@ -275,7 +342,11 @@ void Renderer::DrawTiled(const View& view, const TiledBackground& t) {
   // offset grows without bound.
   const double ox = static_cast<double>(t.texture_offset.x) - std::floor(static_cast<double>(t.texture_offset.x));
   const double oy = static_cast<double>(t.texture_offset.y) - std::floor(static_cast<double>(t.texture_offset.y));
-  SDL_RenderSetClipRect(renderer_, &clip);
+  const Rect screen = clip_;
+  clip_.x = std::max(screen.x, clip.x);
+  clip_.y = std::max(screen.y, clip.y);
+  clip_.w = std::min(screen.x + screen.w, clip.x + clip.w) - clip_.x;
+  clip_.h = std::min(screen.y + screen.h, clip.y + clip.h) - clip_.y;
   const int columns = static_cast<int>(std::ceil(t.tiling.x)) + 1;
   const int rows = static_cast<int>(std::ceil(t.tiling.y)) + 1;
   for (int j = 0; j <= rows; ++j) {
@@ -286,12 +357,14 @@ void Renderer::DrawTiled(const View& view, const TiledBackground& t) {
       Blit(texture, s.width, s.height, left, bottom - tile_h, left + tile_w, bottom, t.color);
     }
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  clip_ = screen;
 }
 
-void Renderer::Draw(const World& world) {
-  screen_w_ = world.screen_width();
-  screen_h_ = world.screen_height();
+void Renderer::Draw(const World& world, std::uint32_t* pixels, int width, int height) {
+  pixels_ = pixels;
+  screen_w_ = width;
+  screen_h_ = height;
+  clip_ = {0, 0, width, height};
   const Camera* camera = Camera::Main(world);
   const View view = ClearToCamera(camera);
   // World-placed drawables need a camera with a size to place them.
@@ -305,9 +378,9 @@ void Renderer::Draw(const World& world) {
 // how world units map to the screen.
 Renderer::View Renderer::ClearToCamera(const Camera* camera) {
   const Color background = camera ? camera->background : Color{0.0f, 0.0f, 0.0f, 1.0f};
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, Channel(background.r), Channel(background.g), Channel(background.b), 255);
-  SDL_RenderClear(renderer_);
+  const std::uint32_t fill = 0xFF000000u | (Channel(background.r) << 16) | (Channel(background.g) << 8) |
+                             Channel(background.b);
+  std::fill(pixels_, pixels_ + static_cast<std::size_t>(screen_w_) * screen_h_, fill);
 
   View view{};
   if (camera) {

@@ -1,23 +1,23 @@
 #pragma once
-// Draws the world into an SDL renderer at the world's screen size: the main
+// Draws the world into a picture at the world's screen size: the main
 // camera's background, then the world's sprite renderers, tiled backgrounds
 // and text meshes back to front (larger z is farther; then lower sorting
 // order first; then creation order), then the user interface (images and
 // text labels) by sorting order and creation order. Disabled or inactive
 // things are not drawn.
 //
-// Every destination rectangle is rounded to whole pixels here and clipped
-// at whole texels, so the software canvas and any other SDL renderer make
-// the same picture.
+// Every destination rectangle is rounded to whole pixels and clipped at
+// whole texels; pictures are scaled nearest-neighbour (the texel under the
+// centre of each pixel, stepped in 16.16 fixed point) and blended in 8-bit
+// integer arithmetic, so every build makes the same picture bit for bit.
+// It draws into pixels it is given and needs no graphics library.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/content/assets.h"
 #include "platform/core/math.h"
-
-struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace kestrin {
 
@@ -27,12 +27,14 @@ class World;
 
 class Renderer {
  public:
-  explicit Renderer(SDL_Renderer* renderer);
+  Renderer();
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  void Draw(const World& world);
+  // Draws the world into `pixels`: ARGB8888, `width` x `height`, rows top
+  // first and `width` apart.
+  void Draw(const World& world, std::uint32_t* pixels, int width, int height);
 
   // The world-space drawables (SpriteRenderer, TiledBackground, TextMesh)
   // in the order they are drawn, first drawn first.
@@ -55,12 +57,26 @@ class Renderer {
       return sprite != o.sprite ? sprite < o.sprite : id != o.id ? id < o.id : flip < o.flip;
     }
   };
-  SDL_Texture* TextureFor(const Sprite& sprite, bool flip_x, bool flip_y);
-  SDL_Texture* GlyphTexture();
+  // A picture ready to copy: ARGB8888 texels, rows top first.
+  struct Texture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;
+    bool opaque = false;  // every texel fully opaque: copied without blending
+  };
+  struct Rect {
+    int x, y, w, h;
+  };
+  const Texture* TextureFor(const Sprite& sprite, bool flip_x, bool flip_y);
+  const Texture& GlyphTexture();
   // Draws `texture` (w x h texels) over the float rectangle, top-left
   // origin, clipped to the screen at whole texels.
-  void Blit(SDL_Texture* texture, int w, int h, float x0, float y0, float x1, float y1, const Color& tint);
+  void Blit(const Texture* texture, int w, int h, float x0, float y0, float x1, float y1, const Color& tint);
   void FillRect(float x0, float y0, float x1, float y1, const Color& colour);
+  // The pixel operations: the `src` texels of `t` scaled onto `dst` and
+  // tinted, blended or copied; a rectangle filled; both inside `clip_`.
+  void Copy(const Texture& t, const Rect& src, const Rect& dst, const Color& tint, bool blend);
+  void Fill(const Rect& r, std::uint32_t r8, std::uint32_t g8, std::uint32_t b8, std::uint32_t a8, bool blend);
   void DrawText(const std::string& text, Vec2 anchor, float pixel, int alignment, const Color& colour);
   void DrawSprite(const View& view, const class SpriteRenderer& r);
   void DrawTiled(const View& view, const class TiledBackground& t);
@@ -70,10 +86,11 @@ class Renderer {
   void DrawUi(const World& world, const View& view, bool world_view);
   void DrawOverlay(const View& view);
 
-  SDL_Renderer* renderer_;
-  std::map<Key, SDL_Texture*> textures_;
-  std::map<SDL_Texture*, bool> opaque_;  // every texel fully opaque: copied without blending
-  SDL_Texture* glyphs_ = nullptr;
+  std::map<Key, std::unique_ptr<Texture>> textures_;  // null: a sprite that cannot be drawn
+  Texture glyphs_;
+  std::uint32_t* pixels_ = nullptr;
+  Rect clip_{0, 0, 0, 0};
+  std::vector<int> columns_;  // Copy's texel column for each pixel column
   int screen_w_ = 0;
   int screen_h_ = 0;
 };

@@ -1,15 +1,13 @@
 #pragma once
-// The picture of a frame, drawn by SDL's software renderer into a surface in
-// memory. It needs no video driver, so the headless backend draws with it;
-// the window backend draws with it too and shows the result, so a window
-// and a headless run make the very same picture.
+// The picture of a frame, drawn by the renderer into pixels this canvas
+// owns. It needs no video driver or graphics library, so the headless
+// backend draws with it; the window and browser backends draw with it too
+// and show the result, so a window, a browser and a headless run make the
+// very same picture.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-struct SDL_Surface;
-struct SDL_Renderer;
 
 namespace kestrin {
 
@@ -24,7 +22,7 @@ class SoftwareCanvas {
   SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
 
   // Draws the world at its screen size (the canvas follows that size).
-  // False, with a log line once, when the canvas cannot be made.
+  // False when the world has no screen size.
   bool Draw(const World& world);
   bool drawn() const { return drawn_; }
   int width() const;
@@ -40,12 +38,11 @@ class SoftwareCanvas {
   bool WritePng(const std::string& path) const;
 
  private:
-  bool Resize(int w, int h);
-  SDL_Surface* surface_ = nullptr;
-  SDL_Renderer* sdl_renderer_ = nullptr;
+  std::vector<std::uint32_t> pixels_;
+  int width_ = 0;
+  int height_ = 0;
   std::unique_ptr<Renderer> renderer_;
   bool drawn_ = false;
-  bool failed_ = false;
 };
 
 }  // namespace kestrin
