@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     DynamicSpawner::ValidateSpawnLists(content, warnings);
     MapScroller::ValidatePinpointReach(content, warnings);
     ValidateSpawnableKinds(content, errors);
+    ValidateEveryKindHasATemplate(content, errors);
   };
   setup.default_content_dir = DefaultContentDir(argv[0]);
   setup.asset_loaders = {{"art", ArtLoader::LoadFolder}, {"sound", SoundSynth::LoadFolder}};
