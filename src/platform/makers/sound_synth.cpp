@@ -93,9 +93,10 @@ struct Oscillator {
 // shape is kept and nothing is clipped.
 constexpr double kPeak = 0.98;
 
-std::vector<std::int16_t> ToPcm(const std::vector<double>& mix) {
+template <class Sample>
+std::vector<std::int16_t> ToPcm(const std::vector<Sample>& mix) {
   double peak = 0.0;
-  for (double v : mix) peak = std::max(peak, std::abs(v));
+  for (Sample v : mix) peak = std::max(peak, static_cast<double>(std::abs(v)));
   const double gain = peak > kPeak ? kPeak / peak : 1.0;
   std::vector<std::int16_t> out(mix.size());
   for (std::size_t i = 0; i < mix.size(); ++i) {
@@ -192,7 +193,7 @@ struct Music {
 // (a score is minutes of samples, so this loop is most of the load time of
 // the music). The same samples as Oscillator::Step would give.
 template <Wave W>
-void RenderNote(double* out, std::size_t count, double frequency, double duty, double level, double fade,
+void RenderNote(float* out, std::size_t count, double frequency, double duty, double level, double fade,
                 Oscillator& osc, Noise& noise) {
   const std::size_t attack = SoundSynth::kSampleRate / 250;  // 4 ms
   const std::size_t release = SoundSynth::kSampleRate / 40;  // 25 ms
@@ -218,7 +219,7 @@ void RenderNote(double* out, std::size_t count, double frequency, double duty, d
         phase -= std::floor(phase);
         if constexpr (W == Wave::noise) held = noise.Next();
       }
-      out[i] += v * envelope(i) * decayed;
+      out[i] += static_cast<float>(v * envelope(i) * decayed);
       decayed *= fade;
     }
   };
@@ -235,10 +236,12 @@ void RenderNote(double* out, std::size_t count, double frequency, double duty, d
   osc.held_noise = held;
 }
 
-std::vector<double> Render(const Music& m, std::size_t total_steps) {
+// The channels are summed in single precision: far finer than the 16 bits
+// of the clip, and half the memory of a long score while it is made.
+std::vector<float> Render(const Music& m, std::size_t total_steps) {
   const double step_seconds = 60.0 / (m.tempo * m.steps_per_beat);
   const auto step_samples = static_cast<std::size_t>(std::llround(step_seconds * SoundSynth::kSampleRate));
-  std::vector<double> out(total_steps * step_samples, 0.0);
+  std::vector<float> out(total_steps * step_samples, 0.0f);
   std::uint64_t seed = 1;
   for (const Channel& ch : m.channels) {
     Oscillator osc;
@@ -251,7 +254,7 @@ std::vector<double> Render(const Music& m, std::size_t total_steps) {
       std::size_t length = 1;
       while (s + length < total_steps && ch.steps[(s + length) % period] < 0.0) ++length;
       if (f > 0.0) {
-        double* at = out.data() + s * step_samples;
+        float* at = out.data() + s * step_samples;
         const std::size_t count = length * step_samples;
         const double level = ch.volume * m.volume;
         switch (ch.wave) {
