@@ -110,6 +110,27 @@ bool CheckFrame(const World& world, Playback& playback, std::size_t& check_curso
   return !playback.check;
 }
 
+// Stage 0 of a frame: the player's events (the window's and the script's),
+// then the input drivers'; or, in a replay, the recorded events in place of
+// all of them (the window can still be closed). What was fed is recorded.
+// False when the player closed the window.
+bool FeedFrameInput(World& world, Backend& backend, const std::vector<ScriptedInput>& script,
+                    const Playback* playback, std::size_t& cursor) {
+  const auto frame = static_cast<long long>(world.frame_count());
+  world.input().BeginFrame();
+  if (playback && playback->replay) {
+    Input ignored;
+    if (!backend.PumpEvents(ignored)) return false;
+    FeedRecordedInput(*playback->replay, cursor, frame, world.input());
+  } else {
+    if (!backend.PumpEvents(world.input())) return false;
+    ApplyScriptedInput(script, cursor, frame, world.screen_height(), world.input());
+    world.FeedDrivenInput();
+  }
+  if (playback && playback->recorder) playback->recorder->Events(frame, world.input().frame_events());
+  return true;
+}
+
 }  // namespace
 
 void RunFrames(World& world, Backend& backend, const Options& options,
@@ -125,19 +146,7 @@ void RunFrames(World& world, Backend& backend, const Options& options,
   while (options.frames < 0 || static_cast<long long>(world.frame_count()) < options.frames) {
     const int to_run = backend.realtime() ? pacer.FramesDue(backend.Now()) : 1;
     for (int i = 0; i < to_run; ++i) {
-      const auto frame = static_cast<long long>(world.frame_count());
-      world.input().BeginFrame();
-      if (replay) {
-        // The recording steers; the window still closes.
-        Input ignored;
-        if (!backend.PumpEvents(ignored)) return;
-        FeedRecordedInput(*replay, cursor, frame, world.input());
-      } else {
-        if (!backend.PumpEvents(world.input())) return;
-        ApplyScriptedInput(script, cursor, frame, world.screen_height(), world.input());
-        world.FeedDrivenInput();
-      }
-      if (playback && playback->recorder) playback->recorder->Events(frame, world.input().frame_events());
+      if (!FeedFrameInput(world, backend, script, playback, cursor)) return;
       const float frame_time = replay                ? replay->frame_time
                                : backend.realtime() ? logic_step
                                                     : options.frame_time;
@@ -274,6 +283,24 @@ std::string MatchedText(const Playback& playback) {
   return "it still matched at frame " + std::to_string(playback.last_match);
 }
 
+// Writes the start of the run: what a replay needs to start the same way.
+// The saved values are taken before the first scene is built.
+bool StartRecording(RecordingWriter& recorder, World& world, const Backend& backend, const Options& run,
+                    const std::string& first_scene) {
+  Recording start;
+  start.seed = *run.seed;
+  start.scene = first_scene;
+  start.frame_time = backend.realtime() ? World::kDefaultFrameTime : run.frame_time;
+  start.ads = run.ads;
+  start.store = world.store().values();
+  std::string error;
+  if (!recorder.Open(run.record_file, start, error)) {
+    std::fprintf(stderr, "kestrin: %s\n", error.c_str());
+    return false;
+  }
+  return true;
+}
+
 // Says how a replay went; returns the exit status (1: it diverged, with
 // --check, or the final scene differs).
 int ReportReplay(const World& world, const Recording& recording, const Playback& playback,
@@ -380,19 +407,9 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   AdService::Shared().Reset(ads);
   World world;
   PrepareWorld(world, run, content, playback.replay);
-  if (recording) {
-    Recording start;
-    start.seed = *run.seed;
-    start.scene = content.SceneName(first_scene);
-    start.frame_time = backend->realtime() ? World::kDefaultFrameTime : run.frame_time;
-    start.ads = run.ads;
-    start.store = world.store().values();
-    std::string error;
-    if (!recorder.Open(run.record_file, start, error)) {
-      std::fprintf(stderr, "kestrin: %s\n", error.c_str());
-      AdService::Shared().Reset(AdSettings{});
-      return 1;
-    }
+  if (recording && !StartRecording(recorder, world, *backend, run, content.SceneName(first_scene))) {
+    AdService::Shared().Reset(AdSettings{});
+    return 1;
   }
   world.LoadSceneNow(first_scene);
   if (setup.prepare_world) setup.prepare_world(world, run);
