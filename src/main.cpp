@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "autopilot/autopilot.h"
 #include "game_components.h"
 #include "level/level_loader.h"
 #include "level/map_scroller.h"
@@ -10,6 +11,7 @@
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/app/runner.h"
+#include "platform/core/world.h"
 #include "platform/makers/sound_synth.h"
 #include "spawning/dynamic_spawner.h"
 
@@ -49,6 +51,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kestrin: cannot open the game window: %s\n", reason.c_str());
     std::fprintf(stderr, "kestrin: run with --headless to play without a window\n");
     return nullptr;
+  };
+  setup.prepare_world = [](World& world, const Options& options) {
+    if (options.autopilot) Autopilot::Of(world).EngagePlay();
+  };
+  setup.finish = [](World& world) {
+    const Autopilot& pilot = Autopilot::Of(world);
+    if (pilot.mode() == Autopilot::Mode::play) std::printf("%s\n", pilot.SummaryLine().c_str());
   };
   return RunKestrin(args, setup);
 }

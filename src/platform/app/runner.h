@@ -23,6 +23,34 @@ struct GameSetup {
   // null with a printed reason (no display).
   std::function<std::unique_ptr<Backend>(const Options&, const Content&)> make_backend;
   std::string default_content_dir;
+  // Called once the world has its services, before the first frame (the
+  // game installs its autopilot here for --autopilot).
+  std::function<void(World&, const Options&)> prepare_world;
+  // Called after the last frame, before the outputs are written (the
+  // autopilot's summary).
+  std::function<void(World&)> finish;
+};
+
+// The scene a run starts in when --scene does not say: the first of the
+// build list, or with --autopilot the game scene (build index 1).
+inline constexpr int kGameSceneIndex = 1;
+
+struct Recording;
+class RecordingWriter;
+
+// What a run records or plays back (--record, --replay), and how a replay
+// went.
+struct Playback {
+  RecordingWriter* recorder = nullptr;
+  const Recording* replay = nullptr;
+  const ComponentRegistry* registry = nullptr;  // for the scene checksums
+  bool check = false;                           // stop at the first divergence
+  // Set by RunFrames: the first checked frame count whose checksum differs
+  // from the recording's (-1: none), and the last one that matched.
+  long long diverged_at = -1;
+  long long last_match = 0;
+  std::uint64_t got = 0;
+  std::uint64_t expected = 0;
 };
 
 // The error lines to print for `errors`: the first `per_file` of each file
@@ -36,7 +64,9 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup);
 
 // Runs the frame loop until `frames` frames have run (-1: until quit).
 // Fixed frame time for headless runs; real-time pacing for a window.
+// With a playback, the frame's input comes from the recording (the
+// player's own events are read but do not steer), or is written to one.
 void RunFrames(World& world, Backend& backend, const Options& options,
-               const std::vector<struct ScriptedInput>& script);
+               const std::vector<struct ScriptedInput>& script, Playback* playback = nullptr);
 
 }  // namespace kestrin
