@@ -19,6 +19,7 @@
 #include "combat/object_identifier.h"
 #include "enemies/gunner_ai.h"
 #include "enemies/ilmar_vastrel_ai.h"
+#include "flow/score_adder.h"
 #include "flow/score_controller.h"
 #include "level/level_loader.h"
 #include "platform/audio/audio_source.h"
@@ -136,6 +137,11 @@ TEST_F(GroundEnemiesGameTest, MothershipCrossesFiresInMoveOutAndBombedLeavesItsW
   });
   EXPECT_EQ(parts, 6) << "four turrets and two reactor pods";
   const int before = Score();
+  int worth = 0;  // the ship and all its parts
+  ship->game_object().VisitHierarchy([&](GameObject& o) {
+    if (const auto* sa = o.GetComponent<ScoreAdder>()) worth += sa->score;
+  });
+  ASSERT_GT(worth, ship->GetComponent<ScoreAdder>()->score);
   int shots_before_end = 0;
   int frames = 0;
   Armour* armour = ship->GetComponent<Armour>();
@@ -166,7 +172,7 @@ TEST_F(GroundEnemiesGameTest, MothershipCrossesFiresInMoveOutAndBombedLeavesItsW
   EXPECT_EQ(Count("IlmarVastrelBlast(Clone)"), 1);
   EXPECT_EQ(Count("IlmarVastrelPartBlast(Clone)"), parts) << "each turret and pod goes up";
   EXPECT_EQ(Sounds("ilmar_vastrel_blast"), 1);
-  EXPECT_GE(Score() - before, 2000 + 4 * 150 + 2 * 250) << "the ship and all its parts";
+  EXPECT_GE(Score() - before, worth) << "the ship and all its parts";
 
   // The wreck drifts on, sinks at the map's speed and is gone once off the view.
   GameObject* wreck = FindLive("IlmarVastrelWreck(Clone)");
