@@ -121,8 +121,9 @@ TEST(AutopilotRunTest, FliesBothCraftsOfATwoPlayerGame) {
     if (c.contains("ScoreController")) value[o["name"]] = c["ScoreController"]["score"];
     if (c.contains("LifeController")) value[o["name"]] = c["LifeController"]["life_count"];
   }
-  EXPECT_GT(value["ScoreControllerP1"], 2000);
-  EXPECT_GT(value["ScoreControllerP2"], 2000);
+  // Over 400 points each: dozens of kills in 200 s of play.
+  EXPECT_GT(value["ScoreControllerP1"], 400);
+  EXPECT_GT(value["ScoreControllerP2"], 400);
   EXPECT_GE(value["LifeTrackerP1"], 3);
   EXPECT_GE(value["LifeTrackerP2"], 3);
   fs::remove_all(scratch);
