@@ -1,6 +1,7 @@
 #include "platform/app/runner.h"
 
 #include <unordered_map>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -14,19 +15,14 @@
 #include "platform/core/world.h"
 #include "platform/ads/ad_service.h"
 
-#include <SDL.h>
+#include "platform/backend/data_folder.h"
 
 namespace kestrin {
 namespace {
 
 std::filesystem::path DataFolder(const Options& options) {
   if (!options.data_dir.empty()) return options.data_dir;
-  if (char* pref = SDL_GetPrefPath("kestrin", "kestrin")) {
-    std::filesystem::path p = pref;
-    SDL_free(pref);
-    return p;
-  }
-  return ".";
+  return DefaultDataFolder();
 }
 
 // Each line whole, with control characters shown as \xNN: a NUL byte read
@@ -73,34 +69,48 @@ std::vector<std::string> CapErrorsPerFile(const std::vector<std::string>& errors
   return shown;
 }
 
+FrameLoop::FrameLoop(World& world, Backend& backend, const Options& options,
+                     const std::vector<ScriptedInput>& script)
+    : world_(world),
+      backend_(backend),
+      options_(options),
+      script_(script),
+      // Real time: as many logic frames as the wall clock calls for
+      // (FramePacer, catch-up bounded there), each with the same 1/60 s; one
+      // picture after them.
+      pacer_(World::kDefaultFrameTime, backend.Now()) {
+  backend_.Sync(world_);
+}
+
+bool FrameLoop::Step() {
+  if (options_.frames >= 0 && static_cast<long long>(world_.frame_count()) >= options_.frames) return false;
+  const float logic_step = World::kDefaultFrameTime;
+  const int to_run = backend_.realtime() ? pacer_.FramesDue(backend_.Now()) : 1;
+  for (int i = 0; i < to_run; ++i) {
+    world_.input().BeginFrame();
+    if (!backend_.PumpEvents(world_.input())) return false;
+    ApplyScriptedInput(script_, cursor_, static_cast<long long>(world_.frame_count()), world_.screen_height(),
+                       world_.input());
+    const float frame_time = backend_.realtime() ? logic_step : options_.frame_time;
+    // A full-screen advertisement runs on the frame clock and, while it
+    // is up, answers the input in place of the game.
+    AdService::Shared().Tick(world_.input(), frame_time, world_.screen_width(), world_.screen_height());
+    world_.Frame(frame_time);
+    if (world_.quit_requested()) return false;
+    if (options_.frames >= 0 && static_cast<long long>(world_.frame_count()) >= options_.frames) {
+      break;
+    }
+  }
+  backend_.Sync(world_);
+  if (backend_.realtime() || !options_.screenshot_file.empty()) backend_.Draw(world_);
+  backend_.Present();
+  return true;
+}
+
 void RunFrames(World& world, Backend& backend, const Options& options,
                const std::vector<ScriptedInput>& script) {
-  std::size_t cursor = 0;
-  const float logic_step = World::kDefaultFrameTime;
-  // Real time: as many logic frames as the wall clock calls for (FramePacer,
-  // catch-up bounded there), each with the same 1/60 s; one picture after them.
-  FramePacer pacer(logic_step, backend.Now());
-  backend.Sync(world);
-  while (options.frames < 0 || static_cast<long long>(world.frame_count()) < options.frames) {
-    const int to_run = backend.realtime() ? pacer.FramesDue(backend.Now()) : 1;
-    for (int i = 0; i < to_run; ++i) {
-      world.input().BeginFrame();
-      if (!backend.PumpEvents(world.input())) return;
-      ApplyScriptedInput(script, cursor, static_cast<long long>(world.frame_count()),
-                         world.screen_height(), world.input());
-      const float frame_time = backend.realtime() ? logic_step : options.frame_time;
-      // A full-screen advertisement runs on the frame clock and, while it
-      // is up, answers the input in place of the game.
-      AdService::Shared().Tick(world.input(), frame_time, world.screen_width(), world.screen_height());
-      world.Frame(frame_time);
-      if (world.quit_requested()) return;
-      if (options.frames >= 0 && static_cast<long long>(world.frame_count()) >= options.frames) {
-        break;
-      }
-    }
-    backend.Sync(world);
-    if (backend.realtime() || !options.screenshot_file.empty()) backend.Draw(world);
-    backend.Present();
+  FrameLoop loop(world, backend, options, script);
+  while (loop.Step()) {
   }
 }
 
@@ -176,7 +186,7 @@ std::optional<int> PickFirstScene(const Options& options, const Content& content
 void PrepareWorld(World& world, const Options& options, Content& content, int first_scene) {
   world.set_random(std::make_unique<SeededRandom>(
       options.seed ? *options.seed
-                   : static_cast<std::uint64_t>(SDL_GetPerformanceCounter())));
+                   : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
   world.set_store(std::make_unique<KeyValueStore>(DataFolder(options) / "kestrin-save.json"));
   world.set_content(&content);
   world.set_scene_provider(&content);
@@ -204,50 +214,84 @@ int WriteOutputs(const World& world, Backend& backend, const Options& options,
 
 }  // namespace
 
-int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
+std::unique_ptr<KestrinRun> KestrinRun::Start(const std::vector<std::string>& args, const GameSetup& setup,
+                                              int& status) {
   // The program only writes its log; keeping every line would grow without
   // bound over a long session.
   Log::SetKeep(false);
+  status = 0;
   std::string error;
   auto parsed = ParseOptions(args, error);
   if (!parsed) {
     std::fprintf(stderr, "kestrin: %s\n", error.c_str());
-    return 2;
+    status = 2;
+    return nullptr;
   }
-  const Options& options = *parsed;
-  if (options.help) {
+  if (parsed->help) {
     std::fputs(UsageText(), stdout);
-    return 0;
+    return nullptr;
   }
-
-  ComponentRegistry registry;
+  std::unique_ptr<KestrinRun> run(new KestrinRun(*parsed));
+  const Options& options = run->options_;
+  ComponentRegistry& registry = run->registry_;
   RegisterPlatformComponents(registry);
   if (setup.register_components) setup.register_components(registry);
 
   const std::string content_dir =
       options.content_dir.empty() ? setup.default_content_dir : options.content_dir;
-  Content content(registry);
-  if (auto status = LoadAndCheckContent(options, setup, content_dir, content)) return *status;
+  Content& content = run->content_;
+  if (auto s = LoadAndCheckContent(options, setup, content_dir, content)) {
+    status = *s;
+    return nullptr;
+  }
 
-  std::vector<ScriptedInput> script;
-  if (!ReadScript(options, script)) return 2;
+  if (!ReadScript(options, run->script_)) {
+    status = 2;
+    return nullptr;
+  }
   int first_scene = 0;
-  if (auto status = PickFirstScene(options, content, first_scene)) return *status;
+  if (auto s = PickFirstScene(options, content, first_scene)) {
+    status = *s;
+    return nullptr;
+  }
 
-  std::unique_ptr<Backend> backend = setup.make_backend ? setup.make_backend(options, content) : nullptr;
-  if (!backend) return 1;
+  run->backend_ = setup.make_backend ? setup.make_backend(options, content) : nullptr;
+  if (!run->backend_) {
+    status = 1;
+    return nullptr;
+  }
 
   AdSettings ads = options.ads;
-  ads.frame_clock = !backend->realtime();
+  ads.frame_clock = !run->backend_->realtime();
   AdService::Shared().Reset(ads);
-  World world;
-  PrepareWorld(world, options, content, first_scene);
-  RunFrames(world, *backend, options, script);
+  run->world_ = std::make_unique<World>();
+  PrepareWorld(*run->world_, options, content, first_scene);
+  run->loop_ = std::make_unique<FrameLoop>(*run->world_, *run->backend_, options, run->script_);
+  return run;
+}
 
-  const int status = WriteOutputs(world, *backend, options, registry);
+KestrinRun::KestrinRun(const Options& options) : options_(options), content_(registry_) {}
+
+KestrinRun::~KestrinRun() {
+  loop_.reset();
+  world_.reset();
+  backend_.reset();
+}
+
+int KestrinRun::Finish() {
+  const int status = WriteOutputs(*world_, *backend_, options_, registry_);
   AudioSource::SetOutput(nullptr);
   AdService::Shared().Reset(AdSettings{});
   return status;
+}
+
+int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
+  int status = 0;
+  std::unique_ptr<KestrinRun> run = KestrinRun::Start(args, setup, status);
+  if (!run) return status;
+  while (run->Step()) {
+  }
+  return run->Finish();
 }
 
 }  // namespace kestrin
