@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "autopilot/autopilot.h"
 #include "game_components.h"
 #include "level/level_loader.h"
 #include "level/map_scroller.h"
@@ -14,11 +15,11 @@
 #include <sstream>
 
 #include "platform/backend/web/web_backend.h"
-#include "platform/core/world.h"
 #else
 #include "platform/backend/sdl/sdl_backend.h"
 #endif
 #include "platform/app/runner.h"
+#include "platform/core/world.h"
 #include "platform/makers/sound_synth.h"
 #include "spawning/dynamic_spawner.h"
 
@@ -46,6 +47,7 @@ kestrin::GameSetup Setup(const std::string& default_content_dir) {
     DynamicSpawner::ValidateSpawnLists(content, warnings);
     MapScroller::ValidatePinpointReach(content, warnings);
     ValidateSpawnableKinds(content, errors);
+    ValidateEveryKindHasATemplate(content, errors);
   };
   setup.default_content_dir = default_content_dir;
   setup.asset_loaders = {{"art", ArtLoader::LoadFolder}, {"sound", SoundSynth::LoadFolder}};
@@ -61,6 +63,13 @@ kestrin::GameSetup Setup(const std::string& default_content_dir) {
     return nullptr;
 #endif
   };
+  setup.prepare_world = [](World& world, const Options& options) {
+    if (options.autopilot) Autopilot::Of(world).EngagePlay();
+  };
+  setup.finish = [](World& world) {
+    const Autopilot& pilot = Autopilot::Of(world);
+    if (pilot.mode() == Autopilot::Mode::play) std::printf("%s\n", pilot.SummaryLine().c_str());
+  };
   return setup;
 }
 
@@ -74,7 +83,7 @@ kestrin::GameSetup Setup(const std::string& default_content_dir) {
 // program under /content.
 namespace {
 
-std::unique_ptr<kestrin::KestrinRun> live;
+std::unique_ptr<kestrin::LiveRun> live;
 std::string reply;  // the text the last query returned, kept until the next
 
 std::vector<std::string> Words(const char* text) {
@@ -92,7 +101,7 @@ extern "C" {
 // else the status a native run would have exited with.
 EMSCRIPTEN_KEEPALIVE int kestrin_start(const char* args) {
   int status = 0;
-  live = kestrin::KestrinRun::Start(Words(args), Setup("/content"), status);
+  live = kestrin::LiveRun::Start(Words(args), Setup("/content"), status);
   return live ? 0 : (status != 0 ? status : 1);
 }
 

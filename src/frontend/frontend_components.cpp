@@ -1,3 +1,4 @@
+#include "frontend/attract_mode.h"
 #include "frontend/exit_selector.h"
 #include "frontend/in_game_menu.h"
 #include "frontend/menu_controller.h"
@@ -21,6 +22,7 @@ void RegisterFrontendComponents(ComponentRegistry& registry) {
   registry.Register<VersionController>("VersionController");
   registry.Register<StartSound>("StartSound");
   registry.Register<SettingsMenu>("SettingsMenu");
+  registry.Register<AttractMode>("AttractMode");
 }
 
 }  // namespace kestrin

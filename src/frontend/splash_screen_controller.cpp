@@ -11,6 +11,7 @@ void SplashScreenController::Bind(Binding<SplashScreenController>& b) {
   b.Field("mover_down", &SplashScreenController::mover_down);
   b.Field("selector", &SplashScreenController::selector);
   b.Field("pad_confirm", &SplashScreenController::pad_confirm);
+  b.Field("pad_start", &SplashScreenController::pad_start);
   b.Field("keypress_clip", &SplashScreenController::keypress_clip);
   b.State("my_audio_source", &SplashScreenController::my_audio_source);
   b.State("current_selected_player", &SplashScreenController::current_selected_player);
@@ -35,7 +36,10 @@ void SplashScreenController::Update() {
   const Input& input = world().input();
   const PadSteering pad = input.PadSteerDown(kAnyPad);
   if (input.GetKeyDown(mover_up) || input.GetKeyDown(mover_down) || pad.up || pad.down) SwitchSelection();
-  if (input.GetKeyDown(selector) || input.GetPadButtonDown(kAnyPad, pad_confirm)) StartGame();
+  if (input.GetKeyDown(selector) || input.GetPadButtonDown(kAnyPad, pad_confirm) ||
+      input.GetPadButtonDown(kAnyPad, pad_start)) {
+    StartGame();
+  }
 }
 
 void SplashScreenController::SwitchSelection() {

@@ -6,7 +6,7 @@
 // confirm in the same frame act in that order, so the new choice is stored.
 // Each PlayerSelector's marker shows only while its count is selected.
 // A game controller works it too: any pad's d-pad or stick up or down
-// switches, `pad_confirm` (A) starts. While the settings panel is open the
+// switches, `pad_confirm` (A) or `pad_start` (Start) starts. While the settings panel is open the
 // title leaves the input to it.
 #include <vector>
 
@@ -32,6 +32,7 @@ class SplashScreenController : public Component {
   Key mover_down = Key::None;
   Key selector = Key::None;
   PadButton pad_confirm = PadButton::A;
+  PadButton pad_start = PadButton::Start;
   const AudioClip* keypress_clip = nullptr;
   Ref<AudioSource> my_audio_source;
   int current_selected_player = 1;

@@ -45,9 +45,10 @@ void CheckText(World& world, const std::string& scene, Role role, const TextAsse
   }
 }
 
-}  // namespace
-
-void ValidateSpawnableKinds(const Content& content, std::vector<std::string>& errors) {
+// Builds each scene of the build list in a scratch world, as the checks
+// need the spawners and scrollers with their fields set.
+template <class Check>
+void ForEachScene(const Content& content, Check check) {
   // Building a scene runs creation hooks, which may log; that is no part of
   // the check's report.
   const bool echo = Log::echo();
@@ -57,7 +58,34 @@ void ValidateSpawnableKinds(const Content& content, std::vector<std::string>& er
     world.set_content(&content);
     world.set_scene_provider(const_cast<Content*>(&content));  // building reads the content only
     world.LoadSceneNow(i);
-    const std::string scene = content.SceneName(i);
+    check(world, content.SceneName(i));
+  }
+  Log::SetEcho(echo);
+}
+
+}  // namespace
+
+void ValidateEveryKindHasATemplate(const Content& content, std::vector<std::string>& errors) {
+  ForEachScene(content, [&](World& world, const std::string& scene) {
+    if (world.FindObjectsOfType<MapScroller>().empty()) return;
+    std::set<S::EnemyType> creatable;
+    for (DynamicSpawner* s : world.FindObjectsOfType<DynamicSpawner>()) {
+      for (const Template* t : s->enemy_prefab_banks) {
+        if (!t) continue;
+        if (const auto kind = ObjectIdentifier::KindOfTemplate(*t)) creatable.insert(*kind);
+      }
+    }
+    for (int k = S::pellun; k <= S::secret_life_up; ++k) {
+      const auto kind = static_cast<S::EnemyType>(k);
+      if (creatable.count(kind) > 0) continue;
+      errors.push_back("scene " + scene + ": \"" + EnemyTypeName(kind) +
+                       "\" has no template in the banks of its spawners, so its level can never place it");
+    }
+  });
+}
+
+void ValidateSpawnableKinds(const Content& content, std::vector<std::string>& errors) {
+  ForEachScene(content, [&](World& world, const std::string& scene) {
     for (MapScroller* scroller : world.FindObjectsOfType<MapScroller>()) {
       const std::pair<Role, const TextAsset*> texts[] = {
           {Role::dynamic, scroller->level_descriptor_dynamic_spawner_text},
@@ -69,8 +97,7 @@ void ValidateSpawnableKinds(const Content& content, std::vector<std::string>& er
         if (text) CheckText(world, scene, role, *text, errors);
       }
     }
-  }
-  Log::SetEcho(echo);
+  });
 }
 
 }  // namespace kestrin

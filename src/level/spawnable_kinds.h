@@ -15,4 +15,11 @@ class Content;
 
 void ValidateSpawnableKinds(const Content& content, std::vector<std::string>& errors);
 
+// The check that a level scene (one with a map scroller) can create every
+// kind of object the level format knows (pellun ... secret_life_up): each
+// one has a template in the bank of at least one of the scene's spawners.
+// A kind without one is an error of the scene, even while no level text
+// names it, so that a text is never written against a missing kind.
+void ValidateEveryKindHasATemplate(const Content& content, std::vector<std::string>& errors);
+
 }  // namespace kestrin

@@ -163,6 +163,12 @@ TEST_F(PadAndSettingsTest, TheTitleIsPlayedWithAPad) {
   Tap(PadButton::A);
   EXPECT_EQ(world->scene_name(), "Game");
   EXPECT_EQ(world->store().GetInt("player_count", 0), 2);
+
+  Start("Splash");
+  Frames(2);
+  Tap(PadButton::Start, 1);  // any pad's Start starts too
+  EXPECT_EQ(world->scene_name(), "Game");
+  EXPECT_EQ(world->store().GetInt("player_count", 0), 1);
 }
 
 TEST_F(PadAndSettingsTest, StartPausesAndThePauseMenuAnswersThePad) {

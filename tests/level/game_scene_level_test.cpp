@@ -96,6 +96,37 @@ TEST_F(GameSceneLevelTest, MapScrollsAndSpawnersDrawFromTheLevelTexts) {
   EXPECT_EQ(renderers[1]->sprite->name, "map1");
 }
 
+// Scores only come in tens, and the first threshold must be passed, not
+// reached: the scene sets it at 595 so that the first bonus life comes at
+// 600, and the later ones at 1100, 1600, ...
+TEST_F(GameSceneLevelTest, BonusLivesComeAt600And1100And1600) {
+  std::unique_ptr<World> world = StartGame();
+  world->Frame(1.0f / 60.0f);
+  ScoreController* score = world->Find("ScoreControllerP1")->GetComponent<ScoreController>();
+  LifeController* lives = world->Find("LifeTrackerP1")->GetComponent<LifeController>();
+  ASSERT_EQ(lives->life_count, 3);
+  struct Step {
+    int add;
+    int lives_before;  // set before the addition (-1: as it is)
+    int lives_after;
+    const char* why;
+  };
+  const Step steps[] = {
+      {590, -1, 3, "590"},
+      {10, -1, 4, "600 is the first bonus"},
+      {490, -1, 4, "1090"},
+      {10, -1, 5, "1100 is the second"},
+      {490, 3, 3, "1590"},
+      {10, -1, 4, "1600 is the third"},
+      {500, -1, 5, "2100 is the fourth"},
+  };
+  for (const Step& s : steps) {
+    if (s.lives_before >= 0) lives->life_count = s.lives_before;
+    score->Add(s.add);
+    EXPECT_EQ(lives->life_count, s.lives_after) << s.why;
+  }
+}
+
 TEST_F(GameSceneLevelTest, AGameThatScoresShowsItsHighScoreInTheNext) {
   {
     std::unique_ptr<World> world = StartGame();

@@ -60,6 +60,46 @@ noise volume 0.2 decay 0.02
   EXPECT_LT(SoundSynth::NoteFrequency("H2"), 0.0);
 }
 
+TEST(SoundSynthTest, SoundsStartWithoutAClickAndAreNeverClipped) {
+  const char* text = R"(
+sound loud
+wave square
+envelope 0 0.1 0.1
+punch 1                   # twice the volume at the start of the sustain
+pitch 220
+volume 1
+
+music stack
+tempo 120
+pulse volume 0.8
+| A4 - - - |
+pulse volume 0.8
+| E5 - - - |
+)";
+  std::vector<std::string> errors;
+  auto clips = Read(text, errors);
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  for (const char* name : {"loud", "stack"}) {
+    SCOPED_TRACE(name);
+    const AudioClip& c = clips.at(name);
+    // Turned down as a whole to just below full scale, not cut off at it.
+    EXPECT_LT(Peak(c), 32767);
+    EXPECT_GT(Peak(c), 31000);
+    // A square wave at full volume still rises from silence.
+    EXPECT_LT(std::abs(c.samples[0]), 100);
+    EXPECT_LT(std::abs(c.samples[10]), 32767 / 4);
+  }
+  // The punch is still there: the start is louder than the end of the sustain.
+  const auto& loud = clips.at("loud").samples;
+  auto level_at = [&](double seconds) {
+    int peak = 0;
+    const auto from = static_cast<std::size_t>(seconds * 44100);
+    for (std::size_t i = from; i < from + 441; ++i) peak = std::max(peak, std::abs(static_cast<int>(loud[i])));
+    return peak;
+  };
+  EXPECT_GT(level_at(0.01), level_at(0.09) * 3 / 2);
+}
+
 TEST(SoundSynthTest, BrokenSoundNamesFileAndLine) {
   struct Case {
     const char* text;

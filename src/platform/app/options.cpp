@@ -1,6 +1,7 @@
 #include "platform/core/numbers.h"
 #include "platform/app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <type_traits>
 #include <cmath>
@@ -20,6 +21,11 @@ const char* UsageText() {
          "  --dump FILE         write the live scene as JSON when the run ends\n"
          "  --screenshot FILE   write the last frame as a PNG when the run ends\n"
          "  --validate          check all content, report every error, and exit\n"
+         "  --autopilot         the autopilot plays (the game scene unless --scene says)\n"
+         "  --record FILE       write the seed, the settings and every input of the run\n"
+         "  --replay FILE       play a recorded run back exactly (its seed and settings)\n"
+         "  --check             with --replay: exit 1 at the first frame that differs\n"
+         "                      from the recording's checksums, naming it\n"
          "  --ad-latency S      seconds an advertisement takes to load (default 0.25)\n"
          "  --ad-fill F         chance, 0 to 1, that a load gets an advertisement (default 1)\n"
          "  --ad-show-failure F chance, 0 to 1, that showing a rewarded ad fails (default 0)\n"
@@ -98,6 +104,8 @@ struct OptionRow {
 const OptionRow kOptionRows[] = {
     {"--headless", &Options::headless, nullptr},
     {"--validate", &Options::validate, nullptr},
+    {"--autopilot", &Options::autopilot, nullptr},
+    {"--check", &Options::check, nullptr},
     {"--help", &Options::help, nullptr},
     {"-h", &Options::help, nullptr},
     {"--frames", nullptr, ReadFrames},
@@ -114,6 +122,8 @@ const OptionRow kOptionRows[] = {
     {"--input", nullptr, ReadText<&Options::input_file>},
     {"--dump", nullptr, ReadText<&Options::dump_file>},
     {"--screenshot", nullptr, ReadText<&Options::screenshot_file>},
+    {"--record", nullptr, ReadText<&Options::record_file>},
+    {"--replay", nullptr, ReadText<&Options::replay_file>},
 };
 
 }  // namespace
@@ -129,6 +139,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "unknown option '" + a + "' (see --help)";
       return std::nullopt;
     }
+    o.given.push_back(a);
     if (row->on) {
       o.*(row->on) = true;
       continue;
@@ -139,6 +150,20 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     error = row->read(a, args[++i], o);
     if (!error.empty()) return std::nullopt;
+  }
+  // A replay starts as its recording did; what would change that is refused.
+  if (!o.replay_file.empty()) {
+    for (const char* clash : {"--seed", "--scene", "--frame-time", "--input", "--autopilot", "--record",
+                              "--ad-latency", "--ad-fill", "--ad-show-failure", "--ad-length",
+                              "--ad-close-after"}) {
+      if (std::find(o.given.begin(), o.given.end(), clash) != o.given.end()) {
+        error = std::string(clash) + " cannot be used with --replay: the recording sets how the run starts";
+        return std::nullopt;
+      }
+    }
+  } else if (o.check) {
+    error = "--check needs --replay FILE";
+    return std::nullopt;
   }
   return o;
 }

@@ -20,9 +20,14 @@ struct Options {
   std::string input_file;
   std::string dump_file;
   std::string screenshot_file;
+  std::string record_file;  // --record: write the seed and every input here
+  std::string replay_file;  // --replay: play a recorded game back
+  bool check = false;       // with --replay: stop at the first divergence
+  bool autopilot = false;   // the game's autopilot flies the craft
   AdSettings ads;  // the advertising stand-in's behaviour
   bool validate = false;
   bool help = false;
+  std::vector<std::string> given;  // the flags on the command line, in order
 };
 
 // Returns the options, or nothing with a one-line `error`.

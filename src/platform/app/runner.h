@@ -25,6 +25,34 @@ struct GameSetup {
   // null with a printed reason (no display).
   std::function<std::unique_ptr<Backend>(const Options&, const Content&)> make_backend;
   std::string default_content_dir;
+  // Called once the world has its services, before the first frame (the
+  // game installs its autopilot here for --autopilot).
+  std::function<void(World&, const Options&)> prepare_world;
+  // Called after the last frame, before the outputs are written (the
+  // autopilot's summary).
+  std::function<void(World&)> finish;
+};
+
+// The scene a run starts in when --scene does not say: the first of the
+// build list, or with --autopilot the game scene (build index 1).
+inline constexpr int kGameSceneIndex = 1;
+
+struct Recording;
+class RecordingWriter;
+
+// What a run records or plays back (--record, --replay), and how a replay
+// went.
+struct Playback {
+  RecordingWriter* recorder = nullptr;
+  const Recording* replay = nullptr;
+  const ComponentRegistry* registry = nullptr;  // for the scene checksums
+  bool check = false;                           // stop at the first divergence
+  // Set by RunFrames: the first checked frame count whose checksum differs
+  // from the recording's (-1: none), and the last one that matched.
+  long long diverged_at = -1;
+  long long last_match = 0;
+  std::uint64_t got = 0;
+  std::uint64_t expected = 0;
 };
 
 // The error lines to print for `errors`: the first `per_file` of each file
@@ -36,14 +64,22 @@ std::vector<std::string> CapErrorsPerFile(const std::vector<std::string>& errors
 
 int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup);
 
-// The frame loop, one picture at a time: Step runs the logic frames that are
-// due (one per picture headless; as many as the wall clock calls for with a
-// window, FramePacer), then syncs, draws and presents. False once `frames`
-// frames have run, the player closed the window or the game quit.
+// Runs the frame loop until `frames` frames have run (-1: until quit).
+// Fixed frame time for headless runs; real-time pacing for a window.
+// With a playback, the frame's input comes from the recording (the
+// player's own events are read but do not steer), or is written to one.
+void RunFrames(World& world, Backend& backend, const Options& options,
+               const std::vector<struct ScriptedInput>& script, Playback* playback = nullptr);
+
+// The frame loop one picture at a time (RunFrames calls Step until it says
+// stop): the logic frames that are due (one per picture headless; as many as
+// the wall clock calls for in real time, FramePacer), then sync, draw and
+// present. False once `frames` frames have run, the player closed the
+// window, the game quit or a checked replay diverged.
 class FrameLoop {
  public:
   FrameLoop(World& world, Backend& backend, const Options& options,
-            const std::vector<struct ScriptedInput>& script);
+            const std::vector<struct ScriptedInput>& script, Playback* playback = nullptr);
   bool Step();
 
  private:
@@ -51,34 +87,31 @@ class FrameLoop {
   Backend& backend_;
   const Options& options_;
   const std::vector<struct ScriptedInput>& script_;
+  Playback* playback_;
   std::size_t cursor_ = 0;
+  std::size_t check_cursor_ = 0;
   FramePacer pacer_;
 };
 
-// Runs the frame loop until `frames` frames have run (-1: until quit).
-// Fixed frame time for headless runs; real-time pacing for a window.
-void RunFrames(World& world, Backend& backend, const Options& options,
-               const std::vector<struct ScriptedInput>& script);
-
-// RunKestrin in steps, for a host that owns the loop (a browser calls back
-// once per display refresh): Start reads the options and content and loads
-// the first scene; Step is one picture; Finish writes --screenshot and
-// --dump and returns the exit status. Start returns null, with `status` set,
-// when the run ends before its first frame (--help, --validate, errors).
-class KestrinRun {
+// A run for a host that owns the loop (a browser calls back once per
+// display refresh): Start reads the options and the content and loads the
+// first scene, Step is one picture, Finish writes --screenshot and --dump
+// and returns the exit status. Start returns null with `status` set when
+// the run ends before its first frame (--help, --validate, errors).
+// --record and --replay are RunKestrin's only.
+class LiveRun {
  public:
-  static std::unique_ptr<KestrinRun> Start(const std::vector<std::string>& args, const GameSetup& setup,
-                                           int& status);
-  ~KestrinRun();
+  static std::unique_ptr<LiveRun> Start(const std::vector<std::string>& args, const GameSetup& setup,
+                                        int& status);
+  ~LiveRun();
   bool Step() { return loop_->Step(); }
   int Finish();
 
   World& world() { return *world_; }
   const ComponentRegistry& registry() const { return registry_; }
-  FrameLoop& loop() { return *loop_; }
 
  private:
-  explicit KestrinRun(const Options& options);
+  explicit LiveRun(const Options& options);
   Options options_;
   ComponentRegistry registry_;
   Content content_;
@@ -86,6 +119,7 @@ class KestrinRun {
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<World> world_;
   std::unique_ptr<FrameLoop> loop_;
+  std::function<void(World&)> finish_;
 };
 
 }  // namespace kestrin

@@ -68,6 +68,9 @@ void Input::BeginFrame() {
     pad.up.reset();
     pad.steering_before = SteeringOf(pad);
   }
+  fed_.clear();
+  driving_ = false;
+  player_acted_ = false;
 }
 
 void Input::Swallow() {
@@ -79,28 +82,43 @@ void Input::Swallow() {
     pad.up.reset();
     pad.steering_before = SteeringOf(pad);  // no steps this frame either
   }
+  player_acted_ = false;
+}
+
+InputEvent& Input::Record(InputEvent::Kind kind) {
+  InputEvent& event = fed_.emplace_back();
+  event.kind = kind;
+  event.driven = driving_;
+  return event;
 }
 
 void Input::Press(Key key) {
+  Record(InputEvent::Kind::press).key = key;
+  if (!driving_) player_acted_ = true;
   if (!held_[Index(key)]) down_[Index(key)] = true;
   held_[Index(key)] = true;
 }
 
 void Input::Release(Key key) {
+  Record(InputEvent::Kind::release).key = key;
   if (held_[Index(key)]) up_[Index(key)] = true;
   held_[Index(key)] = false;
 }
 
 void Input::Pointer(PointerPhase phase, Vec2 screen_position, bool touch, int pointer) {
+  const PointerEvent event{phase, screen_position, touch, pointer};
+  Record(InputEvent::Kind::pointer).pointer = event;
+  if (!driving_ && phase == PointerPhase::down) player_acted_ = true;
   if (pointer == 0) {
     pointer_position_ = screen_position;
     if (phase == PointerPhase::down) pointer_held_ = true;
     if (phase == PointerPhase::up) pointer_held_ = false;
   }
-  events_.push_back({phase, screen_position, touch, pointer});
+  events_.push_back(event);
 }
 
 void Input::ReleaseAll() {
+  Record(InputEvent::Kind::release_all);
   for (std::size_t i = 0; i < kKeys; ++i) {
     if (held_[i]) up_[i] = true;
   }
@@ -184,11 +202,14 @@ PadSteering Input::PadSteerDown(int pad) const {
 }
 
 void Input::PadAdded(int pad) {
-  if (ValidPad(pad)) pads_[static_cast<std::size_t>(pad)].connected = true;
+  if (!ValidPad(pad)) return;
+  Record(InputEvent::Kind::pad_added).pad = pad;
+  pads_[static_cast<std::size_t>(pad)].connected = true;
 }
 
 void Input::PadRemoved(int pad) {
   if (!ValidPad(pad)) return;
+  Record(InputEvent::Kind::pad_removed).pad = pad;
   Pad& p = pads_[static_cast<std::size_t>(pad)];
   p.Release();
   p.connected = false;
@@ -196,6 +217,11 @@ void Input::PadRemoved(int pad) {
 
 void Input::PadButtonEvent(int pad, PadButton button, bool down) {
   if (!ValidPad(pad) || button == PadButton::None || button == PadButton::Count) return;
+  InputEvent& e = Record(InputEvent::Kind::pad_button);
+  e.pad = pad;
+  e.button = button;
+  e.button_down = down;
+  if (down && !driving_) player_acted_ = true;
   Pad& p = pads_[static_cast<std::size_t>(pad)];
   p.connected = true;  // only a connected pad sends events
   const auto b = static_cast<std::size_t>(button);
@@ -206,10 +232,35 @@ void Input::PadButtonEvent(int pad, PadButton button, bool down) {
 
 void Input::PadAxisEvent(int pad, PadAxis axis, float value) {
   if (!ValidPad(pad) || axis == PadAxis::Count || !std::isfinite(value)) return;
+  InputEvent& e = Record(InputEvent::Kind::pad_axis);
+  e.pad = pad;
+  e.axis = axis;
+  e.value = value;
   Pad& p = pads_[static_cast<std::size_t>(pad)];
   p.connected = true;
   const bool trigger = axis == PadAxis::LeftTrigger || axis == PadAxis::RightTrigger;
   p.axes[static_cast<std::size_t>(axis)] = std::clamp(value, trigger ? 0.0f : -1.0f, 1.0f);
+}
+
+void Input::LoseFocus() {
+  Record(InputEvent::Kind::lose_focus);
+  focus_lost_ = true;
+}
+
+void Input::Apply(const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Kind::press: Press(event.key); break;
+    case InputEvent::Kind::release: Release(event.key); break;
+    case InputEvent::Kind::pointer:
+      Pointer(event.pointer.phase, event.pointer.position, event.pointer.touch, event.pointer.pointer);
+      break;
+    case InputEvent::Kind::release_all: ReleaseAll(); break;
+    case InputEvent::Kind::lose_focus: LoseFocus(); break;
+    case InputEvent::Kind::pad_added: PadAdded(event.pad); break;
+    case InputEvent::Kind::pad_removed: PadRemoved(event.pad); break;
+    case InputEvent::Kind::pad_button: PadButtonEvent(event.pad, event.button, event.button_down); break;
+    case InputEvent::Kind::pad_axis: PadAxisEvent(event.pad, event.axis, event.value); break;
+  }
 }
 
 }  // namespace kestrin

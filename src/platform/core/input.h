@@ -81,6 +81,21 @@ struct PointerEvent {
   int pointer = 0;     // which finger (see above); 0 for the mouse
 };
 
+// One call that fed the input this frame, as a recording keeps it. `driven`
+// marks what an input driver (the autopilot) added after the player's own.
+struct InputEvent {
+  enum class Kind { press, release, pointer, release_all, lose_focus, pad_added, pad_removed, pad_button, pad_axis };
+  Kind kind = Kind::press;
+  Key key = Key::None;    // press, release
+  PointerEvent pointer;   // pointer
+  int pad = 0;            // the pad events
+  PadButton button = PadButton::None;
+  bool button_down = false;
+  PadAxis axis = PadAxis::LeftX;
+  float value = 0.0f;
+  bool driven = false;
+};
+
 class Input {
  public:
   bool GetKey(Key key) const { return held_[Index(key)]; }
@@ -117,12 +132,22 @@ class Input {
   // Lets go of every key and pad button and centres the sticks (the window
   // lost the focus; their releases will not come).
   void ReleaseAll();
+  // Feeds one recorded event back in, as the call that made it did.
+  void Apply(const InputEvent& event);
+  // Everything fed in since BeginFrame, in order.
+  const std::vector<InputEvent>& frame_events() const { return fed_; }
+  // What is fed from here on this frame comes from an input driver (the
+  // autopilot), not from the player.
+  void BeginDriven() { driving_ = true; }
+  // The player (not a driver) pressed a key or a pad button or put a finger
+  // or the mouse button down this frame.
+  bool player_acted() const { return player_acted_; }
   // Takes this frame's key presses, releases and pointer events away from the
   // game (a full-screen system overlay answered them). Held keys stay held.
   void Swallow();
   // The window lost the focus or the app went to the background this frame
   // (the game opens its pause menu).
-  void LoseFocus() { focus_lost_ = true; }
+  void LoseFocus();
   bool focus_lost() const { return focus_lost_; }
 
  private:
@@ -139,6 +164,8 @@ class Input {
   static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
   static bool ValidPad(int pad) { return pad >= 0 && pad < kMaxPads; }
   PadSteering SteeringOf(const Pad& pad) const;
+  // Notes a call for frame_events(); the caller fills in its arguments.
+  InputEvent& Record(InputEvent::Kind kind);
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
   std::bitset<kKeys> held_;
   std::bitset<kKeys> down_;
@@ -148,6 +175,9 @@ class Input {
   Vec2 pointer_position_;
   std::vector<PointerEvent> events_;
   std::array<Pad, kMaxPads> pads_;
+  std::vector<InputEvent> fed_;
+  bool driving_ = false;
+  bool player_acted_ = false;
 };
 
 }  // namespace kestrin

@@ -62,6 +62,19 @@ void KeyValueStore::DeleteKey(const std::string& key) {
   if (values_.erase(key) > 0) Write();
 }
 
+void KeyValueStore::BeginSandbox() {
+  if (sandboxed_) return;
+  before_sandbox_ = values_;
+  sandboxed_ = true;
+}
+
+void KeyValueStore::EndSandbox() {
+  if (!sandboxed_) return;
+  values_ = std::move(before_sandbox_);
+  before_sandbox_.clear();
+  sandboxed_ = false;
+}
+
 void KeyValueStore::Read() {
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return;
@@ -112,7 +125,7 @@ void KeyValueStore::Read() {
 }
 
 void KeyValueStore::Write() const {
-  if (file_.empty()) return;
+  if (file_.empty() || sandboxed_) return;
   nlohmann::json json = nlohmann::json::object();
   for (const auto& [key, value] : values_) json[key] = value;
   const std::string data = json.dump(2) + "\n";

@@ -22,6 +22,14 @@ class KeyValueStore {
   bool HasKey(const std::string& key) const;
   void DeleteKey(const std::string& key);
   const std::filesystem::path& file() const { return file_; }
+  const std::map<std::string, int>& values() const { return values_; }
+  // While sandboxed, changes are kept in memory only and dropped when the
+  // sandbox ends: the values are then those from before it began. The
+  // attract mode's demo game plays in one, so its score never becomes the
+  // high score.
+  void BeginSandbox();
+  void EndSandbox();
+  bool sandboxed() const { return sandboxed_; }
 
  private:
   void Read();
@@ -29,6 +37,8 @@ class KeyValueStore {
 
   std::filesystem::path file_;
   std::map<std::string, int> values_;
+  bool sandboxed_ = false;
+  std::map<std::string, int> before_sandbox_;
 };
 
 }  // namespace kestrin

@@ -29,6 +29,11 @@ World::~World() {
 // stage 4; one created from stage 3 on (start hooks, frame hooks, routines,
 // destruction hooks) starts at the next frame's stage 1. Either way every
 // object has started before its first fixed step and its first contact.
+void World::FeedDrivenInput() {
+  input_.BeginDriven();
+  ForEachSystem([this](WorldSystem& s) { s.FeedInput(*this, input_); });
+}
+
 void World::Frame(float frame_time) {
   in_frame_ = true;
   unscaled_delta_time_ = frame_time;

@@ -113,6 +113,9 @@ class World {
   // Runs one logic frame of `frame_time` real seconds. The caller has fed the
   // frame's input events into input() beforehand.
   void Frame(float frame_time = kDefaultFrameTime);
+  // After the player's events are in: the installed input drivers
+  // (WorldSystem::FeedInput) add theirs, marked as driven.
+  void FeedDrivenInput();
   std::uint64_t frame_count() const { return frame_count_; }
 
   // --- Time ----------------------------------------------------------------

@@ -5,6 +5,9 @@
 // first use (World::System<T>) and lives as long as the world.
 //
 // Where each hook runs, in World::Frame and the destruction pass:
+//  - FeedInput          step 0, before World::Frame (World::FeedDrivenInput,
+//                       called by the frame loop): an input driver such as
+//                       the autopilot adds its keys after the player's
 //  - InputStage         step 1, after the input is in, before posted work
 //  - AfterFixedStep     step 2, after every FixedUpdate of one fixed step
 //  - ObjectsDying       step 6, once the destruction hooks have run, while
@@ -15,11 +18,13 @@
 //                       list, before they are freed
 namespace kestrin {
 
+class Input;
 class World;
 
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
+  virtual void FeedInput(World& /*world*/, Input& /*input*/) {}
   virtual void InputStage(World& /*world*/) {}
   virtual void AfterFixedStep(World& /*world*/) {}
   virtual void ObjectsDying(World& /*world*/) {}

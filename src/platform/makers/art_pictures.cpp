@@ -159,6 +159,13 @@ struct Feature {
   int width() const { return picture.width; }
   int height() const { return picture.height; }
   std::uint64_t noise_key() const { return picture.seed * 131 + index; }
+  // A river's course depends on where it runs and how far it wanders, not
+  // on its line: a narrower band of another colour on the same place
+  // follows the same bends (a channel inside the river, a core of lava).
+  std::uint64_t course_key(int at, int wander) const {
+    return picture.seed * 0x9E3779B1ull + static_cast<std::uint64_t>(at + 65536) * 977 +
+           static_cast<std::uint64_t>(wander);
+  }
 };
 
 struct FeatureRow {
@@ -271,7 +278,7 @@ void PaintRiver(Feature& f) {
   const std::uint32_t bank_colour = f.has(4) ? f.colour(4) : 0u;
   const int bank = f.has(5) ? f.whole(5) : 0;
   const int cells = std::max(1, static_cast<int>(std::lround(f.height() / 40.0)));
-  const NoiseField course(f.noise_key(), 1, cells);
+  const NoiseField course(f.course_key(x0, wander), 1, cells);
   for (int y = 0; y < f.height(); ++y) {
     const double v = static_cast<double>(y) * cells / f.height();
     const double centre = x0 + wander * (2.0 * course(0.0, v) - 1.0);
@@ -349,7 +356,7 @@ void PaintHRiver(Feature& f) {
   const std::uint32_t bank_colour = f.has(4) ? f.colour(4) : 0u;
   const int bank = f.has(5) ? f.whole(5) : 0;
   const int cells = std::max(1, static_cast<int>(std::lround(f.width() / 30.0)));
-  const NoiseField course(f.noise_key(), cells, 1);
+  const NoiseField course(f.course_key(y0, wander), cells, 1);
   for (int x = 0; x < f.width(); ++x) {
     const double u = static_cast<double>(x) * cells / f.width();
     const double centre = y0 + wander * (2.0 * course(u, 0.0) - 1.0);
@@ -365,15 +372,26 @@ void PaintHRiver(Feature& f) {
   }
 }
 
-// Tree crowns scattered over the picture: a disc of the crown colour with
-// its shade one pixel down and to the right.
+// Tree crowns scattered over the picture: round, lit from the top left,
+// the lower right half in the shade colour. Radius 0 is a single pixel with
+// its shade below and to the right.
 void PaintTrees(Feature& f) {
   const int r = f.has(3) ? f.whole(3) : 1;
+  const int reach = (2 * r + 1) * (2 * r + 1);  // (r + 0.5)^2, times 4
   for (int i = 0; i < f.whole(2); ++i) {
     const int x = f.random.Between(0, f.width() - 1);
     const int y = f.random.Between(0, f.height() - 1);
-    f.canvas.Disc(x + 1, y + 1, r, f.colour(1));
-    f.canvas.Disc(x, y, r, f.colour(0));
+    if (r == 0) {
+      f.canvas.Set(x + 1, y + 1, f.colour(1));
+      f.canvas.Set(x, y, f.colour(0));
+      continue;
+    }
+    for (int j = -r; j <= r; ++j) {
+      for (int k = -r; k <= r; ++k) {
+        if (4 * (j * j + k * k) > reach) continue;
+        f.canvas.Set(x + k, y + j, j + k > 0 ? f.colour(1) : f.colour(0));
+      }
+    }
   }
 }
 

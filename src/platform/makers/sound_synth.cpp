@@ -88,11 +88,19 @@ struct Oscillator {
   }
 };
 
+// The loudest a clip may be: one that would go past it (a loud punch on a
+// loud effect, many channels at once) is turned down as a whole, so its
+// shape is kept and nothing is clipped.
+constexpr double kPeak = 0.98;
+
 std::vector<std::int16_t> ToPcm(const std::vector<double>& mix) {
+  double peak = 0.0;
+  for (double v : mix) peak = std::max(peak, std::abs(v));
+  const double gain = peak > kPeak ? kPeak / peak : 1.0;
   std::vector<std::int16_t> out(mix.size());
   for (std::size_t i = 0; i < mix.size(); ++i) {
-    const double v = std::clamp(mix[i], -1.0, 1.0);
-    out[i] = static_cast<std::int16_t>(std::lround(v * 32767.0));
+    const double v = mix[i] * gain * 32767.0;  // within +-32767 by the gain
+    out[i] = static_cast<std::int16_t>(v < 0.0 ? v - 0.5 : v + 0.5);
   }
   return out;
 }
@@ -121,19 +129,37 @@ std::vector<double> Synthesize(const Effect& e) {
   Oscillator osc;
   Noise noise(e.seed);
   osc.held_noise = noise.Next();
+  // The pitch glides to the slide's end by the same factor every sample.
+  double slid = e.pitch;
+  const double slide_step =
+      e.slide_to > 0.0 && n > 0 ? std::pow(e.slide_to / e.pitch, 1.0 / (total * SoundSynth::kSampleRate)) : 1.0;
+  const double vibrato_k = e.vibrato_depth / 12.0 * std::log(2.0);
+  const double turn = 2.0 * kPi * e.vibrato_rate / SoundSynth::kSampleRate;
+  const double turn_sin = std::sin(turn), turn_cos = std::cos(turn);
+  double wobble_sin = 0.0, wobble_cos = 1.0;
+  // The first 1.5 ms fade in, so no sound starts with a click.
+  const double fade_in = 0.0015 * SoundSynth::kSampleRate;
   for (std::size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i) / SoundSynth::kSampleRate;
-    double env = 0.0;
+    double env = i < fade_in ? i / fade_in : 1.0;
     if (t < e.attack) {
-      env = t / e.attack;
+      env *= t / e.attack;
     } else if (t < e.attack + e.sustain) {
-      env = 1.0 + e.punch * (1.0 - (t - e.attack) / e.sustain);
+      env *= 1.0 + e.punch * (1.0 - (t - e.attack) / e.sustain);
     } else {
-      env = e.decay > 0.0 ? 1.0 - (t - e.attack - e.sustain) / e.decay : 0.0;
+      env *= e.decay > 0.0 ? 1.0 - (t - e.attack - e.sustain) / e.decay : 0.0;
     }
-    double f = e.pitch;
-    if (e.slide_to > 0.0 && total > 0.0) f = e.pitch * std::pow(e.slide_to / e.pitch, t / total);
-    if (e.vibrato_depth > 0.0) f *= std::pow(2.0, e.vibrato_depth / 12.0 * std::sin(2.0 * kPi * e.vibrato_rate * t));
+    double f = slid;
+    slid *= slide_step;
+    if (e.vibrato_depth > 0.0) {
+      // 2^(depth/12 * sin): the sine from a turning phasor, the power as
+      // exp() or, for the usual small depths, its first terms.
+      const double y = vibrato_k * wobble_sin;
+      f *= std::abs(y) < 0.1 ? 1.0 + y * (1.0 + y * (0.5 + y / 6.0)) : std::exp(y);
+      const double s = wobble_sin * turn_cos + wobble_cos * turn_sin;
+      wobble_cos = wobble_cos * turn_cos - wobble_sin * turn_sin;
+      wobble_sin = s;
+    }
     if (e.arpeggio_at >= 0.0 && t >= e.arpeggio_at) f *= e.arpeggio_factor;
     out[i] = osc.Step(e.wave, f, e.duty, noise) * std::max(0.0, env) * e.volume;
   }
@@ -162,6 +188,53 @@ struct Music {
   std::vector<Channel> channels;
 };
 
+// One note of a channel into `out`: the wave chosen once, then a plain loop
+// (a score is minutes of samples, so this loop is most of the load time of
+// the music). The same samples as Oscillator::Step would give.
+template <Wave W>
+void RenderNote(double* out, std::size_t count, double frequency, double duty, double level, double fade,
+                Oscillator& osc, Noise& noise) {
+  const std::size_t attack = SoundSynth::kSampleRate / 250;  // 4 ms
+  const std::size_t release = SoundSynth::kSampleRate / 40;  // 25 ms
+  const double increment =
+      std::min((W == Wave::noise ? frequency * 8.0 : frequency) / SoundSynth::kSampleRate, 1.0);
+  double phase = osc.phase;
+  double held = osc.held_noise;
+  double decayed = level;  // exp(-t / decay), one factor a sample
+  // The note in three stretches: its attack, its body at full envelope,
+  // its release, so the body's loop has no envelope to work out.
+  const std::size_t rise = std::min(attack, count);
+  const std::size_t fall_from = count > release ? std::max(count - release, rise) : rise;
+  auto run = [&](std::size_t from, std::size_t to, auto envelope) {
+    for (std::size_t i = from; i < to; ++i) {
+      double v = 0.0;
+      if constexpr (W == Wave::square) v = phase < duty ? 1.0 : -1.0;
+      if constexpr (W == Wave::saw) v = 2.0 * phase - 1.0;
+      if constexpr (W == Wave::sine) v = std::sin(2.0 * kPi * phase);
+      if constexpr (W == Wave::triangle) v = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
+      if constexpr (W == Wave::noise) v = held;
+      phase += increment;
+      if (phase >= 1.0) {
+        phase -= std::floor(phase);
+        if constexpr (W == Wave::noise) held = noise.Next();
+      }
+      out[i] += v * envelope(i) * decayed;
+      decayed *= fade;
+    }
+  };
+  auto edges = [&](std::size_t i) {
+    double env = 1.0;
+    if (i < attack) env = static_cast<double>(i) / attack;
+    if (count - i < release) env = std::min(env, static_cast<double>(count - i) / release);
+    return env;
+  };
+  run(0, rise, edges);
+  run(rise, fall_from, [](std::size_t) { return 1.0; });
+  run(fall_from, count, edges);
+  osc.phase = phase;
+  osc.held_noise = held;
+}
+
 std::vector<double> Render(const Music& m, std::size_t total_steps) {
   const double step_seconds = 60.0 / (m.tempo * m.steps_per_beat);
   const auto step_samples = static_cast<std::size_t>(std::llround(step_seconds * SoundSynth::kSampleRate));
@@ -171,22 +244,22 @@ std::vector<double> Render(const Music& m, std::size_t total_steps) {
     Oscillator osc;
     Noise noise(seed++);
     const std::size_t period = ch.steps.size();
+    const double fade = ch.decay > 0.0 ? std::exp(-1.0 / (ch.decay * SoundSynth::kSampleRate)) : 1.0;
     std::size_t s = 0;
     while (s < total_steps) {
       const double f = ch.steps[s % period];
       std::size_t length = 1;
       while (s + length < total_steps && ch.steps[(s + length) % period] < 0.0) ++length;
       if (f > 0.0) {
-        const std::size_t begin = s * step_samples;
+        double* at = out.data() + s * step_samples;
         const std::size_t count = length * step_samples;
-        const std::size_t attack = SoundSynth::kSampleRate / 250;   // 4 ms
-        const std::size_t release = SoundSynth::kSampleRate / 40;   // 25 ms
-        for (std::size_t i = 0; i < count; ++i) {
-          double env = 1.0;
-          if (i < attack) env = static_cast<double>(i) / attack;
-          if (count - i < release) env = std::min(env, static_cast<double>(count - i) / release);
-          if (ch.decay > 0.0) env *= std::exp(-static_cast<double>(i) / (ch.decay * SoundSynth::kSampleRate));
-          out[begin + i] += osc.Step(ch.wave, f, ch.duty, noise) * env * ch.volume * m.volume;
+        const double level = ch.volume * m.volume;
+        switch (ch.wave) {
+          case Wave::square: RenderNote<Wave::square>(at, count, f, ch.duty, level, fade, osc, noise); break;
+          case Wave::saw: RenderNote<Wave::saw>(at, count, f, ch.duty, level, fade, osc, noise); break;
+          case Wave::sine: RenderNote<Wave::sine>(at, count, f, ch.duty, level, fade, osc, noise); break;
+          case Wave::triangle: RenderNote<Wave::triangle>(at, count, f, ch.duty, level, fade, osc, noise); break;
+          case Wave::noise: RenderNote<Wave::noise>(at, count, f, ch.duty, level, fade, osc, noise); break;
         }
       }
       s += length;

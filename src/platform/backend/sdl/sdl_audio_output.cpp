@@ -19,12 +19,14 @@ namespace {
 
 // 48 kHz is what sound servers (PipeWire, PulseAudio) and most hardware run
 // at, so nothing resamples our mix on its way out; the clips (made at
-// 44.1 kHz) are converted once, at first play. 512 sample frames is 10.7 ms
-// a buffer: low enough that a shot is heard with its flash, and safe from
-// gaps because the mix runs on SDL's audio thread, not on the frame loop,
-// and only adds up ready-made samples.
+// 44.1 kHz) are converted once, at first play. 1024 sample frames is 21 ms
+// a buffer (about a frame and a third): a shot is still heard with its
+// flash. The mix runs on SDL's audio thread, not on the frame loop, and only
+// adds up ready-made samples; but with half that buffer a busy machine made
+// the sound server run dry several times a minute (docs/performance.md,
+// "Sound under load"), and a gap is heard as a crackle.
 constexpr int kRate = 48000;
-constexpr int kBufferFrames = 512;
+constexpr int kBufferFrames = 1024;
 constexpr int kChannels = 32;
 constexpr int kMusicChannel = 0;
 

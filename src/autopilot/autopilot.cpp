@@ -1,0 +1,314 @@
+#include "autopilot/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "combat/bombable_object.h"
+#include "combat/gun_absorber.h"
+#include "combat/gunnable_object.h"
+#include "combat/life_pick_up.h"
+#include "enemies/ai_utility.h"
+#include "enemies/fizzet_ai.h"
+#include "flow/game_controller.h"
+#include "flow/life_controller.h"
+#include "flow/score_controller.h"
+#include "level/map_scroller.h"
+#include "platform/content/content.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+#include "player/player_controller.h"
+
+namespace kestrin {
+namespace {
+
+// The nine moves: stay, then the eight directions (x, y).
+constexpr int kMoves[9][2] = {{0, 0}, {0, 1}, {0, -1}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+
+constexpr float kDiagonal = 0.70710677f;
+constexpr float kSafeGap = 0.3f;       // world units kept between hit areas
+constexpr float kDangerWeight = 60.0f;  // a near miss outweighs any goal
+constexpr float kHomeTop = -3.0f;      // the craft likes to stay low ...
+constexpr float kHomeBottom = -6.5f;   // ... but not at the very bottom
+constexpr float kReticuleReach = 10.0f;  // the reticule sits this far above the craft
+
+Vec2 XY(Vec3 v) { return {v.x, v.y}; }
+
+// The hit area of an object: its first trigger area's centre and half extent.
+bool HitBox(const GameObject& object, Vec2& centre, Vec2& half) {
+  const auto* area = object.GetComponent<TriggerArea>();
+  if (!area) return false;
+  const Aabb box = area->Bounds();
+  centre = {(box.min_x + box.max_x) * 0.5f, (box.min_y + box.max_y) * 0.5f};
+  half = {(box.max_x - box.min_x) * 0.5f, (box.max_y - box.min_y) * 0.5f};
+  return true;
+}
+
+bool Alive(const GameObject& o) { return o.active_in_hierarchy() && !o.destroy_requested(); }
+
+}  // namespace
+
+Autopilot& Autopilot::Of(World& world) { return world.System<Autopilot>(); }
+
+void Autopilot::EngagePlay() { mode_ = Mode::play; }
+
+void Autopilot::EngageAttract(World& world, const Template* banner) {
+  if (mode_ == Mode::attract) return;
+  mode_ = Mode::attract;
+  banner_ = banner;
+  banner_object_ = {};
+  attract_started_ = world.time();
+  game_over_seen_ = -1.0;
+  summary_ = {};
+  // The demo's game is not the player's: nothing it scores or changes is
+  // kept, and it plays alone.
+  world.store().BeginSandbox();
+  world.store().SetInt(GameController::kPlayerCountKey, 1);
+  Log::Write("Attract mode");
+  world.LoadScene(kGameScene);
+}
+
+void Autopilot::EndAttract(World& world) {
+  mode_ = Mode::off;
+  world.input().Swallow();  // the key that ended the demo does nothing more
+  world.store().EndSandbox();
+  if (GameObject* banner = banner_object_.get()) world.Destroy(banner);
+  banner_object_ = {};
+  Log::Write("Attract mode over");
+  world.LoadScene(kTitleScene);
+}
+
+std::string Autopilot::SummaryLine() const {
+  std::string line = "Autopilot: score " + std::to_string(summary_.score) + ", deaths " +
+                     std::to_string(summary_.deaths) + ", area " + std::to_string(summary_.area) +
+                     (summary_.loops > 0 ? " (loop " + std::to_string(summary_.loops) + ")" : "") + ", frames " +
+                     std::to_string(summary_.frames);
+  if (summary_.game_over) line += ", game over at frame " + std::to_string(summary_.game_over_frame);
+  return line;
+}
+
+// The input stage: what the autopilot's game has come to, and the demo's
+// ends. This runs in a replay as well, so it only reads the world and the
+// player's input and never depends on what FeedInput decided.
+void Autopilot::InputStage(World& world) {
+  if (mode_ == Mode::off) return;
+  if (mode_ == Mode::attract && world.input().player_acted()) {
+    EndAttract(world);
+    return;
+  }
+  Observe(world);
+  if (mode_ != Mode::attract) return;
+  GameController* game = game_.get();
+  if (game && !banner_object_ && banner_) banner_object_ = Ref<GameObject>(Instantiate(world, banner_, {}));
+  if (game && game->is_game_over && game_over_seen_ < 0.0) game_over_seen_ = world.time();
+  const bool shown_long_enough = game_over_seen_ >= 0.0 && world.time() - game_over_seen_ > kAttractGameOverSeconds;
+  if (shown_long_enough || world.time() - attract_started_ > kAttractSeconds) EndAttract(world);
+}
+
+void Autopilot::Observe(World& world) {
+  GameController* game = GameController::instance.get();
+  if (game != game_.get()) {  // a new game scene (or none)
+    game_ = game ? Ref<GameController>(game) : Ref<GameController>();
+    crafts_[0] = crafts_[1] = {};
+    had_craft_[0] = had_craft_[1] = false;
+  }
+  if (!game) return;
+  ++summary_.frames;
+  // A craft that was in play and is gone, in the same game, was shot down.
+  for (int owner = 0; owner < 2; ++owner) {
+    PlayerController* now = nullptr;
+    for (PlayerController* craft : world.FindObjectsOfType<PlayerController>()) {
+      if (static_cast<int>(craft->owner) == owner && !craft->game_object().destroy_requested()) now = craft;
+    }
+    if (had_craft_[owner] && !crafts_[owner]) {
+      ++summary_.deaths;
+      had_craft_[owner] = false;
+    }
+    if (now && now != crafts_[owner].get()) {
+      crafts_[owner] = Ref<PlayerController>(now);
+      had_craft_[owner] = true;
+    }
+  }
+  int score = 0;
+  for (ScoreController* s : world.FindObjectsOfType<ScoreController>()) score += s->score;
+  summary_.score = score;
+  if (const MapScroller* map = world.FindObjectOfType<MapScroller>()) {
+    summary_.area = map->current_area;
+    summary_.loops = map->loop_count;
+  }
+  if (game->is_game_over && !summary_.game_over) {
+    summary_.game_over = true;
+    summary_.game_over_frame = static_cast<long long>(world.frame_count());
+  }
+}
+
+Vec2 Autopilot::VelocityOf(const GameObject& object, std::uint64_t frame) {
+  const Vec2 now = XY(object.position());
+  Vec2 velocity;
+  auto it = seen_.find(object.id());
+  if (it != seen_.end() && it->second.frame + 1 == frame) {
+    velocity = {now.x - it->second.position.x, now.y - it->second.position.y};
+  }
+  seen_next_[object.id()] = {now, frame};
+  return velocity;
+}
+
+void Autopilot::FeedInput(World& world, Input& input) {
+  std::vector<Key> keys;
+  if (mode_ != Mode::off) {
+    const std::uint64_t frame = world.frame_count();
+    seen_next_.clear();
+    // Everything that destroys a craft on touch: air targets (enemies and
+    // their shots) and absorbers.
+    hazards_.clear();
+    auto add_hazard = [&](GameObject& o) {
+      if (!Alive(o)) return;
+      Hazard h;
+      if (!HitBox(o, h.position, h.half)) return;
+      h.velocity = VelocityOf(o, frame);
+      hazards_.push_back(h);
+    };
+    for (GunnableObject* g : world.FindObjectsOfType<GunnableObject>()) add_hazard(g->game_object());
+    for (GunAbsorber* a : world.FindObjectsOfType<GunAbsorber>()) add_hazard(a->game_object());
+    for (PlayerController* craft : world.FindObjectsOfType<PlayerController>()) {
+      if (!Alive(craft->game_object())) continue;
+      Steer(world, *craft, keys);
+    }
+    seen_.swap(seen_next_);
+  }
+  // Hold exactly the chosen keys.
+  for (Key k : held_) {
+    if (std::find(keys.begin(), keys.end(), k) == keys.end()) input.Release(k);
+  }
+  for (Key k : keys) {
+    if (std::find(held_.begin(), held_.end(), k) == held_.end()) input.Press(k);
+  }
+  held_ = keys;
+}
+
+void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& keys) {
+  GameObject& body = craft.game_object();
+  Vec2 p0;
+  Vec2 half{0.3f, 0.3f};
+  if (!HitBox(body, p0, half)) p0 = XY(body.position());
+  const Vec2 anchor = XY(body.position());
+  const Vec2 area_offset{p0.x - anchor.x, p0.y - anchor.y};
+
+  // The area the keyboard may move the craft in.
+  float left = -4.5f, right = 4.5f, bottom = -8.0f, top = 8.0f, margin = 0.5f;
+  if (!craft.ai_utils.empty()) {
+    if (const AIUtility* tool = craft.ai_utils.front().get(); tool && tool->bounds_have_been_calculated) {
+      left = tool->bounds_bottom_left.x;
+      bottom = tool->bounds_bottom_left.y;
+      right = tool->bounds_top_right.x;
+      top = tool->bounds_top_right.y;
+      margin = tool->movement_boundary;
+    }
+  }
+  const float step = craft.move_speed_scaler > 0.0f ? craft.move_speed_scaler : 0.1f;
+  const int owner = static_cast<int>(craft.owner) & 1;
+
+  // What to go for: a life, else an air target above, else a ground target
+  // for the reticule.
+  bool want_life = false;
+  if (const LifeController* lives = LifeController::Of(world, craft.owner)) {
+    want_life = lives->life_count < lives->life_limit;
+  }
+  const GameObject* life = nullptr;
+  float life_distance = std::numeric_limits<float>::max();
+  if (want_life) {
+    for (LifePickUp* pick : world.FindObjectsOfType<LifePickUp>()) {
+      const GameObject& o = pick->game_object();
+      if (!Alive(o)) continue;
+      const Vec2 q = XY(o.position());
+      if (q.y > top || q.y < bottom) continue;
+      const float d = std::hypot(q.x - anchor.x, q.y - anchor.y);
+      if (d < life_distance) {
+        life_distance = d;
+        life = &o;
+      }
+    }
+  }
+  const GameObject* air = nullptr;
+  float air_rank = std::numeric_limits<float>::max();
+  for (GunnableObject* g : world.FindObjectsOfType<GunnableObject>()) {
+    const GameObject& o = g->game_object();
+    if (!Alive(o) || o.GetComponent<FizzetAI>()) continue;  // shots are dodged, not hunted
+    const Vec2 q = XY(o.position());
+    if (q.y < anchor.y + 1.0f || q.y > top - 0.5f || q.x < left || q.x > right) continue;
+    const float rank = std::fabs(q.x - anchor.x) + 0.25f * (q.y - anchor.y);
+    if (rank < air_rank) {
+      air_rank = rank;
+      air = &o;
+    }
+  }
+  const GameObject* ground = nullptr;
+  float ground_rank = std::numeric_limits<float>::max();
+  for (BombableObject* b : world.FindObjectsOfType<BombableObject>()) {
+    const GameObject& o = b->game_object();
+    if (!Alive(o)) continue;
+    const Vec2 q = XY(o.position());
+    // Within reach of the reticule from the lower half of the screen.
+    if (q.y < bottom + kReticuleReach - 2.0f || q.y > top - 0.5f || q.x < left || q.x > right) continue;
+    const float rank = std::fabs(q.x - anchor.x) + 0.5f * std::fabs(q.y - kReticuleReach - anchor.y);
+    if (rank < ground_rank) {
+      ground_rank = rank;
+      ground = &o;
+    }
+  }
+
+  float best_cost = std::numeric_limits<float>::max();
+  int best = 0;
+  for (int m = 0; m < 9; ++m) {
+    const float scale = (kMoves[m][0] != 0 && kMoves[m][1] != 0) ? kDiagonal : 1.0f;
+    const Vec2 v{kMoves[m][0] * step * scale, kMoves[m][1] * step * scale};
+    // Danger along the course: the move held for the whole horizon.
+    float danger = 0.0f;
+    Vec2 p = anchor;
+    Vec2 soon = anchor;
+    for (int t = 1; t <= kHorizon; ++t) {
+      if (p.y + v.y <= top - margin && p.y + v.y >= bottom + margin) p.y += v.y;
+      if (p.x + v.x >= left + margin && p.x + v.x <= right - margin) p.x += v.x;
+      if (t == 12) soon = p;
+      const Vec2 c{p.x + area_offset.x, p.y + area_offset.y};
+      const float weight = 1.0f / (1.0f + 0.12f * static_cast<float>(t));
+      for (const Hazard& h : hazards_) {
+        const float hx = h.position.x + h.velocity.x * static_cast<float>(t);
+        const float hy = h.position.y + h.velocity.y * static_cast<float>(t);
+        const float gap = std::max(std::fabs(c.x - hx) - (half.x + h.half.x), std::fabs(c.y - hy) - (half.y + h.half.y));
+        if (gap < kSafeGap) danger += (kSafeGap - gap) * weight;
+      }
+    }
+    // Goals, measured where the move has taken the craft in 12 frames.
+    float goal = 0.0f;
+    if (life) {
+      const Vec2 q = XY(life->position());
+      goal += 1.5f * std::hypot(soon.x - q.x, soon.y - q.y);
+    } else if (air) {
+      goal += std::fabs(soon.x - air->position().x);
+    } else if (ground) {
+      const Vec2 q = XY(ground->position());
+      goal += 0.8f * std::fabs(soon.x - q.x) + 0.3f * std::fabs(soon.y + kReticuleReach - q.y);
+    } else {
+      goal += 0.1f * std::fabs(soon.x);
+    }
+    if (!life) {
+      goal += 0.5f * std::max(0.0f, soon.y - kHomeTop) + 0.5f * std::max(0.0f, kHomeBottom - soon.y);
+    }
+    goal += 0.6f * std::max(0.0f, std::fabs(soon.x) - (right - left) * 0.5f + 1.2f);
+    if (m != last_move_[owner]) goal += 0.02f;
+    const float cost = kDangerWeight * danger + goal;
+    if (cost < best_cost) {
+      best_cost = cost;
+      best = m;
+    }
+  }
+  last_move_[owner] = best;
+  if (kMoves[best][1] > 0) keys.push_back(craft.move_up);
+  if (kMoves[best][1] < 0) keys.push_back(craft.move_down);
+  if (kMoves[best][0] < 0) keys.push_back(craft.move_left);
+  if (kMoves[best][0] > 0) keys.push_back(craft.move_right);
+}
+
+}  // namespace kestrin

@@ -1,0 +1,118 @@
+#pragma once
+// The autopilot: plays the game as a decent player would, through the keys
+// a player has. Each frame, before the frame runs (WorldSystem::FeedInput),
+// it looks at the world as it stands and holds the movement keys of every
+// craft in play (the craft's own move_up ... move_right keys):
+//  - dodging: for each of the nine moves (stay, or one of the eight
+//    directions held for a while) it follows every enemy, enemy shot and
+//    absorber that can hit the craft along its course of the last frame and
+//    counts how close each comes to the craft's hit area; the closest
+//    shaves cost the most, the near future more than the far;
+//  - among the safe moves it prefers: a life pickup while the player has
+//    fewer lives than the limit, then the air target nearest above it (the
+//    gun fires straight up), then a ground target under the reticule (the
+//    bombs burst at the reticule), else the lower middle of the screen.
+// It draws no random numbers and reads no clock, so a game it plays is a
+// game of keys like any other: --record keeps them, --replay needs no
+// autopilot to play them back.
+//
+// Modes: off; play (--autopilot: it plays until the run ends); attract (the
+// title screen's demo, AttractMode): the demo plays a one-player game with
+// the saved values in a sandbox (its score is never the high score) and
+// returns to the title (build index 0) on any key or touch of the player,
+// a few seconds after its game is over, or after kAttractSeconds.
+// The mode's bookkeeping runs at the input stage of the frame (so a replay,
+// which has the autopilot's keys in its recording, goes the same way).
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "flow/life_controller.h"
+#include "platform/content/assets.h"
+#include "platform/core/input.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/world_system.h"
+
+namespace kestrin {
+
+class GameController;
+class GameObject;
+class PlayerController;
+struct Template;
+
+class Autopilot : public WorldSystem {
+ public:
+  enum class Mode { off, play, attract };
+
+  static constexpr float kAttractSeconds = 90.0f;       // a demo's longest run
+  static constexpr float kAttractGameOverSeconds = 4.0f;  // shown before the title returns
+  static constexpr int kTitleScene = 0;
+  static constexpr int kGameScene = 1;
+  static constexpr int kHorizon = 36;  // frames a move is followed ahead
+
+  // The world's autopilot (installed on first use, off).
+  static Autopilot& Of(World& world);
+
+  // Plays whatever craft is in play from the next frame on.
+  void EngagePlay();
+  // The title's demo: sandboxes the store, one player, loads the game
+  // scene; `banner` (may be null) is shown over the demo game.
+  void EngageAttract(World& world, const Template* banner);
+  Mode mode() const { return mode_; }
+
+  // What the autopilot's game came to, for --autopilot runs and the
+  // difficulty report.
+  struct Summary {
+    long long frames = 0;  // frames played in the game scene
+    int score = 0;
+    int deaths = 0;
+    int area = 1;
+    int loops = 0;
+    bool game_over = false;
+    long long game_over_frame = -1;
+  };
+  const Summary& summary() const { return summary_; }
+  // One line: "Autopilot: score S, deaths D, area A, frames F" and, when
+  // the game ended, ", game over at frame G".
+  std::string SummaryLine() const;
+
+  void FeedInput(World& world, Input& input) override;
+  void InputStage(World& world) override;
+
+ private:
+  struct Hazard {
+    Vec2 position;
+    Vec2 velocity;  // per frame, from the last two frames
+    Vec2 half;      // half the hit area's extent
+  };
+  struct Seen {
+    Vec2 position;
+    std::uint64_t frame = 0;
+  };
+  // The keys to hold for one craft this frame.
+  void Steer(World& world, PlayerController& craft, std::vector<Key>& keys);
+  void Observe(World& world);
+  void EndAttract(World& world);
+  Vec2 VelocityOf(const GameObject& object, std::uint64_t frame);
+
+  Mode mode_ = Mode::off;
+  std::vector<Key> held_;  // the keys the autopilot holds down
+  std::unordered_map<std::uint64_t, Seen> seen_;  // object id -> last position
+  std::unordered_map<std::uint64_t, Seen> seen_next_;
+  std::vector<Hazard> hazards_;
+  int last_move_[2] = {0, 0};  // per owner, the move chosen last frame
+
+  // Bookkeeping (input stage).
+  Summary summary_;
+  Ref<PlayerController> crafts_[2];
+  bool had_craft_[2] = {false, false};
+  Ref<GameController> game_;
+  double attract_started_ = -1.0;
+  double game_over_seen_ = -1.0;
+  const Template* banner_ = nullptr;
+  Ref<GameObject> banner_object_;
+};
+
+}  // namespace kestrin

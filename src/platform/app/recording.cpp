@@ -1,0 +1,287 @@
+#include "platform/app/recording.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <type_traits>
+#include <sstream>
+
+#include "platform/content/content.h"
+#include "platform/core/numbers.h"
+#include "platform/core/world.h"
+
+namespace kestrin {
+namespace {
+
+constexpr const char* kMagic = "kestrin-recording";
+constexpr int kVersion = 1;
+
+// Shortest text that reads back as the same float.
+std::string FloatText(float f) { return PrintShortest(f); }
+
+template <typename T>
+bool ReadNumber(const std::string& word, T& out) {
+  auto [p, ec] = [&] {
+    if constexpr (std::is_floating_point_v<T>) {
+      return kestrin::ReadNumber(word.data(), word.data() + word.size(), out);
+    } else {
+      return std::from_chars(word.data(), word.data() + word.size(), out);
+    }
+  }();
+  return ec == std::errc() && p == word.data() + word.size();
+}
+
+bool ReadChecksum(const std::string& word, std::uint64_t& out) {
+  if (word.size() != 16) return false;
+  auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), out, 16);
+  return ec == std::errc() && p == word.data() + word.size();
+}
+
+const char* PhaseName(PointerPhase phase) {
+  switch (phase) {
+    case PointerPhase::down: return "down";
+    case PointerPhase::move: return "move";
+    case PointerPhase::up: return "up";
+  }
+  return "down";
+}
+
+std::string EventText(const InputEvent& e) {
+  std::string text = e.driven ? "auto " : "";
+  switch (e.kind) {
+    case InputEvent::Kind::press: return text + "key-down " + std::string(KeyName(e.key));
+    case InputEvent::Kind::release: return text + "key-up " + std::string(KeyName(e.key));
+    case InputEvent::Kind::pointer:
+      return text + "pointer " + PhaseName(e.pointer.phase) + " " + FloatText(e.pointer.position.x) + " " +
+             FloatText(e.pointer.position.y) + (e.pointer.touch ? " touch " : " mouse ") +
+             std::to_string(e.pointer.pointer);
+    case InputEvent::Kind::release_all: return text + "release-all";
+    case InputEvent::Kind::lose_focus: return text + "lose-focus";
+    case InputEvent::Kind::pad_added: return text + "pad-added " + std::to_string(e.pad);
+    case InputEvent::Kind::pad_removed: return text + "pad-removed " + std::to_string(e.pad);
+    case InputEvent::Kind::pad_button:
+      return text + "pad-button " + std::to_string(e.pad) + " " + std::string(PadButtonName(e.button)) +
+             (e.button_down ? " down" : " up");
+    case InputEvent::Kind::pad_axis:
+      return text + "pad-axis " + std::to_string(e.pad) + " " + std::string(PadAxisName(e.axis)) + " " +
+             FloatText(e.value);
+  }
+  return text;
+}
+
+// Reads "[auto] <event...>" from w[1...]; returns the complaint or "".
+std::string ReadEvent(const std::vector<std::string>& w, InputEvent& e) {
+  std::size_t i = 1;
+  if (i < w.size() && w[i] == "auto") {
+    e.driven = true;
+    ++i;
+  }
+  if (i >= w.size()) return "expected an event after the frame number";
+  const std::string& verb = w[i];
+  const std::size_t args = w.size() - i - 1;
+  if (verb == "key-down" || verb == "key-up") {
+    auto key = args == 1 ? KeyFromName(w[i + 1]) : std::nullopt;
+    if (!key || *key == Key::None) return "expected '" + verb + " <Key>'";
+    e.kind = verb == "key-down" ? InputEvent::Kind::press : InputEvent::Kind::release;
+    e.key = *key;
+    return {};
+  }
+  if (verb == "pointer") {
+    const std::string usage = "expected 'pointer <down|move|up> <x> <y> <mouse|touch> <n>'";
+    if (args != 5) return usage;
+    const std::string& phase = w[i + 1];
+    if (phase == "down") e.pointer.phase = PointerPhase::down;
+    else if (phase == "move") e.pointer.phase = PointerPhase::move;
+    else if (phase == "up") e.pointer.phase = PointerPhase::up;
+    else return usage;
+    if (!ReadNumber(w[i + 2], e.pointer.position.x) || !ReadNumber(w[i + 3], e.pointer.position.y) ||
+        !std::isfinite(e.pointer.position.x) || !std::isfinite(e.pointer.position.y))
+      return usage;
+    if (w[i + 4] != "mouse" && w[i + 4] != "touch") return usage;
+    e.pointer.touch = w[i + 4] == "touch";
+    if (!ReadNumber(w[i + 5], e.pointer.pointer) || e.pointer.pointer < 0 || e.pointer.pointer > 9) return usage;
+    e.kind = InputEvent::Kind::pointer;
+    return {};
+  }
+  if ((verb == "release-all" || verb == "lose-focus") && args == 0) {
+    e.kind = verb == "release-all" ? InputEvent::Kind::release_all : InputEvent::Kind::lose_focus;
+    return {};
+  }
+  const bool pad_verb = verb == "pad-added" || verb == "pad-removed" || verb == "pad-button" || verb == "pad-axis";
+  if (pad_verb) {
+    const std::string usage = verb == "pad-button" ? "expected 'pad-button <pad> <Button> <down|up>'"
+                              : verb == "pad-axis" ? "expected 'pad-axis <pad> <Axis> <value>'"
+                                                   : "expected '" + verb + " <pad>'";
+    const std::size_t wanted = verb == "pad-button" || verb == "pad-axis" ? 3 : 1;
+    if (args != wanted || !ReadNumber(w[i + 1], e.pad) || e.pad < 0 || e.pad >= kMaxPads) return usage;
+    if (verb == "pad-added" || verb == "pad-removed") {
+      e.kind = verb == "pad-added" ? InputEvent::Kind::pad_added : InputEvent::Kind::pad_removed;
+      return {};
+    }
+    if (verb == "pad-button") {
+      auto button = PadButtonFromName(w[i + 2]);
+      if (!button || *button == PadButton::None || (w[i + 3] != "down" && w[i + 3] != "up")) return usage;
+      e.kind = InputEvent::Kind::pad_button;
+      e.button = *button;
+      e.button_down = w[i + 3] == "down";
+      return {};
+    }
+    auto axis = PadAxisFromName(w[i + 2]);
+    if (!axis || *axis == PadAxis::Count || !ReadNumber(w[i + 3], e.value) || !std::isfinite(e.value)) return usage;
+    e.kind = InputEvent::Kind::pad_axis;
+    e.axis = *axis;
+    return {};
+  }
+  return "unknown event '" + verb +
+         "' (key-down, key-up, pointer, release-all, lose-focus, pad-added, pad-removed, pad-button, pad-axis)";
+}
+
+}  // namespace
+
+std::string ChecksumText(std::uint64_t checksum) {
+  char buffer[17];
+  std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(checksum));
+  return buffer;
+}
+
+std::uint64_t SceneChecksum(const World& world, const ComponentRegistry& registry) {
+  // FNV-1a over the compact dump.
+  const std::string text = DumpWorld(world, registry).dump();
+  std::uint64_t h = 1469598103934665603ULL;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ULL;
+  }
+  return h;
+}
+
+bool RecordingWriter::Open(const std::string& path, const Recording& start, std::string& error) {
+  out_.open(path, std::ios::binary | std::ios::trunc);
+  if (!out_) {
+    error = "cannot write the recording " + path;
+    return false;
+  }
+  const AdSettings& a = start.ads;
+  out_ << kMagic << " " << kVersion << "\n"
+       << "seed " << start.seed << "\n"
+       << "scene " << start.scene << "\n"
+       << "frame-time " << FloatText(start.frame_time) << "\n"
+       << "ads " << FloatText(a.latency) << " " << FloatText(a.fill) << " " << FloatText(a.show_failure) << " "
+       << FloatText(a.rewarded_seconds) << " " << FloatText(a.close_after) << " " << a.seed << "\n";
+  for (const auto& [key, value] : start.store) out_ << "store " << key << " " << value << "\n";
+  return static_cast<bool>(out_);
+}
+
+void RecordingWriter::Events(long long frame, const std::vector<InputEvent>& events) {
+  for (const InputEvent& e : events) out_ << frame << " " << EventText(e) << "\n";
+}
+
+void RecordingWriter::Check(long long frames, std::uint64_t checksum) {
+  out_ << "check " << frames << " " << ChecksumText(checksum) << "\n";
+}
+
+void RecordingWriter::End(long long frames, std::uint64_t checksum) {
+  out_ << "end " << frames << " " << ChecksumText(checksum) << "\n";
+  out_.flush();
+}
+
+std::optional<Recording> ParseRecording(const std::string& text, const std::string& path,
+                                        std::vector<std::string>& errors) {
+  Recording r;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  bool magic = false;
+  bool have_seed = false;
+  bool have_scene = false;
+  const std::size_t errors_before = errors.size();
+  while (std::getline(in, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w.empty()) continue;
+    auto fail = [&](const std::string& what) {
+      errors.push_back(path + ":" + std::to_string(number) + ": " + what);
+    };
+    if (!magic) {
+      int version = 0;
+      if (w.size() != 2 || w[0] != kMagic || !ReadNumber(w[1], version)) {
+        fail("not a kestrin recording (it starts with '" + std::string(kMagic) + " " +
+             std::to_string(kVersion) + "')");
+        return std::nullopt;
+      }
+      if (version != kVersion) {
+        fail("recording version " + w[1] + " is not the one this build reads (" + std::to_string(kVersion) + ")");
+        return std::nullopt;
+      }
+      magic = true;
+      continue;
+    }
+    if (r.frames >= 0) {
+      fail("nothing may follow the end line");
+      continue;
+    }
+    const std::string& head = w[0];
+    if (head == "seed") {
+      if (w.size() != 2 || !ReadNumber(w[1], r.seed)) fail("expected 'seed <whole number>'");
+      have_seed = true;
+    } else if (head == "scene") {
+      if (w.size() != 2) fail("expected 'scene <name>'");
+      else r.scene = w[1];
+      have_scene = true;
+    } else if (head == "frame-time") {
+      if (w.size() != 2 || !ReadNumber(w[1], r.frame_time) || !(r.frame_time > 0.0f) || r.frame_time > 1.0f)
+        fail("expected 'frame-time <seconds between 0 and 1>'");
+    } else if (head == "ads") {
+      AdSettings& a = r.ads;
+      if (w.size() != 7 || !ReadNumber(w[1], a.latency) || !ReadNumber(w[2], a.fill) ||
+          !ReadNumber(w[3], a.show_failure) || !ReadNumber(w[4], a.rewarded_seconds) ||
+          !ReadNumber(w[5], a.close_after) || !ReadNumber(w[6], a.seed))
+        fail("expected 'ads <latency> <fill> <show-failure> <length> <close-after> <seed>'");
+    } else if (head == "store") {
+      int value = 0;
+      if (w.size() != 3 || !ReadNumber(w[2], value)) fail("expected 'store <key> <integer>'");
+      else r.store[w[1]] = value;
+    } else if (head == "check" || head == "end") {
+      long long frames = 0;
+      std::uint64_t sum = 0;
+      if (w.size() != 3 || !ReadNumber(w[1], frames) || frames < 0 || !ReadChecksum(w[2], sum)) {
+        fail("expected '" + head + " <frames> <16 hexadecimal digits>'");
+        continue;
+      }
+      if (head == "check") {
+        r.checks.push_back({frames, sum});
+      } else {
+        r.frames = frames;
+        r.final_checksum = sum;
+      }
+    } else {
+      Recording::Event e;
+      if (!ReadNumber(head, e.frame) || e.frame < 0) {
+        fail("expected a frame number or a setting, not '" + head + "'");
+        continue;
+      }
+      if (!r.events.empty() && e.frame < r.events.back().frame) {
+        fail("frame " + head + " comes after frame " + std::to_string(r.events.back().frame));
+        continue;
+      }
+      if (std::string what = ReadEvent(w, e.event); !what.empty()) {
+        fail(what);
+        continue;
+      }
+      r.events.push_back(e);
+    }
+  }
+  if (!magic) {
+    errors.push_back(path + ": empty, not a kestrin recording");
+    return std::nullopt;
+  }
+  if (!have_seed) errors.push_back(path + ": the recording names no seed");
+  if (!have_scene) errors.push_back(path + ": the recording names no scene");
+  if (errors.size() != errors_before) return std::nullopt;
+  return r;
+}
+
+}  // namespace kestrin

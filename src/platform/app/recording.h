@@ -1,0 +1,94 @@
+#pragma once
+// A recorded game (--record, --replay): what the run started with (seed,
+// first scene, frame time, the advertising stand-in's behaviour, the saved
+// values) and every input event fed to it, frame by frame, with a checksum
+// of the scene every second. Playing the events back into a world started
+// the same way reproduces the game exactly.
+//
+// The file is text, one item a line ('#' starts a comment):
+//   kestrin-recording 1
+//   seed 42
+//   scene Game
+//   frame-time 0.016666668
+//   ads <latency> <fill> <show-failure> <length> <close-after> <seed>
+//   store <key> <value>                      (every saved value, one a line)
+//   <frame> [auto] key-down <Key>            key-up, likewise
+//   <frame> [auto] pointer <down|move|up> <x> <y> <mouse|touch> <n>
+//   <frame> [auto] release-all               lose-focus, likewise
+//   <frame> [auto] pad-added <pad>           pad-removed, likewise
+//   <frame> [auto] pad-button <pad> <Button> <down|up>
+//   <frame> [auto] pad-axis <pad> <Axis> <value>
+//   check <frames> <checksum>                after that many frames have run
+//   end <frames> <checksum>                  the last frame and its checksum
+// Frames count from 0; "auto" marks what an input driver (the autopilot)
+// fed after the player's own events. Pointer positions are screen pixels
+// from the bottom left, written so that they read back exactly.
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ads/ad_service.h"
+#include "platform/core/input.h"
+
+namespace kestrin {
+
+class ComponentRegistry;
+class World;
+
+inline constexpr long long kChecksumEveryFrames = 60;
+
+struct Recording {
+  std::uint64_t seed = 0;
+  std::string scene;
+  float frame_time = 1.0f / 60.0f;
+  AdSettings ads;
+  std::map<std::string, int> store;
+  struct Event {
+    long long frame = 0;
+    InputEvent event;
+  };
+  std::vector<Event> events;  // in the order they were fed
+  struct Check {
+    long long frames = 0;
+    std::uint64_t checksum = 0;
+  };
+  std::vector<Check> checks;  // every kChecksumEveryFrames frames
+  // The frames the game ran and the scene's checksum after the last one;
+  // frames is -1 when the file has no end line (the run did not finish).
+  long long frames = -1;
+  std::uint64_t final_checksum = 0;
+};
+
+// A checksum of everything the scene dump shows (every object, every
+// component field): two games that differ in anything a player could see
+// or the game could act on differ here.
+std::uint64_t SceneChecksum(const World& world, const ComponentRegistry& registry);
+
+// Parses a whole recording; every bad line is reported as "path:line: what".
+std::optional<Recording> ParseRecording(const std::string& text, const std::string& path,
+                                        std::vector<std::string>& errors);
+
+// Writes a recording as the game runs, so that even a run that ends early
+// leaves everything up to its last frame.
+class RecordingWriter {
+ public:
+  // Writes the start of the run; false (with `error`) when the file cannot
+  // be created.
+  bool Open(const std::string& path, const Recording& start, std::string& error);
+  void Events(long long frame, const std::vector<InputEvent>& events);
+  void Check(long long frames, std::uint64_t checksum);
+  void End(long long frames, std::uint64_t checksum);
+  // False once a write failed.
+  bool good() const { return static_cast<bool>(out_); }
+
+ private:
+  std::ofstream out_;
+};
+
+// Text for the "check" and "end" lines: 16 hexadecimal digits.
+std::string ChecksumText(std::uint64_t checksum);
+
+}  // namespace kestrin

@@ -1,0 +1,215 @@
+// Recordings: what the writer writes reads back exactly, bad files are
+// refused line by line, and a run that is replayed takes its start from the
+// recording alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/app/options.h"
+#include "platform/app/recording.h"
+#include "support/shipped_game.h"
+
+namespace kestrin {
+namespace {
+
+using test_support::MakeScratch;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
+  const auto scratch = MakeScratch("kestrin_recording");
+  Recording start;
+  start.seed = 18446744073709551615ULL;
+  start.scene = "Game";
+  start.frame_time = 0.0123456789f;
+  start.ads.latency = 0.1f;
+  start.ads.fill = 0.3f;
+  start.ads.show_failure = 0.7f;
+  start.ads.rewarded_seconds = 2.5f;
+  start.ads.close_after = 1.1f;
+  start.ads.seed = 77;
+  start.store = {{"highscore", 1200}, {"player_count", 2}, {"mute", -1}};
+
+  // Every kind of event, driven and not; a position that only reads back
+  // as itself when written in full.
+  Input input;
+  input.BeginFrame();
+  input.Press(Key::LeftShift);
+  input.Pointer(PointerPhase::down, {224.99998f, 0.1f}, true, 3);
+  input.Pointer(PointerPhase::move, {-1.5e-7f, 799.0f});
+  input.ReleaseAll();
+  input.LoseFocus();
+  input.PadAdded(1);
+  input.PadButtonEvent(1, PadButton::DPadLeft, true);
+  input.PadAxisEvent(1, PadAxis::LeftY, -0.33333334f);
+  input.PadButtonEvent(1, PadButton::A, false);
+  input.PadRemoved(1);
+  input.BeginDriven();
+  input.Release(Key::UpArrow);
+  input.Press(Key::W);
+  input.Pointer(PointerPhase::up, {3.0f, 4.0f});
+  const std::vector<InputEvent> fed = input.frame_events();
+  ASSERT_EQ(fed.size(), 13u);
+
+  const auto path = scratch / "game.rec";
+  {
+    RecordingWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.Open(path.string(), start, error)) << error;
+    writer.Events(5, fed);
+    writer.Check(60, 0x0123456789abcdefULL);
+    writer.Events(61, {fed[0]});
+    writer.End(90, 0xfedcba9876543210ULL);
+    EXPECT_TRUE(writer.good());
+  }
+  std::vector<std::string> errors;
+  const auto r = ParseRecording(ReadFile(path), "game.rec", errors);
+  ASSERT_TRUE(r) << testing::PrintToString(errors);
+  EXPECT_EQ(r->seed, start.seed);
+  EXPECT_EQ(r->scene, "Game");
+  EXPECT_EQ(r->frame_time, start.frame_time);
+  EXPECT_EQ(r->ads.latency, 0.1f);
+  EXPECT_EQ(r->ads.fill, 0.3f);
+  EXPECT_EQ(r->ads.show_failure, 0.7f);
+  EXPECT_EQ(r->ads.rewarded_seconds, 2.5f);
+  EXPECT_EQ(r->ads.close_after, 1.1f);
+  EXPECT_EQ(r->ads.seed, 77u);
+  EXPECT_EQ(r->store, start.store);
+  ASSERT_EQ(r->events.size(), 14u);
+  for (std::size_t i = 0; i < fed.size(); ++i) {
+    const InputEvent& a = fed[i];
+    const InputEvent& b = r->events[i].event;
+    EXPECT_EQ(r->events[i].frame, 5);
+    EXPECT_EQ(a.kind, b.kind) << i;
+    EXPECT_EQ(a.key, b.key) << i;
+    EXPECT_EQ(a.driven, b.driven) << i;
+    EXPECT_EQ(a.pointer.phase, b.pointer.phase) << i;
+    EXPECT_EQ(a.pointer.position.x, b.pointer.position.x) << i;
+    EXPECT_EQ(a.pointer.position.y, b.pointer.position.y) << i;
+    EXPECT_EQ(a.pointer.touch, b.pointer.touch) << i;
+    EXPECT_EQ(a.pointer.pointer, b.pointer.pointer) << i;
+    EXPECT_EQ(a.pad, b.pad) << i;
+    EXPECT_EQ(a.button, b.button) << i;
+    EXPECT_EQ(a.button_down, b.button_down) << i;
+    EXPECT_EQ(a.axis, b.axis) << i;
+    EXPECT_EQ(a.value, b.value) << i;
+  }
+  EXPECT_EQ(r->events[13].frame, 61);
+  ASSERT_EQ(r->checks.size(), 1u);
+  EXPECT_EQ(r->checks[0].frames, 60);
+  EXPECT_EQ(r->checks[0].checksum, 0x0123456789abcdefULL);
+  EXPECT_EQ(r->frames, 90);
+  EXPECT_EQ(r->final_checksum, 0xfedcba9876543210ULL);
+
+  // Fed back in, the events leave the input as the original calls did.
+  Input again;
+  again.BeginFrame();
+  for (std::size_t i = 0; i < fed.size(); ++i) {
+    if (r->events[i].event.driven) again.BeginDriven();
+    again.Apply(r->events[i].event);
+  }
+  EXPECT_EQ(again.GetKey(Key::W), input.GetKey(Key::W));
+  EXPECT_EQ(again.GetKeyDown(Key::LeftShift), input.GetKeyDown(Key::LeftShift));
+  EXPECT_EQ(again.focus_lost(), input.focus_lost());
+  EXPECT_EQ(again.player_acted(), input.player_acted());
+  EXPECT_EQ(again.pointer_events().size(), input.pointer_events().size());
+  EXPECT_EQ(again.pad_connected(1), input.pad_connected(1));
+  std::filesystem::remove_all(scratch);
+}
+
+TEST(RecordingTest, DriverInputIsNotThePlayers) {
+  Input input;
+  input.BeginFrame();
+  input.BeginDriven();
+  input.Press(Key::UpArrow);
+  input.Pointer(PointerPhase::down, {1, 1});
+  EXPECT_FALSE(input.player_acted()) << "the autopilot's own keys";
+  EXPECT_TRUE(input.GetKey(Key::UpArrow));
+  input.BeginFrame();
+  input.Pointer(PointerPhase::move, {1, 1});
+  input.Release(Key::UpArrow);
+  EXPECT_FALSE(input.player_acted()) << "moving or letting go is no act";
+  input.Pointer(PointerPhase::down, {1, 1}, true);
+  EXPECT_TRUE(input.player_acted());
+  input.BeginFrame();
+  input.PadAxisEvent(0, PadAxis::LeftX, 0.1f);
+  EXPECT_FALSE(input.player_acted());
+  input.PadButtonEvent(0, PadButton::Start, true);
+  EXPECT_TRUE(input.player_acted()) << "a pad button is a key";
+  input.Swallow();
+  EXPECT_FALSE(input.player_acted()) << "an overlay took it";
+}
+
+TEST(RecordingTest, BadLinesAreNamed) {
+  const std::string head = "kestrin-recording 1\nseed 1\nscene Game\n";
+  struct Case {
+    std::string text;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"", "r.rec: empty, not a kestrin recording"},
+      {"kestrin-input 1\n", "r.rec:1: not a kestrin recording (it starts with 'kestrin-recording 1')"},
+      {"kestrin-recording 9\n", "r.rec:1: recording version 9 is not the one this build reads (1)"},
+      {"kestrin-recording 1\nscene Game\n", "r.rec: the recording names no seed"},
+      {head + "3 key-down Banana\n", "r.rec:4: expected 'key-down <Key>'"},
+      {head + "3 pointer down 1 nan mouse 0\n",
+       "r.rec:4: expected 'pointer <down|move|up> <x> <y> <mouse|touch> <n>'"},
+      {head + "3 pointer down 1 2 touch 12\n",
+       "r.rec:4: expected 'pointer <down|move|up> <x> <y> <mouse|touch> <n>'"},
+      {head + "3 jump\n",
+       "r.rec:4: unknown event 'jump' (key-down, key-up, pointer, release-all, lose-focus, pad-added, "
+       "pad-removed, pad-button, pad-axis)"},
+      {head + "3 pad-button 4 A down\n", "r.rec:4: expected 'pad-button <pad> <Button> <down|up>'"},
+      {head + "3 pad-axis 0 LeftX inf\n", "r.rec:4: expected 'pad-axis <pad> <Axis> <value>'"},
+      {head + "5 release-all\n3 release-all\n", "r.rec:5: frame 3 comes after frame 5"},
+      {head + "check 60 123\n", "r.rec:4: expected 'check <frames> <16 hexadecimal digits>'"},
+      {head + "end 60 0000000000000000\n1 release-all\n", "r.rec:5: nothing may follow the end line"},
+      {head + "frame-time 0\n", "r.rec:4: expected 'frame-time <seconds between 0 and 1>'"},
+      {head + "store highscore lots\n", "r.rec:4: expected 'store <key> <integer>'"},
+      {head + "volume 3\n", "r.rec:4: expected a frame number or a setting, not 'volume'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> errors;
+    EXPECT_FALSE(ParseRecording(c.text, "r.rec", errors)) << c.text;
+    ASSERT_FALSE(errors.empty()) << c.text;
+    EXPECT_EQ(errors.front(), c.error) << c.text;
+  }
+}
+
+TEST(RecordingTest, AReplayTakesItsStartFromTheRecording) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--replay", "r.rec", "--seed", "3"},
+       "--seed cannot be used with --replay: the recording sets how the run starts"},
+      {{"--replay", "r.rec", "--autopilot"},
+       "--autopilot cannot be used with --replay: the recording sets how the run starts"},
+      {{"--record", "a.rec", "--replay", "r.rec"},
+       "--record cannot be used with --replay: the recording sets how the run starts"},
+      {{"--ad-fill", "0", "--replay", "r.rec"},
+       "--ad-fill cannot be used with --replay: the recording sets how the run starts"},
+      {{"--check"}, "--check needs --replay FILE"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseOptions(c.args, error));
+    EXPECT_EQ(error, c.error);
+  }
+  std::string error;
+  auto o = ParseOptions({"--replay", "r.rec", "--check", "--headless", "--dump", "d.json", "--frames", "9"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->replay_file, "r.rec");
+  EXPECT_TRUE(o->check);
+}
+
+}  // namespace
+}  // namespace kestrin
