@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/backend/web/web_backend.h"
+#include "platform/ui/ui_rect.h"
 #else
 #include "platform/backend/sdl/sdl_backend.h"
 #endif
@@ -145,6 +146,22 @@ EMSCRIPTEN_KEEPALIVE const char* kestrin_state() {
     }
   }
   reply = state.dump();
+  return reply.c_str();
+}
+
+// For the page tests: where the user-interface rectangle of the object
+// named `name` is on the screen, {x, y, w, h} in screen pixels from the
+// bottom left; {} when there is no such object or it has no rectangle.
+EMSCRIPTEN_KEEPALIVE const char* kestrin_rect(const char* name) {
+  kestrin::Json rect = kestrin::Json::object();
+  if (live) {
+    const kestrin::GameObject* o = live->world().Find(name ? name : "");
+    if (const auto* r = o ? o->GetComponent<kestrin::UiRect>() : nullptr) {
+      const kestrin::ScreenRect s = r->screen_rect();
+      rect = {{"x", s.x}, {"y", s.y}, {"w", s.width}, {"h", s.height}};
+    }
+  }
+  reply = rect.dump();
   return reply.c_str();
 }
 

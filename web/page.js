@@ -6,7 +6,8 @@
 // The game draws once per display refresh (requestAnimationFrame); it runs
 // as many 1/60 s logic frames as the clock calls for, so it plays at the same
 // speed on any display. ?speed=N (1 to 8) runs its clock N times as fast, for
-// the page tests; ?seed=N fixes the random numbers; ?idle loads the game
+// the page tests; ?seed=N fixes the random numbers; ?measure times every
+// picture (scripts/measure-web.sh); ?idle loads the game
 // without starting it (the tests run whole headless games in it through
 // kestrin.run).
 (function () {
@@ -234,8 +235,17 @@
     document.addEventListener('visibilitychange', () => (document.hidden ? away() : back()));
   }
 
+  // ?measure: the time of every picture (its logic frames and drawing), for
+  // scripts/measure-web.sh.
+  const measure = params.has('measure');
   function frame() {
-    if (Module._kestrin_frame()) {
+    const begin = measure ? performance.now() : 0;
+    const going = Module._kestrin_frame();
+    if (measure) {
+      kestrin.pictures.push(performance.now() - begin);
+      if (kestrin.pictures.length > 100000) kestrin.pictures.shift();
+    }
+    if (going) {
       requestAnimationFrame(frame);
     } else {
       say('The game has ended. Reload the page to play again.');
@@ -259,9 +269,11 @@
   const kestrin = {
     loaded: performance.now(),
     firstPicture: null,
+    pictures: [],  // milliseconds of each picture, with ?measure
     log,
     state: () => JSON.parse(Module.UTF8ToString(Module._kestrin_state())),
     dump: () => JSON.parse(Module.UTF8ToString(Module._kestrin_dump())),
+    rect: (name) => JSON.parse(Module.ccall('kestrin_rect', 'string', ['string'], [name])),
     run(args) {
       return Module.ccall('kestrin_run', 'number', ['string'], [args]);
     },

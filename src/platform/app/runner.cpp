@@ -26,8 +26,6 @@ std::filesystem::path DataFolder(const Options& options) {
   if (!options.data_dir.empty()) return options.data_dir;
   return DefaultDataFolder();
 }
-  return ".";
-}
 
 // Each line whole, with control characters shown as \xNN: a NUL byte read
 // from a broken file must not cut its message short.
