@@ -71,14 +71,17 @@ std::vector<Shape> Layout(int count) {
 }
 
 // The same wrap as the game's shredders would give: out at one end of the
-// field, in at the other.
-Vec2 Advance(Vec2 p, Vec2 v) {
-  p.x += v.x;
-  p.y += v.y;
+// field, in at the other. Sideways too, so that the crowd stays the same
+// however many steps a case runs (drifting craft would otherwise thin it
+// out, and the faster side would be timed on fewer pairs).
+Vec2 Wrap(Vec2 p) {
   if (p.y > 9.0f) p.y -= 18.0f;
   if (p.y < -9.0f) p.y += 18.0f;
+  if (p.x > 4.5f) p.x -= 9.0f;
+  if (p.x < -4.5f) p.x += 9.0f;
   return p;
 }
+Vec2 Advance(Vec2 p, Vec2 v) { return Wrap({p.x + v.x, p.y + v.y}); }
 
 using Pairs = std::set<std::pair<int, int>>;
 
@@ -266,9 +269,8 @@ struct WorldScene : b2ContactListener {
     world.Step(kStep, 1, 1);
     for (b2Body* body : bodies) {
       const b2Vec2 p = body->GetPosition();
-      if (p.y > 9.0f || p.y < -9.0f) {
-        body->SetTransform(b2Vec2(p.x, p.y > 9.0f ? p.y - 18.0f : p.y + 18.0f), 0.0f);
-      }
+      const Vec2 q = Wrap({p.x, p.y});
+      if (q.x != p.x || q.y != p.y) body->SetTransform(b2Vec2(q.x, q.y), 0.0f);
     }
   }
   Pairs Touching() {

@@ -77,7 +77,8 @@ TEST_F(CliTest, BrokenContentIsRefusedWithFileAndPath) {
 TEST_F(CliTest, ControlCharactersInBrokenFilesAreShownInTheirMessages) {
   const fs::path copy = scratch / "content";
   fs::copy(Content(), copy, fs::copy_options::recursive);
-  std::ofstream(copy / "sound" / "effects.txt", std::ios::app) << std::string("bogus\0line\x1b[2J 1\n", 19);
+  constexpr char kLine[] = "bogus\0line\x1b[2J 1\n";  // its NUL is part of the line
+  std::ofstream(copy / "sound" / "effects.txt", std::ios::app) << std::string(kLine, sizeof kLine - 1);
   const kestrin::test_support::ProcessResult r = RunKestrinProcess("--validate --content " + copy.string());
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.output.find("unknown sound line 'bogus\\x00line\\x1b[2J' (expected"), std::string::npos) << r.output;

@@ -30,7 +30,7 @@ constexpr float kDiagonal = 0.70710677f;
 constexpr float kSafeGap = 0.3f;       // world units kept between hit areas
 constexpr float kDangerWeight = 60.0f;  // a near miss outweighs any goal
 constexpr float kHomeTop = -3.0f;      // the craft likes to stay low ...
-constexpr float kHomeBottom = -6.5f;   // ... but not at the very bottom
+constexpr float kHomeBottom = -5.5f;   // ... but not at the very bottom
 constexpr float kReticuleReach = 10.0f;  // the reticule sits this far above the craft
 
 Vec2 XY(Vec3 v) { return {v.x, v.y}; }
@@ -162,11 +162,30 @@ void Autopilot::FeedInput(World& world, Input& input) {
     // Everything that destroys a craft on touch: air targets (enemies and
     // their shots) and absorbers.
     hazards_.clear();
+    // The first craft in play, that self-aiming shots will fly at.
+    Vec2 target;
+    for (PlayerController* craft : world.FindObjectsOfType<PlayerController>()) {
+      if (Alive(craft->game_object())) {
+        target = XY(craft->position());
+        break;
+      }
+    }
     auto add_hazard = [&](GameObject& o) {
       if (!Alive(o)) return;
       Hazard h;
       if (!HitBox(o, h.position, h.half)) return;
       h.velocity = VelocityOf(o, frame);
+      // A shot's course is known from the shot itself, even before it has
+      // moved: given, or aimed at the craft on its first frame.
+      if (const FizzetAI* shot = o.GetComponent<FizzetAI>()) {
+        Vec2 dir = XY(shot->movement_vector);
+        if (shot->ai_state == FizzetAI::AIState::aim && !shot->bypass_targeting) {
+          dir = {shot->shoot_straight ? 0.0f : target.x - h.position.x, target.y - h.position.y};
+          const float length = std::hypot(dir.x, dir.y);
+          dir = length > 0.0f ? Vec2{dir.x / length, dir.y / length} : Vec2{};
+        }
+        h.velocity = {dir.x * shot->projectile_speed, dir.y * shot->projectile_speed};
+      }
       hazards_.push_back(h);
     };
     for (GunnableObject* g : world.FindObjectsOfType<GunnableObject>()) add_hazard(g->game_object());
@@ -258,29 +277,46 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     }
   }
 
-  float best_cost = std::numeric_limits<float>::max();
-  int best = 0;
-  for (int m = 0; m < 9; ++m) {
+  // The course of a move held for `frames` from `from`, kept inside the
+  // keyboard's area as HandleMovement keeps it; adds the danger met.
+  auto velocity = [&](int m) {
     const float scale = (kMoves[m][0] != 0 && kMoves[m][1] != 0) ? kDiagonal : 1.0f;
-    const Vec2 v{kMoves[m][0] * step * scale, kMoves[m][1] * step * scale};
-    // Danger along the course: the move held for the whole horizon.
-    float danger = 0.0f;
-    Vec2 p = anchor;
-    Vec2 soon = anchor;
-    for (int t = 1; t <= kHorizon; ++t) {
+    return Vec2{kMoves[m][0] * step * scale, kMoves[m][1] * step * scale};
+  };
+  auto follow = [&](Vec2& p, Vec2 v, int first, int last, float& danger) {
+    for (int t = first; t <= last; ++t) {
       if (p.y + v.y <= top - margin && p.y + v.y >= bottom + margin) p.y += v.y;
       if (p.x + v.x >= left + margin && p.x + v.x <= right - margin) p.x += v.x;
-      if (t == 12) soon = p;
       const Vec2 c{p.x + area_offset.x, p.y + area_offset.y};
       const float weight = 1.0f / (1.0f + 0.12f * static_cast<float>(t));
       for (const Hazard& h : hazards_) {
         const float hx = h.position.x + h.velocity.x * static_cast<float>(t);
         const float hy = h.position.y + h.velocity.y * static_cast<float>(t);
-        const float gap = std::max(std::fabs(c.x - hx) - (half.x + h.half.x), std::fabs(c.y - hy) - (half.y + h.half.y));
+        const float gap =
+            std::max(std::fabs(c.x - hx) - (half.x + h.half.x), std::fabs(c.y - hy) - (half.y + h.half.y));
         if (gap < kSafeGap) danger += (kSafeGap - gap) * weight;
       }
     }
-    // Goals, measured where the move has taken the craft in 12 frames.
+  };
+
+  float best_cost = std::numeric_limits<float>::max();
+  int best = 0;
+  for (int m = 0; m < 9; ++m) {
+    // Danger: the move held for kFirstLeg frames, then the best way on
+    // from there (any of the nine, held to the end of the horizon).
+    float first_danger = 0.0f;
+    Vec2 soon = anchor;
+    follow(soon, velocity(m), 1, kFirstLeg, first_danger);
+    float escape = std::numeric_limits<float>::max();
+    for (int n = 0; n < 9 && escape > 0.0f; ++n) {
+      float danger = 0.0f;
+      Vec2 p = soon;
+      follow(p, velocity(n), kFirstLeg + 1, kHorizon, danger);
+      escape = std::min(escape, danger);
+    }
+    const float danger = first_danger + escape;
+
+    // Goals, measured where the first leg has taken the craft.
     float goal = 0.0f;
     if (life) {
       const Vec2 q = XY(life->position());
@@ -294,9 +330,10 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
       goal += 0.1f * std::fabs(soon.x);
     }
     if (!life) {
-      goal += 0.5f * std::max(0.0f, soon.y - kHomeTop) + 0.5f * std::max(0.0f, kHomeBottom - soon.y);
+      goal += 0.5f * std::max(0.0f, soon.y - kHomeTop) + 0.8f * std::max(0.0f, kHomeBottom - soon.y);
     }
-    goal += 0.6f * std::max(0.0f, std::fabs(soon.x) - (right - left) * 0.5f + 1.2f);
+    // Room to move: away from the sides.
+    goal += 1.2f * std::max(0.0f, std::fabs(soon.x - (left + right) * 0.5f) - (right - left) * 0.5f + 1.3f);
     if (m != last_move_[owner]) goal += 0.02f;
     const float cost = kDangerWeight * danger + goal;
     if (cost < best_cost) {

@@ -4,9 +4,11 @@
 // it looks at the world as it stands and holds the movement keys of every
 // craft in play (the craft's own move_up ... move_right keys):
 //  - dodging: for each of the nine moves (stay, or one of the eight
-//    directions held for a while) it follows every enemy, enemy shot and
-//    absorber that can hit the craft along its course of the last frame and
-//    counts how close each comes to the craft's hit area; the closest
+//    directions) held for kFirstLeg frames, then the best of the nine to
+//    the end of kHorizon, it follows every enemy, enemy shot and absorber
+//    that can hit the craft (an enemy along its course of the last frame, a
+//    shot along its own direction, or at the craft it is about to aim at)
+//    and counts how close each comes to the craft's hit area; the closest
 //    shaves cost the most, the near future more than the far;
 //  - among the safe moves it prefers: a life pickup while the player has
 //    fewer lives than the limit, then the air target nearest above it (the
@@ -50,7 +52,8 @@ class Autopilot : public WorldSystem {
   static constexpr float kAttractGameOverSeconds = 4.0f;  // shown before the title returns
   static constexpr int kTitleScene = 0;
   static constexpr int kGameScene = 1;
-  static constexpr int kHorizon = 36;  // frames a move is followed ahead
+  static constexpr int kHorizon = 36;   // frames a move is followed ahead
+  static constexpr int kFirstLeg = 10;  // frames of the move itself; then the best way on
 
   // The world's autopilot (installed on first use, off).
   static Autopilot& Of(World& world);

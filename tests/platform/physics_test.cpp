@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/physics/physics.h"
+#include "platform/core/random.h"
 #include "platform/core/world.h"
 
 namespace kestrin {
@@ -185,6 +186,75 @@ TEST_F(PhysicsTest, PairsStayApartWhenIdsNeedMoreThanThirtyTwoBits) {
   Step();
   std::sort(log.events.begin(), log.events.end());
   EXPECT_EQ(log.events, (std::vector<std::string>{"p begin q", "p end r", "q begin p", "r end p"}));
+}
+
+// The grid must find exactly the pairs that touch, each once, in creation
+// order: a crowd of every size (points, shots, craft, one area covering the
+// field), boxes whose edges just meet, and one area far off that stretches
+// the grid's bounds.
+TEST_F(PhysicsTest, EveryTouchingPairBeginsOnceInCreationOrder) {
+  SeededRandom r(7);
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 400; ++i) {
+    const Vec2 at{r.Range(-5.0f, 5.0f), r.Range(-9.0f, 9.0f)};
+    const std::string name = "o" + std::to_string(i);
+    switch (i % 5) {
+      case 0: objects.push_back(Box(name, at, {0.12f, 0.3f})); break;
+      case 1: objects.push_back(Circle(name, at, 0.4f)); break;
+      case 2: objects.push_back(Box(name, at, {0.0f, 0.0f})); break;
+      case 3: objects.push_back(Box(name, {std::round(at.x), at.y}, {1.0f, 0.5f})); break;
+      default: objects.push_back(Circle(name, at, i % 50 == 4 ? 2.5f : 0.05f)); break;
+    }
+  }
+  objects.push_back(Box("field", {0, 0}, {10, 18}));
+  objects.push_back(Circle("far", {4000, -3000}, 1));
+  objects.push_back(Box("far mate", {4000.5f, -3000}, {1, 1}));
+  world.Frame(0.02f);
+
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    for (std::size_t j = i + 1; j < objects.size(); ++j) {
+      const auto* a = objects[i]->GetComponent<TriggerArea>();
+      const auto* b = objects[j]->GetComponent<TriggerArea>();
+      if (!a->Overlaps(*b)) continue;
+      expected.push_back(objects[i]->name() + " begin " + objects[j]->name());
+      expected.push_back(objects[j]->name() + " begin " + objects[i]->name());
+    }
+  }
+  EXPECT_GT(expected.size(), 800u);
+  EXPECT_EQ(log.events, expected);
+}
+
+// An object whose components take no stays is passed over; one that gains a
+// listener in the middle of the step's reports hears the rest of them.
+TEST_F(PhysicsTest, AComponentAddedDuringTheReportsHearsTheRestOfThem) {
+  class Adder : public Component {
+   public:
+    GameObject* target = nullptr;
+    ContactLog* log = nullptr;
+    int stays = 0;
+
+   protected:
+    void OnContactStay(TriggerArea& other) override {
+      if (&other.game_object() == target && ++stays == 2) {
+        target->AddComponent<Listener>()->log = log;
+      }
+    }
+  };
+  GameObject* x = world.CreateObject("x");
+  x->AddComponent<BoxArea>();
+  GameObject* y = world.CreateObject("y");
+  y->AddComponent<BoxArea>();  // nothing on y listens, yet
+  Box("z", {0.5f, 0}, {1, 1});
+  Adder* adder = x->AddComponent<Adder>();
+  adder->target = y;
+  adder->log = &log;
+  Step();
+  Step();  // y's area has shown that it takes no contact hooks
+  log.events.clear();
+  Step();  // x's second stay gives y a listener before y hears of x
+  const std::vector<std::string> expected = {"y stay x", "z stay x", "y stay z", "z stay y"};
+  EXPECT_EQ(log.events, expected);
 }
 
 }  // namespace

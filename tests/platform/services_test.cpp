@@ -47,6 +47,23 @@ TEST_F(StoreTest, ValuesSurviveARestart) {
   EXPECT_FALSE(fs::exists(dir / "save.json.tmp"));
 }
 
+TEST_F(StoreTest, ASandboxKeepsNothingOfWhatChangedInIt) {
+  KeyValueStore store(file);
+  store.SetInt("highscore", 500);
+  store.BeginSandbox();
+  store.SetInt("highscore", 9000);
+  store.SetInt("player_count", 1);
+  store.DeleteKey("highscore");
+  store.SetInt("highscore", 9100);
+  EXPECT_EQ(store.GetInt("highscore"), 9100) << "read back while it lasts";
+  EXPECT_EQ(KeyValueStore(file).GetInt("highscore"), 500) << "but never written";
+  store.EndSandbox();
+  EXPECT_EQ(store.GetInt("highscore"), 500);
+  EXPECT_FALSE(store.HasKey("player_count"));
+  store.SetInt("highscore", 600);
+  EXPECT_EQ(KeyValueStore(file).GetInt("highscore"), 600) << "saving goes on after it";
+}
+
 TEST_F(StoreTest, AWriteInterruptedBeforeTheRenameLosesNothing) {
   { KeyValueStore(file).SetInt("highscore", 500); }
   // A crash mid-write leaves a torn temporary file beside the real one.

@@ -100,6 +100,24 @@ pulse volume 0.8
   EXPECT_GT(level_at(0.01), level_at(0.09) * 3 / 2);
 }
 
+TEST(SoundSynthTest, AChannelsVibratoSetsInAfterTheStartOfEachNote) {
+  auto note = [](const std::string& vibrato) {
+    std::vector<std::string> errors;
+    auto clips = Read("music m\ntempo 60\npulse volume 0.5" + vibrato + "\n| A4 - - - |\n", errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    return clips.at("m").samples;
+  };
+  const auto plain = note("");
+  const auto wavering = note(" vibrato 1");
+  ASSERT_EQ(plain.size(), wavering.size());
+  const std::size_t onset = 44100 * 15 / 100;  // 0.15 s
+  for (std::size_t i = 0; i < onset; ++i) ASSERT_EQ(plain[i], wavering[i]) << i;
+  // Later the pitch swings: the square wave's edges fall elsewhere.
+  std::size_t differ = 0;
+  for (std::size_t i = onset; i < plain.size(); ++i) differ += plain[i] != wavering[i];
+  EXPECT_GT(differ, (plain.size() - onset) / 10);
+}
+
 TEST(SoundSynthTest, BrokenSoundNamesFileAndLine) {
   struct Case {
     const char* text;
@@ -115,6 +133,7 @@ TEST(SoundSynthTest, BrokenSoundNamesFileAndLine) {
       {"music m\npulse\n| C4 H4 |\n", "sound/x.txt:3: 'H4' is not a note"},
       {"music m\npulse\n| C4 - - |\nnoise\n| x x |\n", "sound/x.txt:4: channel has 2 steps; it must divide"},
       {"music m\npulse wobble 3\n| C4 |\n", "sound/x.txt:2: unknown channel setting 'wobble'"},
+      {"music m\npulse vibrato 3\n| C4 |\n", "sound/x.txt:2: vibrato: expected a number from 0 to 2"},
       {"music m\ntempo 5\n", "sound/x.txt:2: tempo: expected a number from 20 to 600"},
       {"music m\n", "sound/x.txt:1: music 'm' has no notes"},
       {"beep\n", "sound/x.txt:1: expected 'sound NAME' or 'music NAME'"},

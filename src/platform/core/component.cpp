@@ -12,8 +12,11 @@ void Component::set_enabled(bool enabled) {
   if (!world().constructing()) world().RefreshComponent(*this);
 }
 
-bool Component::is_active_and_enabled() const {
-  return enabled_ && !destroyed_ && object_->active_in_hierarchy();
+void Component::SkipHook(std::uint8_t hook) {
+  skipped_hooks_ |= hook;
+  std::uint8_t all = 0xff;
+  for (const auto& c : object_->components_) all &= c->skipped_hooks_;
+  object_->skipped_hooks_ = all;
 }
 
 Vec3 Component::position() const { return object_->position(); }

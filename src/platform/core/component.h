@@ -17,6 +17,7 @@
 //                 component was destroyed, before the object's descendants.
 // Every hook may create and destroy objects: creation takes effect at once,
 // destruction at the end of the frame.
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -66,11 +67,14 @@ class Component {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void OnContactBegin(TriggerArea& /*other*/) {}
-  virtual void OnContactStay(TriggerArea& /*other*/) {}
-  virtual void OnContactEnd(TriggerArea& /*other*/) {}
+  // The frequent hooks do nothing by default, and the default notes that
+  // it ran: the frame loop and the physics skip a hook the component does
+  // not override from then on (calling it would do nothing anyway).
+  virtual void Update() { skipped_hooks_ |= kNoUpdate; }
+  virtual void FixedUpdate() { skipped_hooks_ |= kNoFixedUpdate; }
+  virtual void OnContactBegin(TriggerArea& /*other*/) { SkipHook(kNoContactBegin); }
+  virtual void OnContactStay(TriggerArea& /*other*/) { SkipHook(kNoContactStay); }
+  virtual void OnContactEnd(TriggerArea& /*other*/) { SkipHook(kNoContactEnd); }
   virtual void OnDestroy() {}
 
  private:
@@ -92,6 +96,18 @@ class Component {
   bool started_ = false;
   bool destroy_requested_ = false;
   bool destroyed_ = false;
+  // Hooks found not overridden (their default ran once); see Update.
+  enum : std::uint8_t {
+    kNoUpdate = 1,
+    kNoFixedUpdate = 2,
+    kNoContactBegin = 4,
+    kNoContactStay = 8,
+    kNoContactEnd = 16,
+  };
+  std::uint8_t skipped_hooks_ = 0;
+  // Notes a contact hook as skipped here and, once no component of the
+  // object takes it, on the object.
+  void SkipHook(std::uint8_t hook);
   std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
 };
 
@@ -100,6 +116,10 @@ class Component {
 #include "platform/core/game_object.h"
 
 namespace kestrin {
+
+inline bool Component::is_active_and_enabled() const {
+  return enabled_ && !destroyed_ && object_->active_in_hierarchy();
+}
 
 template <class T>
 T* Component::GetComponent() const {

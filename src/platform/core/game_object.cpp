@@ -25,13 +25,6 @@ void GameObject::set_tag(std::string tag) {
   world_->Retagged(this, old);
 }
 
-bool GameObject::active_in_hierarchy() const {
-  for (const GameObject* o = this; o != nullptr; o = o->parent_) {
-    if (!o->active_self_) return false;
-  }
-  return !destroyed_;
-}
-
 void GameObject::SetActive(bool active) {
   if (active_self_ == active) return;
   active_self_ = active;
@@ -95,6 +88,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
   components_.push_back(std::move(component));
+  skipped_hooks_ = 0;
   world_->RegisterComponent(c);
   if (!world_->constructing()) world_->CreateThenRefresh({c});
   return c;

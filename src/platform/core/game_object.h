@@ -85,6 +85,8 @@ class GameObject {
 
  private:
   friend class World;
+  friend class Component;  // keeps skipped_hooks_
+  friend class Physics;    // reads skipped_hooks_
   GameObject(World* world, std::uint64_t id, std::string name);
 
   World* world_;
@@ -96,6 +98,9 @@ class GameObject {
   bool destroy_requested_ = false;
   bool destroyed_ = false;
   bool persistent_ = false;  // survives scene loads (root objects only)
+  // The contact hooks that none of the components takes (Component's
+  // kNo... flags); cleared when a component is added.
+  std::uint8_t skipped_hooks_ = 0;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   Vec3 local_position_;
@@ -103,6 +108,13 @@ class GameObject {
   std::vector<std::unique_ptr<Component>> components_;
   std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
 };
+
+inline bool GameObject::active_in_hierarchy() const {
+  for (const GameObject* o = this; o != nullptr; o = o->parent_) {
+    if (!o->active_self_) return false;
+  }
+  return !destroyed_;
+}
 
 template <class T, class... Args>
 T* GameObject::AddComponent(Args&&... args) {

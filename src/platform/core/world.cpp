@@ -103,7 +103,10 @@ void World::RunFixedStep() {
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->is_active_and_enabled()) c->FixedUpdate();
+    if (!(c->skipped_hooks_ & Component::kNoFixedUpdate) && c->started_ &&
+        c->is_active_and_enabled()) {
+      c->FixedUpdate();
+    }
   }
   ForEachSystem([this](WorldSystem& s) { s.AfterFixedStep(*this); });
   ++fixed_steps_;
@@ -124,7 +127,10 @@ void World::RunUpdates() {
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c->started_ && c->is_active_and_enabled()) c->Update();
+    if (!(c->skipped_hooks_ & Component::kNoUpdate) && c->started_ &&
+        c->is_active_and_enabled()) {
+      c->Update();
+    }
   }
 }
 

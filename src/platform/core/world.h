@@ -108,6 +108,9 @@ class World {
   // Moves the id counter on by `count`, so that tests can reach ids that
   // need more than 32 bits without creating billions of objects.
   void SkipIds(std::uint64_t count) { next_id_ += count; }
+  // The id the next object or component will get: it moves on whenever
+  // either is created.
+  std::uint64_t next_id() const { return next_id_; }
 
   // --- The frame -----------------------------------------------------------
   // Runs one logic frame of `frame_time` real seconds. The caller has fed the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/ui/camera.h"
 #include "platform/draw/font.h"
@@ -195,10 +196,18 @@ void Renderer::Copy(const Texture& t, const Rect& src, const Rect& dst, const Co
   const std::uint32_t ma = Channel(tint.a);
   const bool plain = mr == 255u && mg == 255u && mb == 255u && ma == 255u;
   const int n = x_end - x_begin;
+  int last_row = -1;
   for (int y = y_begin; y < y_end; ++y) {
     const std::uint64_t pos = step_y / 2 + static_cast<std::uint64_t>(y - dst.y) * step_y;
-    const std::uint32_t* row = t.argb.data() + static_cast<std::size_t>(src.y + static_cast<int>(pos >> 16)) * t.width;
+    const int texel_row = src.y + static_cast<int>(pos >> 16);
+    const std::uint32_t* row = t.argb.data() + static_cast<std::size_t>(texel_row) * t.width;
     std::uint32_t* out = pixels_ + static_cast<std::size_t>(y) * screen_w_ + x_begin;
+    if (!blend && texel_row == last_row) {
+      // A scaled-up picture: this row is the one above it again.
+      std::memcpy(out, out - screen_w_, static_cast<std::size_t>(n) * sizeof(std::uint32_t));
+      continue;
+    }
+    last_row = texel_row;
     if (plain && !blend) {
       for (int i = 0; i < n; ++i) out[i] = row[columns_[static_cast<std::size_t>(i)]];
     } else if (plain) {
@@ -233,9 +242,9 @@ void Renderer::Fill(const Rect& r, std::uint32_t r8, std::uint32_t g8, std::uint
   }
 }
 
-void Renderer::Blit(const Texture* texture, int w, int h, float x0, float y0, float x1, float y1,
-                    const Color& tint) {
-  if (!texture || w <= 0 || h <= 0 || x1 <= x0 || y1 <= y0 || tint.a <= 0.0f) return;
+bool Renderer::Place(const Texture* texture, int w, int h, float x0, float y0, float x1, float y1,
+                     const Color& tint, Placement& out) const {
+  if (!texture || w <= 0 || h <= 0 || x1 <= x0 || y1 <= y0 || tint.a <= 0.0f) return false;
   // Keep only the texels that reach the screen, so a large picture mostly
   // off the screen costs what its visible part costs.
   const float sx = (x1 - x0) / static_cast<float>(w);
@@ -244,16 +253,23 @@ void Renderer::Blit(const Texture* texture, int w, int h, float x0, float y0, fl
   const int i1 = std::clamp(static_cast<int>(std::ceil((static_cast<float>(screen_w_) - x0) / sx)), 0, w);
   const int j0 = std::clamp(static_cast<int>(std::floor((0.0f - y0) / sy)), 0, h);
   const int j1 = std::clamp(static_cast<int>(std::ceil((static_cast<float>(screen_h_) - y0) / sy)), 0, h);
-  if (i1 <= i0 || j1 <= j0) return;
+  if (i1 <= i0 || j1 <= j0) return false;
   const int left = Round(x0 + static_cast<float>(i0) * sx);
   const int right = Round(x0 + static_cast<float>(i1) * sx);
   const int top = Round(y0 + static_cast<float>(j0) * sy);
   const int bottom = Round(y0 + static_cast<float>(j1) * sy);
-  if (right <= left || bottom <= top) return;
+  if (right <= left || bottom <= top) return false;
   // Opaque pictures (maps, backgrounds) are copied, not blended: the same
   // result, several times faster.
-  const bool copy = texture->opaque && tint.a >= 1.0f;
-  Copy(*texture, {i0, j0, i1 - i0, j1 - j0}, {left, top, right - left, bottom - top}, tint, !copy);
+  out = {{i0, j0, i1 - i0, j1 - j0}, {left, top, right - left, bottom - top},
+         texture->opaque && tint.a >= 1.0f};
+  return true;
+}
+
+void Renderer::Blit(const Texture* texture, int w, int h, float x0, float y0, float x1, float y1,
+                    const Color& tint) {
+  Placement p;
+  if (Place(texture, w, h, x0, y0, x1, y1, tint, p)) Copy(*texture, p.src, p.dst, tint, !p.copy);
 }
 
 void Renderer::FillRect(float x0, float y0, float x1, float y1, const Color& colour) {
@@ -295,8 +311,9 @@ void Renderer::DrawText(const std::string& text, Vec2 anchor, float pixel, int a
   }
 }
 
-void Renderer::DrawSprite(const View& view, const SpriteRenderer& r) {
-  if (!r.sprite) return;
+bool Renderer::PlaceSprite(const View& view, const SpriteRenderer& r, const Texture*& texture,
+                           Placement& placement) {
+  if (!r.sprite) return false;
   const Sprite& s = *r.sprite;
   const Vec3 scale = r.game_object().lossy_scale();
   const bool flip_x = r.flip_x != (scale.x < 0.0f);
@@ -304,13 +321,36 @@ void Renderer::DrawSprite(const View& view, const SpriteRenderer& r) {
   const Vec2 size = s.WorldSize();
   const float w = size.x * std::abs(scale.x);
   const float h = size.y * std::abs(scale.y);
-  if (w <= 0.0f || h <= 0.0f) return;
+  if (w <= 0.0f || h <= 0.0f) return false;
   const float px = flip_x ? 1.0f - s.pivot.x : s.pivot.x;
   const float py = flip_y ? 1.0f - s.pivot.y : s.pivot.y;
   const Vec3 p = r.game_object().position();
   const Vec2 top_left = view.ToScreen({p.x - px * w, p.y + (1.0f - py) * h, 0.0f});
-  Blit(TextureFor(s, flip_x, flip_y), s.width, s.height, top_left.x, top_left.y,
-       top_left.x + w * view.pixels_per_unit, top_left.y + h * view.pixels_per_unit, r.color);
+  texture = TextureFor(s, flip_x, flip_y);
+  return Place(texture, s.width, s.height, top_left.x, top_left.y, top_left.x + w * view.pixels_per_unit,
+               top_left.y + h * view.pixels_per_unit, r.color, placement);
+}
+
+void Renderer::DrawSprite(const View& view, const SpriteRenderer& r) {
+  const Texture* texture = nullptr;
+  Placement p;
+  if (PlaceSprite(view, r, texture, p)) Copy(*texture, p.src, p.dst, r.color, !p.copy);
+}
+
+bool Renderer::CoversScreen(const View& view, const SpriteRenderer& r) {
+  // Most sprites are far smaller than the screen: a cheap look first.
+  if (!r.sprite) return false;
+  const Vec3 scale = r.game_object().lossy_scale();
+  const Vec2 size = r.sprite->WorldSize();
+  if (size.x * std::abs(scale.x) * view.pixels_per_unit < view.width - 1.0f ||
+      size.y * std::abs(scale.y) * view.pixels_per_unit < view.height - 1.0f) {
+    return false;
+  }
+  const Texture* texture = nullptr;
+  Placement p;
+  return PlaceSprite(view, r, texture, p) && p.copy && p.src.w > 0 && p.src.h > 0 &&
+         p.dst.x <= clip_.x && p.dst.y <= clip_.y && p.dst.x + p.dst.w >= clip_.x + clip_.w &&
+         p.dst.y + p.dst.h >= clip_.y + clip_.h;
 }
 
 void Renderer::DrawTiled(const View& view, const TiledBackground& t) {
@@ -366,36 +406,53 @@ void Renderer::Draw(const World& world, std::uint32_t* pixels, int width, int he
   screen_h_ = height;
   clip_ = {0, 0, width, height};
   const Camera* camera = Camera::Main(world);
-  const View view = ClearToCamera(camera);
+  const View view = ViewOf(camera, width, height);
   // World-placed drawables need a camera with a size to place them.
   const bool world_view = camera && camera->orthographic_size > 0.0f;
-  if (world_view) DrawWorld(world, view);
+  std::vector<const Component*> order;
+  if (world_view) order = WorldDrawOrder(world);
+  // Whatever lies behind an opaque picture that fills the screen (a map
+  // under the play) is hidden: drawing starts at the last such picture.
+  std::size_t first = order.size();
+  while (first > 0) {
+    const auto* s = dynamic_cast<const SpriteRenderer*>(order[first - 1]);
+    if (s && CoversScreen(view, *s)) break;
+    --first;
+  }
+  if (first == 0) {
+    ClearToCamera(camera);
+  } else {
+    order.erase(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first - 1));
+  }
+  DrawWorld(view, order);
   DrawUi(world, view, world_view);
   DrawOverlay(view);
 }
 
-// Clears to the main camera's background (black without one) and returns
-// how world units map to the screen.
-Renderer::View Renderer::ClearToCamera(const Camera* camera) {
-  const Color background = camera ? camera->background : Color{0.0f, 0.0f, 0.0f, 1.0f};
-  const std::uint32_t fill = 0xFF000000u | (Channel(background.r) << 16) | (Channel(background.g) << 8) |
-                             Channel(background.b);
-  std::fill(pixels_, pixels_ + static_cast<std::size_t>(screen_w_) * screen_h_, fill);
-
+// How world units map to the screen.
+Renderer::View Renderer::ViewOf(const Camera* camera, int width, int height) {
   View view{};
   if (camera) {
     const Vec3 c = camera->position();
     view.centre = {c.x, c.y};
-    view.pixels_per_unit = static_cast<float>(screen_h_) / (2.0f * camera->orthographic_size);
+    view.pixels_per_unit = static_cast<float>(height) / (2.0f * camera->orthographic_size);
   }
-  view.width = static_cast<float>(screen_w_);
-  view.height = static_cast<float>(screen_h_);
+  view.width = static_cast<float>(width);
+  view.height = static_cast<float>(height);
   return view;
 }
 
+// Clears to the main camera's background (black without one).
+void Renderer::ClearToCamera(const Camera* camera) {
+  const Color background = camera ? camera->background : Color{0.0f, 0.0f, 0.0f, 1.0f};
+  const std::uint32_t fill = 0xFF000000u | (Channel(background.r) << 16) | (Channel(background.g) << 8) |
+                             Channel(background.b);
+  std::fill(pixels_, pixels_ + static_cast<std::size_t>(screen_w_) * screen_h_, fill);
+}
+
 // Sprites, tiled backgrounds and world text, back to front.
-void Renderer::DrawWorld(const World& world, const View& view) {
-  for (const Component* c : WorldDrawOrder(world)) {
+void Renderer::DrawWorld(const View& view, const std::vector<const Component*>& order) {
+  for (const Component* c : order) {
     if (auto* s = dynamic_cast<const SpriteRenderer*>(c)) {
       DrawSprite(view, *s);
     } else if (auto* t = dynamic_cast<const TiledBackground*>(c)) {

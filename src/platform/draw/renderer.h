@@ -72,17 +72,32 @@ class Renderer {
   // Draws `texture` (w x h texels) over the float rectangle, top-left
   // origin, clipped to the screen at whole texels.
   void Blit(const Texture* texture, int w, int h, float x0, float y0, float x1, float y1, const Color& tint);
+  // What Blit would draw: the texels, the pixels they cover and whether
+  // they are copied (not blended). False when nothing would be drawn.
+  struct Placement {
+    Rect src, dst;
+    bool copy;
+  };
+  bool Place(const Texture* texture, int w, int h, float x0, float y0, float x1, float y1,
+             const Color& tint, Placement& out) const;
   void FillRect(float x0, float y0, float x1, float y1, const Color& colour);
   // The pixel operations: the `src` texels of `t` scaled onto `dst` and
   // tinted, blended or copied; a rectangle filled; both inside `clip_`.
   void Copy(const Texture& t, const Rect& src, const Rect& dst, const Color& tint, bool blend);
   void Fill(const Rect& r, std::uint32_t r8, std::uint32_t g8, std::uint32_t b8, std::uint32_t a8, bool blend);
   void DrawText(const std::string& text, Vec2 anchor, float pixel, int alignment, const Color& colour);
+  // Where and how a sprite renderer's picture is drawn; false when not.
+  bool PlaceSprite(const View& view, const class SpriteRenderer& r, const Texture*& texture,
+                   Placement& placement);
   void DrawSprite(const View& view, const class SpriteRenderer& r);
+  // Whether the sprite is copied over every pixel of the screen, hiding
+  // whatever was drawn before it.
+  bool CoversScreen(const View& view, const class SpriteRenderer& r);
   void DrawTiled(const View& view, const class TiledBackground& t);
   // The stages of Draw, in order.
-  View ClearToCamera(const class Camera* camera);
-  void DrawWorld(const World& world, const View& view);
+  static View ViewOf(const class Camera* camera, int width, int height);
+  void ClearToCamera(const class Camera* camera);
+  void DrawWorld(const View& view, const std::vector<const Component*>& order);
   void DrawUi(const World& world, const View& view, bool world_view);
   void DrawOverlay(const View& view);
 

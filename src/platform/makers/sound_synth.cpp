@@ -93,9 +93,10 @@ struct Oscillator {
 // shape is kept and nothing is clipped.
 constexpr double kPeak = 0.98;
 
-std::vector<std::int16_t> ToPcm(const std::vector<double>& mix) {
+template <class Sample>
+std::vector<std::int16_t> ToPcm(const std::vector<Sample>& mix) {
   double peak = 0.0;
-  for (double v : mix) peak = std::max(peak, std::abs(v));
+  for (Sample v : mix) peak = std::max(peak, static_cast<double>(std::abs(v)));
   const double gain = peak > kPeak ? kPeak / peak : 1.0;
   std::vector<std::int16_t> out(mix.size());
   for (std::size_t i = 0; i < mix.size(); ++i) {
@@ -174,6 +175,7 @@ struct Channel {
   double duty = 0.5;
   double volume = 0.3;
   double decay = 0.0;  // seconds to fade each note; 0 holds it
+  double vibrato = 0.0;  // semitones either way, at 5.5 Hz, from 0.15 s into a note
   // One entry per step: a frequency (> 0), 0 for a rest, -1 to hold the last note.
   std::vector<double> steps;
 };
@@ -191,9 +193,17 @@ struct Music {
 // One note of a channel into `out`: the wave chosen once, then a plain loop
 // (a score is minutes of samples, so this loop is most of the load time of
 // the music). The same samples as Oscillator::Step would give.
+// Vibrato of a held note: it sets in 0.15 s after the note starts, at
+// 5.5 Hz, the pitch swinging `semitones` either way.
+struct Vibrato {
+  static constexpr double kRate = 5.5;
+  static constexpr double kDelay = 0.15;
+  double semitones = 0.0;
+};
+
 template <Wave W>
-void RenderNote(double* out, std::size_t count, double frequency, double duty, double level, double fade,
-                Oscillator& osc, Noise& noise) {
+void RenderNote(float* out, std::size_t count, double frequency, double duty, double level, double fade,
+                Vibrato vibrato, Oscillator& osc, Noise& noise) {
   const std::size_t attack = SoundSynth::kSampleRate / 250;  // 4 ms
   const std::size_t release = SoundSynth::kSampleRate / 40;  // 25 ms
   const double increment =
@@ -205,20 +215,36 @@ void RenderNote(double* out, std::size_t count, double frequency, double duty, d
   // its release, so the body's loop has no envelope to work out.
   const std::size_t rise = std::min(attack, count);
   const std::size_t fall_from = count > release ? std::max(count - release, rise) : rise;
+  // The swing of the pitch as a factor on the phase step: a turning phasor
+  // for the sine, 2^x for small x by its first terms.
+  const auto vibrato_from = static_cast<std::size_t>(Vibrato::kDelay * SoundSynth::kSampleRate);
+  const bool wobbles = vibrato.semitones > 0.0 && count > vibrato_from;
+  const double swing = vibrato.semitones / 12.0 * std::log(2.0);
+  const double turn = 2.0 * kPi * Vibrato::kRate / SoundSynth::kSampleRate;
+  const double turn_sin = std::sin(turn), turn_cos = std::cos(turn);
+  double wobble_sin = 0.0, wobble_cos = 1.0;
   auto run = [&](std::size_t from, std::size_t to, auto envelope) {
     for (std::size_t i = from; i < to; ++i) {
+      double step = increment;
+      if (wobbles && i >= vibrato_from) {
+        const double y = swing * wobble_sin;
+        step *= 1.0 + y * (1.0 + y * (0.5 + y / 6.0));
+        const double next = wobble_sin * turn_cos + wobble_cos * turn_sin;
+        wobble_cos = wobble_cos * turn_cos - wobble_sin * turn_sin;
+        wobble_sin = next;
+      }
       double v = 0.0;
       if constexpr (W == Wave::square) v = phase < duty ? 1.0 : -1.0;
       if constexpr (W == Wave::saw) v = 2.0 * phase - 1.0;
       if constexpr (W == Wave::sine) v = std::sin(2.0 * kPi * phase);
       if constexpr (W == Wave::triangle) v = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
       if constexpr (W == Wave::noise) v = held;
-      phase += increment;
+      phase += step;
       if (phase >= 1.0) {
         phase -= std::floor(phase);
         if constexpr (W == Wave::noise) held = noise.Next();
       }
-      out[i] += v * envelope(i) * decayed;
+      out[i] += static_cast<float>(v * envelope(i) * decayed);
       decayed *= fade;
     }
   };
@@ -235,10 +261,12 @@ void RenderNote(double* out, std::size_t count, double frequency, double duty, d
   osc.held_noise = held;
 }
 
-std::vector<double> Render(const Music& m, std::size_t total_steps) {
+// The channels are summed in single precision: far finer than the 16 bits
+// of the clip, and half the memory of a long score while it is made.
+std::vector<float> Render(const Music& m, std::size_t total_steps) {
   const double step_seconds = 60.0 / (m.tempo * m.steps_per_beat);
   const auto step_samples = static_cast<std::size_t>(std::llround(step_seconds * SoundSynth::kSampleRate));
-  std::vector<double> out(total_steps * step_samples, 0.0);
+  std::vector<float> out(total_steps * step_samples, 0.0f);
   std::uint64_t seed = 1;
   for (const Channel& ch : m.channels) {
     Oscillator osc;
@@ -251,15 +279,16 @@ std::vector<double> Render(const Music& m, std::size_t total_steps) {
       std::size_t length = 1;
       while (s + length < total_steps && ch.steps[(s + length) % period] < 0.0) ++length;
       if (f > 0.0) {
-        double* at = out.data() + s * step_samples;
+        float* at = out.data() + s * step_samples;
         const std::size_t count = length * step_samples;
         const double level = ch.volume * m.volume;
+        const Vibrato vibrato{ch.vibrato};
         switch (ch.wave) {
-          case Wave::square: RenderNote<Wave::square>(at, count, f, ch.duty, level, fade, osc, noise); break;
-          case Wave::saw: RenderNote<Wave::saw>(at, count, f, ch.duty, level, fade, osc, noise); break;
-          case Wave::sine: RenderNote<Wave::sine>(at, count, f, ch.duty, level, fade, osc, noise); break;
-          case Wave::triangle: RenderNote<Wave::triangle>(at, count, f, ch.duty, level, fade, osc, noise); break;
-          case Wave::noise: RenderNote<Wave::noise>(at, count, f, ch.duty, level, fade, osc, noise); break;
+          case Wave::square: RenderNote<Wave::square>(at, count, f, ch.duty, level, fade, vibrato, osc, noise); break;
+          case Wave::saw: RenderNote<Wave::saw>(at, count, f, ch.duty, level, fade, vibrato, osc, noise); break;
+          case Wave::sine: RenderNote<Wave::sine>(at, count, f, ch.duty, level, fade, vibrato, osc, noise); break;
+          case Wave::triangle: RenderNote<Wave::triangle>(at, count, f, ch.duty, level, fade, vibrato, osc, noise); break;
+          case Wave::noise: RenderNote<Wave::noise>(at, count, f, ch.duty, level, fade, vibrato, osc, noise); break;
         }
       }
       s += length;
@@ -420,6 +449,7 @@ const std::vector<ChannelSetting> kChannelSettings{
     {"duty", 0.01, 0.99, Into<&Channel::duty>, true},
     {"volume", 0.0, 1.0, Into<&Channel::volume>, false},
     {"decay", 0.0, 60.0, Into<&Channel::decay>, false},
+    {"vibrato", 0.0, 2.0, Into<&Channel::vibrato>, false},
 };
 
 // "pulse duty 0.25 volume 0.3": a new channel. Every pair is checked.

@@ -84,10 +84,15 @@ void Physics::SetLayerCollision(int a, int b, bool collide) {
 }
 
 void Physics::Deliver(TriggerArea& to, TriggerArea& other, int kind) {
+  static constexpr std::uint8_t kSkip[3] = {Component::kNoContactBegin, Component::kNoContactStay,
+                                            Component::kNoContactEnd};
+  const std::uint8_t skip = kSkip[kind];
   GameObject& object = to.game_object();
+  if (object.skipped_hooks_ & skip) return;  // no component takes it
   // Index loop: a handler may add components to its own object.
   for (std::size_t i = 0; i < object.components().size(); ++i) {
     Component* c = object.components()[i].get();
+    if (c->skipped_hooks_ & skip) continue;  // its hook is the empty default
     if (!c->is_active_and_enabled() && !(kind == 2 && c->enabled_ && !c->destroyed_)) continue;
     switch (kind) {
       case 0: c->OnContactBegin(other); break;
@@ -105,11 +110,15 @@ void Physics::RemoveFreedAreas() {
   std::erase_if(areas_, [](TriggerArea* a) { return a->destroyed_; });
 }
 
-void Physics::Step(World& /*world*/) {
+void Physics::Step(World& world) {
   const bool sweep_y = GatherEntries();
-  FindOverlaps(sweep_y);
+  if (use_grid_) {
+    FindOverlapsInGrid();
+  } else {
+    FindOverlapsBySweep(sweep_y);
+  }
   OrderPairs();
-  DeliverContactChanges();
+  DeliverContactChanges(world);
 }
 
 // Gathers the areas that take part: enabled, on an active object. The
@@ -119,9 +128,18 @@ void Physics::Step(World& /*world*/) {
 bool Physics::GatherEntries() {
   entries_.clear();
   double sum_x = 0, sum_y = 0, sum_xx = 0, sum_yy = 0;
+  Aabb all{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  double extent_sum = 0;
+  bool ordinary = true;  // every box finite and not inside out
   for (TriggerArea* area : areas_) {
     if (area->enabled_ && !area->destroyed_ && area->game_object().active_in_hierarchy()) {
       const Aabb box = area->Bounds();
+      ordinary = ordinary && std::isfinite(box.min_x) && std::isfinite(box.min_y) &&
+                 std::isfinite(box.max_x) && std::isfinite(box.max_y) &&
+                 box.min_x <= box.max_x && box.min_y <= box.max_y;
+      all = {std::min(all.min_x, box.min_x), std::min(all.min_y, box.min_y),
+             std::max(all.max_x, box.max_x), std::max(all.max_y, box.max_y)};
+      extent_sum += std::max(box.max_x - box.min_x, box.max_y - box.min_y);
       const double cx = 0.5 * (box.min_x + box.max_x);
       const double cy = 0.5 * (box.min_y + box.max_y);
       sum_x += cx;
@@ -131,7 +149,8 @@ bool Physics::GatherEntries() {
       const bool circle = area->shape() == TriggerArea::Shape::circle;
       const GameObject* object = &area->game_object();
       const int layer = object->layer() & 31;
-      entries_.push_back({box, circle, {static_cast<float>(cx), static_cast<float>(cy)},
+      entries_.push_back({box, circle, object->skipped_hooks_,
+                          {static_cast<float>(cx), static_cast<float>(cy)},
                           circle ? 0.5f * (box.max_x - box.min_x) : 0.0f, area, object,
                           area->id_, std::uint32_t{1} << layer,
                           static_cast<std::uint32_t>(matrix_[static_cast<std::size_t>(layer)].to_ulong())});
@@ -139,13 +158,136 @@ bool Physics::GatherEntries() {
   }
   const std::size_t n = entries_.size();
   const double count = static_cast<double>(n);
+  all_ = all;
+  mean_extent_ = n ? static_cast<float>(extent_sum / count) : 0.0f;
+  use_grid_ = ordinary && std::isfinite(mean_extent_) && std::isfinite(all.max_x - all.min_x) &&
+              std::isfinite(all.max_y - all.min_y);
   return n > 1 && (sum_yy - sum_y * sum_y / count) > (sum_xx - sum_x * sum_x / count);
+}
+
+// Whether two entries whose boxes overlap touch: the exact test on the
+// cached shapes.
+inline bool Physics::Touch(const Entry& a, const Entry& b) {
+  if (a.object == b.object) return false;
+  if ((a.mask & b.layer_bit) == 0) return false;
+  if (a.circle && b.circle) return CircleCircle(a.center, a.radius, b.center, b.radius);
+  if (a.circle || b.circle) {
+    const Entry& box = a.circle ? b : a;
+    const Entry& round = a.circle ? a : b;
+    return BoxCircle(box.box, round.center, round.radius);
+  }
+  return true;
+}
+
+namespace {
+
+// The cell holding v along one axis: monotonic in v, so two spans that
+// overlap (ends included) share at least one cell.
+int CellOf(float v, float origin, float inverse_size, int cells) {
+  const float f = (v - origin) * inverse_size;
+  if (!(f > 0.0f)) return 0;
+  if (f >= static_cast<float>(cells)) return cells - 1;
+  return static_cast<int>(f);
+}
+
+}  // namespace
+
+// A uniform grid over the areas' bounds, with cells about the size of an
+// area (and never more cells than four per area). Each area is listed in
+// every cell its box covers; two areas are tested in each cell they share
+// and reported only from the first of them (the one at the larger of their
+// first columns and rows), so every pair is found once. The cost grows with
+// the areas and their pairs. Within a cell the areas stay in creation
+// order, so a pair comes out as (lower, higher) entry.
+void Physics::FindOverlapsInGrid() {
+  const std::size_t n = entries_.size();
+  pairs_.clear();
+  if (n < 2) return;
+  const float width = all_.max_x - all_.min_x;
+  const float height = all_.max_y - all_.min_y;
+  // Half as wide again as the mean area: most areas cover one to four
+  // cells, and a cell holds few enough to test every two of them.
+  float size = 1.5f * mean_extent_;
+  if (!(size > 0.0f)) size = 1.0f;  // every area a point, all in one place
+  const double max_cells = 4.0 * static_cast<double>(n) + 16.0;
+  int columns = 1;
+  int rows = 1;
+  for (;;) {
+    const double c = std::floor(static_cast<double>(width) / size) + 1.0;
+    const double r = std::floor(static_cast<double>(height) / size) + 1.0;
+    if (c * r <= max_cells) {
+      columns = static_cast<int>(c);
+      rows = static_cast<int>(r);
+      break;
+    }
+    size *= 1.5f;
+  }
+  const float inverse = 1.0f / size;
+  const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+
+  // Count the cells' areas, then place them (creation order within a cell).
+  spans_.resize(n);
+  cell_start_.assign(cells + 1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Aabb& b = entries_[i].box;
+    CellSpan& s = spans_[i];
+    s.x0 = CellOf(b.min_x, all_.min_x, inverse, columns);
+    s.x1 = CellOf(b.max_x, all_.min_x, inverse, columns);
+    s.y0 = CellOf(b.min_y, all_.min_y, inverse, rows);
+    s.y1 = CellOf(b.max_y, all_.min_y, inverse, rows);
+    for (int y = s.y0; y <= s.y1; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(columns);
+      for (int x = s.x0; x <= s.x1; ++x) ++cell_start_[row + static_cast<std::size_t>(x) + 1];
+    }
+  }
+  for (std::size_t c = 0; c < cells; ++c) cell_start_[c + 1] += cell_start_[c];
+  cell_items_.resize(cell_start_[cells]);
+  cell_fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
+  std::size_t fullest = 0;
+  for (std::size_t c = 0; c < cells; ++c) fullest = std::max(fullest, cell_start_[c + 1] - cell_start_[c]);
+  hits_.resize(fullest);
+  for (std::size_t i = 0; i < n; ++i) {
+    const CellSpan& s = spans_[i];
+    const GridItem item{entries_[i].box, static_cast<std::uint32_t>(i), s.x0, s.y0};
+    for (int y = s.y0; y <= s.y1; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(columns);
+      for (int x = s.x0; x <= s.x1; ++x) cell_items_[cell_fill_[row + static_cast<std::size_t>(x)]++] = item;
+    }
+  }
+
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < columns; ++x) {
+      const std::size_t c = static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
+                            static_cast<std::size_t>(x);
+      const std::size_t last = cell_start_[c + 1];
+      for (std::size_t p = cell_start_[c]; p < last; ++p) {
+        const GridItem& a = cell_items_[p];
+        // The box test without branches, collecting the few that pass.
+        // Pairs whose first shared cell is another are found there.
+        std::size_t found = 0;
+        for (std::size_t q = p + 1; q < last; ++q) {
+          const GridItem& b = cell_items_[q];
+          hits_[found] = static_cast<std::uint32_t>(q);
+          found += static_cast<std::size_t>(
+              (a.box.min_x <= b.box.max_x) & (b.box.min_x <= a.box.max_x) &
+              (a.box.min_y <= b.box.max_y) & (b.box.min_y <= a.box.max_y) &
+              (std::max(a.x0, b.x0) == x) & (std::max(a.y0, b.y0) == y));
+        }
+        const Entry& ea = entries_[a.index];
+        for (std::size_t h = 0; h < found; ++h) {
+          const std::uint32_t b = cell_items_[hits_[h]].index;
+          if (Touch(ea, entries_[b])) pairs_.emplace_back(a.index, b);
+        }
+      }
+    }
+  }
 }
 
 // Sort-and-sweep along the wider axis on small records, ties in creation
 // order; the other axis is tested in the sweep. Fills pairs_ with the
-// overlapping (lower, higher) entries.
-void Physics::FindOverlaps(bool sweep_y) {
+// overlapping (lower, higher) entries. Used when some area's box is not
+// finite or inside out, where the grid has no place for it.
+void Physics::FindOverlapsBySweep(bool sweep_y) {
   const std::size_t n = entries_.size();
   sweep_.clear();
   for (std::size_t i = 0; i < n; ++i) {
@@ -163,18 +305,7 @@ void Physics::FindOverlaps(bool sweep_y) {
       const SweepItem& sb = sweep_[j];
       if (sb.lo > sa.hi) break;
       if (sa.other_lo > sb.other_hi || sb.other_lo > sa.other_hi) continue;
-      const Entry& a = entries_[sa.index];
-      const Entry& b = entries_[sb.index];
-      if (a.object == b.object) continue;
-      if ((a.mask & b.layer_bit) == 0) continue;
-      // Exact test on the cached shapes (the boxes already overlap).
-      if (a.circle && b.circle) {
-        if (!CircleCircle(a.center, a.radius, b.center, b.radius)) continue;
-      } else if (a.circle || b.circle) {
-        const Entry& box = a.circle ? b : a;
-        const Entry& round = a.circle ? a : b;
-        if (!BoxCircle(box.box, round.center, round.radius)) continue;
-      }
+      if (!Touch(entries_[sa.index], entries_[sb.index])) continue;
       pairs_.push_back(sa.index < sb.index ? std::pair{sa.index, sb.index}
                                            : std::pair{sb.index, sa.index});
     }
@@ -182,48 +313,55 @@ void Physics::FindOverlaps(bool sweep_y) {
 }
 
 // Puts the pairs in (lower, higher) creation order without a comparison
-// sort: bucket by the lower side, then order each (short) bucket.
+// sort: a counting pass by the higher side, then a stable one by the lower.
 void Physics::OrderPairs() {
   const std::size_t n = entries_.size();
-  bucket_start_.assign(n + 1, 0);
-  for (const auto& [lo, hi] : pairs_) ++bucket_start_[lo + 1];
-  for (std::size_t i = 0; i < n; ++i) bucket_start_[i + 1] += bucket_start_[i];
-  partners_.resize(pairs_.size());
-  bucket_fill_.assign(bucket_start_.begin(), bucket_start_.end() - 1);
-  for (const auto& [lo, hi] : pairs_) partners_[bucket_fill_[lo]++] = hi;
+  auto by = [&](auto side, const std::vector<Pair>& from, std::vector<Pair>& to) {
+    bucket_start_.assign(n + 1, 0);
+    for (const Pair& p : from) ++bucket_start_[side(p) + 1];
+    for (std::size_t i = 0; i < n; ++i) bucket_start_[i + 1] += bucket_start_[i];
+    to.resize(from.size());
+    for (const Pair& p : from) to[bucket_start_[side(p)]++] = p;
+  };
+  by([](const Pair& p) { return p.second; }, pairs_, ordered_);
+  by([](const Pair& p) { return p.first; }, ordered_, pairs_);
   current_.clear();
-  for (std::size_t lo = 0; lo < n; ++lo) {
-    const auto first = partners_.begin() + bucket_start_[lo];
-    const auto last = partners_.begin() + bucket_start_[lo + 1];
-    std::sort(first, last);
-    for (auto it = first; it != last; ++it) {
-      const Entry& a = entries_[lo];
-      const Entry& b = entries_[*it];
-      current_.push_back({a.id, b.id, a.area, b.area});
-    }
+  for (const auto& [lo, hi] : pairs_) {
+    const Entry& a = entries_[lo];
+    const Entry& b = entries_[hi];
+    current_.push_back({a.id, b.id, a.area, b.area, a.skipped_hooks, b.skipped_hooks});
   }
 }
 
 // Diffs with the last step, in pair order: begin / stay / end. Handlers may
 // not free areas (destruction waits for the end of the frame), so the
-// pointers stay good throughout.
-void Physics::DeliverContactChanges() {
+// pointers stay good throughout. A side whose object takes no hook of the
+// kind is passed over, as long as nothing has been created since the pairs
+// were gathered (a new component may take it).
+void Physics::DeliverContactChanges(World& world) {
   previous_.swap(contacts_);
-  contacts_ = current_;
+  contacts_.swap(current_);
+  const std::vector<Contact>& current = contacts_;
+  const std::uint64_t gathered = world.next_id();
+  auto send = [&](const Contact& c, int kind) {
+    static constexpr std::uint8_t kSkip[2] = {Component::kNoContactBegin,
+                                              Component::kNoContactStay};
+    // Asked again for the second side: the first side's handlers may create.
+    if (!((c.a_skips & kSkip[kind]) && world.next_id() == gathered)) Deliver(*c.a, *c.b, kind);
+    if (!((c.b_skips & kSkip[kind]) && world.next_id() == gathered)) Deliver(*c.b, *c.a, kind);
+  };
   std::size_t i = 0;
   std::size_t j = 0;
-  while (i < previous_.size() || j < current_.size()) {
-    if (j >= current_.size() || (i < previous_.size() && previous_[i] < current_[j])) {
+  while (i < previous_.size() || j < current.size()) {
+    if (j >= current.size() || (i < previous_.size() && previous_[i] < current[j])) {
       Deliver(*previous_[i].a, *previous_[i].b, 2);
       Deliver(*previous_[i].b, *previous_[i].a, 2);
       ++i;
-    } else if (i >= previous_.size() || current_[j] < previous_[i]) {
-      Deliver(*current_[j].a, *current_[j].b, 0);
-      Deliver(*current_[j].b, *current_[j].a, 0);
+    } else if (i >= previous_.size() || current[j] < previous_[i]) {
+      send(current[j], 0);
       ++j;
     } else {
-      Deliver(*current_[j].a, *current_[j].b, 1);
-      Deliver(*current_[j].b, *current_[j].a, 1);
+      send(current[j], 1);
       ++i;
       ++j;
     }

@@ -1,14 +1,14 @@
 #pragma once
 // Trigger physics. Areas are unrotated boxes and circles with an offset on
 // their object, scaled with it. At each fixed step the world's enabled areas
-// on active objects are paired (sort-and-sweep on x, then an exact overlap
-// test) for the layer pairs that the layer matrix allows. The pairs are
-// diffed with the previous step's:
+// on active objects are paired (a uniform grid of cells about an area's
+// size, then an exact overlap test) for the layer pairs that the layer
+// matrix allows. The pairs are diffed with the previous step's:
 //   new pair      -> OnContactBegin to both sides
 //   kept pair     -> OnContactStay to both sides
 //   missing pair  -> OnContactEnd to both sides still present
-// The sweep runs along whichever axis the areas are spread wider on this
-// step, so fewer boxes share a slab.
+// Boxes that are not finite, or inside out, go through a sort-and-sweep
+// instead, along whichever axis the areas are spread wider on this step.
 // Events go out in the order of the pair's (lower id, higher id) area ids,
 // the lower-id side first; that order is the areas' creation order, so it is
 // the same on every run. When an object is destroyed, the other side of each
@@ -109,6 +109,8 @@ class Physics : public WorldSystem {
     std::uint64_t hi_id;
     TriggerArea* a;  // the lower-id side
     TriggerArea* b;
+    std::uint8_t a_skips;  // the contact hooks that no component of a side takes
+    std::uint8_t b_skips;
     bool operator<(const Contact& o) const {
       return lo_id != o.lo_id ? lo_id < o.lo_id : hi_id < o.hi_id;
     }
@@ -116,9 +118,10 @@ class Physics : public WorldSystem {
   static void Deliver(TriggerArea& to, TriggerArea& other, int kind);
   // The stages of Step, in order.
   bool GatherEntries();
-  void FindOverlaps(bool sweep_y);
+  void FindOverlapsInGrid();
+  void FindOverlapsBySweep(bool sweep_y);
   void OrderPairs();
-  void DeliverContactChanges();
+  void DeliverContactChanges(World& world);
 
   std::array<std::bitset<kMaxLayers>, kMaxLayers> matrix_;
   std::vector<Contact> contacts_;  // sorted
@@ -127,6 +130,7 @@ class Physics : public WorldSystem {
   struct Entry {  // one per area taking part, creation order
     Aabb box;
     bool circle;
+    std::uint8_t skipped_hooks;  // its object's, when gathered
     Vec2 center;
     float radius;
     TriggerArea* area;
@@ -140,12 +144,29 @@ class Physics : public WorldSystem {
     float other_lo, other_hi;  // and across it
     std::uint32_t index;       // into entries_
   };
+  struct CellSpan {  // the grid cells an entry's box covers, ends included
+    int x0, x1, y0, y1;
+  };
+  struct GridItem {  // an entry as listed in one cell
+    Aabb box;
+    std::uint32_t index;  // into entries_
+    int x0, y0;           // its first column and row
+  };
+  static bool Touch(const Entry& a, const Entry& b);
   std::vector<Entry> entries_;
+  Aabb all_{};  // the bounds of every entry
+  float mean_extent_ = 0.0f;  // of the entries' boxes, the longer side
+  bool use_grid_ = false;
+  std::vector<CellSpan> spans_;
+  std::vector<std::size_t> cell_start_;
+  std::vector<std::size_t> cell_fill_;
+  std::vector<GridItem> cell_items_;
+  std::vector<std::uint32_t> hits_;  // a cell's boxes that meet one of them
   std::vector<SweepItem> sweep_;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs_;  // (lower, higher) entry
-  std::vector<std::size_t> bucket_start_;
-  std::vector<std::size_t> bucket_fill_;
-  std::vector<std::uint32_t> partners_;
+  using Pair = std::pair<std::uint32_t, std::uint32_t>;  // (lower, higher) entry
+  std::vector<Pair> pairs_;
+  std::vector<Pair> ordered_;
+  std::vector<std::uint32_t> bucket_start_;
   std::vector<Contact> current_;
   std::vector<Contact> previous_;
 };
