@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kestrin needs to build, play and test.
 # Idempotent: asks apt only for what is missing.
+# With --web, also what the browser build and its page tests need:
+# emscripten (which compiles offline with Debian's own Node modules),
+# Chromium for the headless page tests, and Node with npm to drive it.
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +14,12 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbox2d-dev  # the peer in bench/physics_vs_box2d.cpp only; the game never links it
 )
+if [[ "${1:-}" == "--web" ]]; then
+  PACKAGES+=(emscripten chromium)
+  # Node and npm: any Node 18 or later will do (Debian's, or one already installed).
+  command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
+  command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite through
-# CTest. With --sanitize: the same suite built with address and
+# CTest, then the browser build's page tests in headless Chromium
+# (scripts/test-web.sh). With --sanitize: the same suite built with address and
 # undefined-behaviour sanitizers (in build-asan/). KESTRIN_JOBS caps parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,3 +17,7 @@ jobs=${KESTRIN_JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Tests run headless: no window, no sound device.
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+# The browser build and its page tests (not under the sanitizers).
+if [[ "${1:-}" != "--sanitize" ]]; then
+  scripts/test-web.sh
+fi

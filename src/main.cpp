@@ -9,7 +9,16 @@
 #include "level/spawnable_kinds.h"
 #include "platform/makers/art_loader.h"
 #include "platform/backend/headless/headless_backend.h"
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <sstream>
+
+#include "platform/backend/web/web_backend.h"
+#include "platform/ui/ui_rect.h"
+#else
 #include "platform/backend/sdl/sdl_backend.h"
+#endif
 #include "platform/app/runner.h"
 #include "platform/core/world.h"
 #include "platform/makers/sound_synth.h"
@@ -17,6 +26,7 @@
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 std::string DefaultContentDir(const char* argv0) {
   // A checkout run from its root, next to the program, or the source tree.
   namespace fs = std::filesystem;
@@ -26,12 +36,10 @@ std::string DefaultContentDir(const char* argv0) {
   if (fs::is_directory(beside / "scenes", ec)) return beside.string();
   return KESTRIN_SOURCE_CONTENT;
 }
+#endif
 
-}  // namespace
-
-int main(int argc, char** argv) {
+kestrin::GameSetup Setup(const std::string& default_content_dir) {
   using namespace kestrin;
-  std::vector<std::string> args(argv + 1, argv + argc);
   GameSetup setup;
   setup.register_components = RegisterGameComponents;
   setup.validate = [](const Content& content, std::vector<std::string>& errors,
@@ -42,15 +50,19 @@ int main(int argc, char** argv) {
     ValidateSpawnableKinds(content, errors);
     ValidateEveryKindHasATemplate(content, errors);
   };
-  setup.default_content_dir = DefaultContentDir(argv[0]);
+  setup.default_content_dir = default_content_dir;
   setup.asset_loaders = {{"art", ArtLoader::LoadFolder}, {"sound", SoundSynth::LoadFolder}};
   setup.make_backend = [](const Options& options, const Content&) -> std::unique_ptr<Backend> {
     if (options.headless) return std::make_unique<HeadlessBackend>();
+#ifdef __EMSCRIPTEN__
+    return WebBackend::Open();
+#else
     std::string reason;
     if (auto window = SdlBackend::Open(reason)) return window;
     std::fprintf(stderr, "kestrin: cannot open the game window: %s\n", reason.c_str());
     std::fprintf(stderr, "kestrin: run with --headless to play without a window\n");
     return nullptr;
+#endif
   };
   setup.prepare_world = [](World& world, const Options& options) {
     if (options.autopilot) Autopilot::Of(world).EngagePlay();
@@ -59,5 +71,122 @@ int main(int argc, char** argv) {
     const Autopilot& pilot = Autopilot::Of(world);
     if (pilot.mode() == Autopilot::Mode::play) std::printf("%s\n", pilot.SummaryLine().c_str());
   };
-  return RunKestrin(args, setup);
+  return setup;
 }
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+
+// In a browser the page drives the program (web/page.js): kestrin_start
+// begins the game, kestrin_frame runs once per display refresh, and the
+// page hands its input over between frames. The content is packed with the
+// program under /content.
+namespace {
+
+std::unique_ptr<kestrin::LiveRun> live;
+std::string reply;  // the text the last query returned, kept until the next
+
+std::vector<std::string> Words(const char* text) {
+  std::vector<std::string> words;
+  std::istringstream in(text ? text : "");
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts the game with a command line ("--data-dir /save"); 0 when it runs,
+// else the status a native run would have exited with.
+EMSCRIPTEN_KEEPALIVE int kestrin_start(const char* args) {
+  int status = 0;
+  live = kestrin::LiveRun::Start(Words(args), Setup("/content"), status);
+  return live ? 0 : (status != 0 ? status : 1);
+}
+
+// One picture. 0 once the game has ended (it quit).
+EMSCRIPTEN_KEEPALIVE int kestrin_frame() {
+  if (!live) return 0;
+  if (live->Step()) return 1;
+  live->Finish();
+  live.reset();
+  return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void kestrin_key(int down, const char* code) {
+  if (auto* b = kestrin::WebBackend::Current()) b->Key(down != 0, code);
+}
+
+// phase 0 down, 1 move, 2 up; x, y inside the canvas element of w x h CSS pixels.
+EMSCRIPTEN_KEEPALIVE void kestrin_pointer(int phase, int id, int touch, double x, double y, double w, double h) {
+  using E = kestrin::WebBackend::PageEvent;
+  const E kind = phase == 0 ? E::pointer_down : phase == 1 ? E::pointer_move : E::pointer_up;
+  if (auto* b = kestrin::WebBackend::Current()) b->Pointer(kind, id, touch != 0, x, y, w, h);
+}
+
+EMSCRIPTEN_KEEPALIVE void kestrin_focus(int gained) {
+  if (auto* b = kestrin::WebBackend::Current()) b->Focus(gained != 0);
+}
+
+// For the page tests: the live game's frame count, scene, first craft and
+// stored values as JSON.
+EMSCRIPTEN_KEEPALIVE const char* kestrin_state() {
+  kestrin::Json state = kestrin::Json::object();
+  if (live) {
+    kestrin::World& world = live->world();
+    state["frame"] = world.frame_count();
+    state["scene"] = world.scene_name();
+    if (const kestrin::GameObject* craft = world.FindWithTag("Player")) {
+      state["craft"] = {craft->position().x, craft->position().y};
+    }
+    for (const char* key : {"highscore", "player_count", "music_volume", "effects_volume", "mute"}) {
+      if (world.store().HasKey(key)) state["store"][key] = world.store().GetInt(key);
+    }
+  }
+  reply = state.dump();
+  return reply.c_str();
+}
+
+// For the page tests: where the user-interface rectangle of the object
+// named `name` is on the screen, {x, y, w, h} in screen pixels from the
+// bottom left; {} when there is no such object or it has no rectangle.
+EMSCRIPTEN_KEEPALIVE const char* kestrin_rect(const char* name) {
+  kestrin::Json rect = kestrin::Json::object();
+  if (live) {
+    const kestrin::GameObject* o = live->world().Find(name ? name : "");
+    if (const auto* r = o ? o->GetComponent<kestrin::UiRect>() : nullptr) {
+      const kestrin::ScreenRect s = r->screen_rect();
+      rect = {{"x", s.x}, {"y", s.y}, {"w", s.width}, {"h", s.height}};
+    }
+  }
+  reply = rect.dump();
+  return reply.c_str();
+}
+
+// The live scene as --dump writes it.
+EMSCRIPTEN_KEEPALIVE const char* kestrin_dump() {
+  reply = live ? kestrin::DumpWorld(live->world(), live->registry()).dump(2) : "{}";
+  return reply.c_str();
+}
+
+// A whole run, as the command line would make it (--headless --dump ...),
+// while no game is live; its exit status.
+EMSCRIPTEN_KEEPALIVE int kestrin_run(const char* args) {
+  if (live) return 2;
+  return kestrin::RunKestrin(Words(args), Setup("/content"));
+}
+
+}  // extern "C"
+
+int main() { return 0; }
+
+#else
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return kestrin::RunKestrin(args, Setup(DefaultContentDir(argv[0])));
+}
+
+#endif

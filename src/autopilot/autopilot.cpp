@@ -8,6 +8,7 @@
 #include "combat/gun_absorber.h"
 #include "combat/gunnable_object.h"
 #include "combat/life_pick_up.h"
+#include "combat/mass_driver.h"
 #include "enemies/ai_utility.h"
 #include "enemies/fizzet_ai.h"
 #include "flow/game_controller.h"
@@ -162,34 +163,29 @@ void Autopilot::FeedInput(World& world, Input& input) {
     // Everything that destroys a craft on touch: air targets (enemies and
     // their shots) and absorbers.
     hazards_.clear();
-    // The first craft in play, that self-aiming shots will fly at.
-    Vec2 target;
-    for (PlayerController* craft : world.FindObjectsOfType<PlayerController>()) {
-      if (Alive(craft->game_object())) {
-        target = XY(craft->position());
-        break;
-      }
-    }
     auto add_hazard = [&](GameObject& o) {
       if (!Alive(o)) return;
       Hazard h;
       if (!HitBox(o, h.position, h.half)) return;
+      h.layer = o.layer();
       h.velocity = VelocityOf(o, frame);
       // A shot's course is known from the shot itself, even before it has
-      // moved: given, or aimed at the craft on its first frame.
+      // moved: given, or aimed at a craft on its first frame.
       if (const FizzetAI* shot = o.GetComponent<FizzetAI>()) {
-        Vec2 dir = XY(shot->movement_vector);
-        if (shot->ai_state == FizzetAI::AIState::aim && !shot->bypass_targeting) {
-          dir = {shot->shoot_straight ? 0.0f : target.x - h.position.x, target.y - h.position.y};
-          const float length = std::hypot(dir.x, dir.y);
-          dir = length > 0.0f ? Vec2{dir.x / length, dir.y / length} : Vec2{};
-        }
+        const Vec2 dir = XY(shot->movement_vector);
         h.velocity = {dir.x * shot->projectile_speed, dir.y * shot->projectile_speed};
+        if (shot->ai_state == FizzetAI::AIState::aim && !shot->bypass_targeting) {
+          h.aim_speed = shot->projectile_speed;
+          h.aim_straight = shot->shoot_straight;
+        }
       }
+      // The other player's shots and bombs, where the layers let them hit.
+      if (const MassDriver* driver = o.GetComponent<MassDriver>()) h.velocity = XY(driver->projectile_vector);
       hazards_.push_back(h);
     };
     for (GunnableObject* g : world.FindObjectsOfType<GunnableObject>()) add_hazard(g->game_object());
     for (GunAbsorber* a : world.FindObjectsOfType<GunAbsorber>()) add_hazard(a->game_object());
+    for (MassDriver* d : world.FindObjectsOfType<MassDriver>()) add_hazard(d->game_object());
     for (PlayerController* craft : world.FindObjectsOfType<PlayerController>()) {
       if (!Alive(craft->game_object())) continue;
       Steer(world, *craft, keys);
@@ -226,6 +222,22 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     }
   }
   const float step = craft.move_speed_scaler > 0.0f ? craft.move_speed_scaler : 0.1f;
+
+  // What can hit this craft: the hazards on layers that meet its own, with
+  // the shots that are about to aim themselves aimed at it.
+  const Physics& physics = Physics::Of(world);
+  threats_.clear();
+  for (const Hazard& h : hazards_) {
+    if (!physics.LayersCollide(h.layer, body.layer())) continue;
+    Hazard t = h;
+    if (h.aim_speed > 0.0f) {
+      Vec2 dir{h.aim_straight ? 0.0f : anchor.x - h.position.x, anchor.y - h.position.y};
+      const float length = std::hypot(dir.x, dir.y);
+      dir = length > 0.0f ? Vec2{dir.x / length, dir.y / length} : Vec2{};
+      t.velocity = {dir.x * h.aim_speed, dir.y * h.aim_speed};
+    }
+    threats_.push_back(t);
+  }
   const int owner = static_cast<int>(craft.owner) & 1;
 
   // What to go for: a life, else an air target above, else a ground target
@@ -289,7 +301,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
       if (p.x + v.x >= left + margin && p.x + v.x <= right - margin) p.x += v.x;
       const Vec2 c{p.x + area_offset.x, p.y + area_offset.y};
       const float weight = 1.0f / (1.0f + 0.12f * static_cast<float>(t));
-      for (const Hazard& h : hazards_) {
+      for (const Hazard& h : threats_) {
         const float hx = h.position.x + h.velocity.x * static_cast<float>(t);
         const float hy = h.position.y + h.velocity.y * static_cast<float>(t);
         const float gap =
@@ -298,6 +310,26 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
       }
     }
   };
+
+  // Other players' crafts that this one's shots would hit, or whose shots
+  // would hit this one, where the layers let them meet: the two must not
+  // line up one under the other.
+  auto shot_layer_of = [&](LifeController::Owner who) {
+    for (MassDriver* d : world.FindObjectsOfType<MassDriver>()) {
+      if (d->owner == who) return d->game_object().layer();
+    }
+    return -1;
+  };
+  std::vector<Vec2> partners;
+  const int my_shots = shot_layer_of(craft.owner);
+  for (PlayerController* other : world.FindObjectsOfType<PlayerController>()) {
+    const GameObject& o = other->game_object();
+    if (other == &craft || !Alive(o)) continue;
+    const int their_shots = shot_layer_of(other->owner);
+    const bool mine_hit = my_shots >= 0 && physics.LayersCollide(my_shots, o.layer());
+    const bool theirs_hit = their_shots >= 0 && physics.LayersCollide(their_shots, body.layer());
+    if (mine_hit || theirs_hit) partners.push_back(XY(o.position()));
+  }
 
   float best_cost = std::numeric_limits<float>::max();
   int best = 0;
@@ -334,6 +366,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     }
     // Room to move: away from the sides.
     goal += 1.2f * std::max(0.0f, std::fabs(soon.x - (left + right) * 0.5f) - (right - left) * 0.5f + 1.3f);
+    for (const Vec2& q : partners) goal += 3.0f * std::max(0.0f, 1.2f - std::fabs(q.x - soon.x));
     if (m != last_move_[owner]) goal += 0.02f;
     const float cost = kDangerWeight * danger + goal;
     if (cost < best_cost) {

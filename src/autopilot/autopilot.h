@@ -13,7 +13,9 @@
 //  - among the safe moves it prefers: a life pickup while the player has
 //    fewer lives than the limit, then the air target nearest above it (the
 //    gun fires straight up), then a ground target under the reticule (the
-//    bombs burst at the reticule), else the lower middle of the screen.
+//    bombs burst at the reticule), else the lower middle of the screen;
+//    and never a place straight above or below another player's craft
+//    that its shots would hit, or whose shots would hit it.
 // It draws no random numbers and reads no clock, so a game it plays is a
 // game of keys like any other: --record keeps them, --replay needs no
 // autopilot to play them back.
@@ -89,6 +91,9 @@ class Autopilot : public WorldSystem {
     Vec2 position;
     Vec2 velocity;  // per frame, from the last two frames
     Vec2 half;      // half the hit area's extent
+    int layer = 0;
+    float aim_speed = 0.0f;  // > 0: a shot that aims itself at a craft next frame
+    bool aim_straight = false;
   };
   struct Seen {
     Vec2 position;
@@ -105,6 +110,7 @@ class Autopilot : public WorldSystem {
   std::unordered_map<std::uint64_t, Seen> seen_;  // object id -> last position
   std::unordered_map<std::uint64_t, Seen> seen_next_;
   std::vector<Hazard> hazards_;
+  std::vector<Hazard> threats_;  // those that can hit the craft being steered
   int last_move_[2] = {0, 0};  // per owner, the move chosen last frame
 
   // Bookkeeping (input stage).

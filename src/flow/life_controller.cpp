@@ -90,10 +90,14 @@ void LifeController::PlayerIsDead() {
 }
 
 void LifeController::GrantExtraLife() {
-  if (life_count < life_limit) {
-    life_count += 1;
-    UpdateDisplay();
-  }
+  if (life_count >= life_limit) return;
+  if (game_controller && game_controller->is_game_over) return;
+  life_count += 1;
+  UpdateDisplay();
+  // At 0 the last craft was gone and nothing was queued: without a new one
+  // the icon would stand for a craft that never comes, and the game would
+  // never end.
+  if (life_count == 1 && game_controller) game_controller->SpawnPlayerDelayed(owner);
 }
 
 void LifeController::InitializeLifeCount() {

@@ -38,7 +38,9 @@ class LifeController : public Component {
 
   // One life lost: called for the dead craft's owner.
   void PlayerIsDead();
-  // One life more, while below life_limit.
+  // One life more, while below life_limit. A life that comes after the last
+  // craft went down (points of a burst still burning) queues a craft again,
+  // as no death will; once the game is over, the life is lost.
   void GrantExtraLife();
   void InitializeLifeCount();
   // Rebuilds this player's icons from life_count.

@@ -3,6 +3,8 @@
 // and lasts well into the level.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <regex>
 
 #include "autopilot/autopilot.h"
@@ -103,6 +105,27 @@ TEST(AutopilotRunTest, SurvivesWellIntoTheLevelOnMostSeeds) {
     if (!over && std::stoi(m[3]) >= 3) ++lasting;
   }
   EXPECT_GE(lasting, 3) << lines;
+  fs::remove_all(scratch);
+}
+
+// Two players: the autopilot flies both crafts, each with its own keys, and
+// keeps them from lining up under each other (their shots hit the other).
+TEST(AutopilotRunTest, FliesBothCraftsOfATwoPlayerGame) {
+  const auto scratch = MakeScratch("kestrin_autopilot_two");
+  fs::create_directories(scratch / "data");
+  std::ofstream(scratch / "data" / "kestrin-save.json") << "{\"player_count\": 2}\n";
+  const nlohmann::json dump = test_support::RunGameSceneProcess(scratch, 12000, "", "--autopilot");
+  std::map<std::string, int> value;
+  for (const auto& o : dump["objects"]) {
+    const auto& c = o["components"];
+    if (c.contains("ScoreController")) value[o["name"]] = c["ScoreController"]["score"];
+    if (c.contains("LifeController")) value[o["name"]] = c["LifeController"]["life_count"];
+  }
+  // Over 400 points each: dozens of kills in 200 s of play.
+  EXPECT_GT(value["ScoreControllerP1"], 400);
+  EXPECT_GT(value["ScoreControllerP2"], 400);
+  EXPECT_GE(value["LifeTrackerP1"], 3);
+  EXPECT_GE(value["LifeTrackerP2"], 3);
   fs::remove_all(scratch);
 }
 

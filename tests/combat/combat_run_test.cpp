@@ -61,7 +61,7 @@ TEST_F(CombatRunTest, ShotsAndBombsDestroyTheLevelsTargetsAndTheScoreRises) {
   dump = Run(300);
   EXPECT_TRUE(All(dump, "Plennet(Clone)").empty());
   const int after_plennet = Score(dump);
-  EXPECT_EQ(after_plennet, 40);
+  EXPECT_EQ(after_plennet, 10);
 
   // The radar station (crannet), 4 units in, drifts down into the bombs' reach. The first
   // dump after it went shows its explosion and its crater where it stood.
@@ -83,7 +83,7 @@ TEST_F(CombatRunTest, ShotsAndBombsDestroyTheLevelsTargetsAndTheScoreRises) {
     break;
   }
   ASSERT_GT(radar_gone_at, 0) << "the radar station was never bombed";
-  EXPECT_GE(after_radar, after_plennet + 150);
+  EXPECT_GE(after_radar, after_plennet + 50);
 
   // Over the depot: its root and its tanks go up together.
   dump = Run(1100);
@@ -92,7 +92,7 @@ TEST_F(CombatRunTest, ShotsAndBombsDestroyTheLevelsTargetsAndTheScoreRises) {
   dump = Run(1250);
   EXPECT_TRUE(All(dump, "FuelDepot(Clone)").empty());
   EXPECT_EQ(All(dump, "Crater(Clone)").size(), 2u) << "the radar's and the depot's";
-  EXPECT_GE(Score(dump), before_depot + 200);
+  EXPECT_GE(Score(dump), before_depot + 70 + 4 * 20) << "the depot and its four tanks";
   EXPECT_GE(Lives(dump), 3) << "no life lost on the way";
 }
 

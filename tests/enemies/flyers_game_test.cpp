@@ -16,6 +16,7 @@
 
 #include "combat/object_identifier.h"
 #include "enemies/hullock_ai.h"
+#include "flow/score_adder.h"
 #include "flow/score_controller.h"
 #include "flow/life_controller.h"
 #include "level/map_scroller.h"
@@ -131,6 +132,8 @@ TEST_F(ShippedEnemiesTest, HullockDodgesBombMarkersAndFallsToABurst) {
       SpawnStruct::hullock, 1.5f, PinpointProperty::clear);
   ASSERT_EQ(Count("Hullock(Clone)"), 1);
   Ref<GameObject> hullock = Named("Hullock(Clone)")[0];
+  const int points = hullock->GetComponent<ScoreAdder>()->score;
+  ASSERT_GT(points, 0);
   bool dodged = false;
   Vec3 last_at;
   int frame = 0;
@@ -142,7 +145,7 @@ TEST_F(ShippedEnemiesTest, HullockDodgesBombMarkersAndFallsToABurst) {
   }
   ASSERT_FALSE(hullock) << "still driving at " << last_at.x << ", " << last_at.y;
   EXPECT_TRUE(dodged) << "it turned back from a marker at least once";
-  EXPECT_EQ(score->score, score_before + 100);
+  EXPECT_EQ(score->score, score_before + points);
   EXPECT_EQ(Count("Crater(Clone)"), 1);
 }
 

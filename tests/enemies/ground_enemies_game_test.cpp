@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,8 +16,10 @@
 
 #include "combat/armour.h"
 #include "combat/bombable_object.h"
+#include "combat/object_identifier.h"
 #include "enemies/gunner_ai.h"
 #include "enemies/ilmar_vastrel_ai.h"
+#include "flow/score_adder.h"
 #include "flow/score_controller.h"
 #include "level/level_loader.h"
 #include "platform/audio/audio_source.h"
@@ -134,6 +137,11 @@ TEST_F(GroundEnemiesGameTest, MothershipCrossesFiresInMoveOutAndBombedLeavesItsW
   });
   EXPECT_EQ(parts, 6) << "four turrets and two reactor pods";
   const int before = Score();
+  int worth = 0;  // the ship and all its parts
+  ship->game_object().VisitHierarchy([&](GameObject& o) {
+    if (const auto* sa = o.GetComponent<ScoreAdder>()) worth += sa->score;
+  });
+  ASSERT_GT(worth, ship->GetComponent<ScoreAdder>()->score);
   int shots_before_end = 0;
   int frames = 0;
   Armour* armour = ship->GetComponent<Armour>();
@@ -164,7 +172,7 @@ TEST_F(GroundEnemiesGameTest, MothershipCrossesFiresInMoveOutAndBombedLeavesItsW
   EXPECT_EQ(Count("IlmarVastrelBlast(Clone)"), 1);
   EXPECT_EQ(Count("IlmarVastrelPartBlast(Clone)"), parts) << "each turret and pod goes up";
   EXPECT_EQ(Sounds("ilmar_vastrel_blast"), 1);
-  EXPECT_GE(Score() - before, 2000 + 4 * 150 + 2 * 250) << "the ship and all its parts";
+  EXPECT_GE(Score() - before, worth) << "the ship and all its parts";
 
   // The wreck drifts on, sinks at the map's speed and is gone once off the view.
   GameObject* wreck = FindLive("IlmarVastrelWreck(Clone)");
@@ -269,6 +277,56 @@ TEST_F(GroundEnemiesGameTest, LevelBringsTheMothershipEarlyAndGunnersAndPlennets
     plennets |= area_lists(text, false, 3).first.count(S::plennet) > 0;
   }
   EXPECT_TRUE(plennets) << "plennets in the first three areas";
+}
+
+// The whole level: each of the sixteen areas places objects of its own and
+// gives the timed spawners lists of its own, and between them the texts use
+// every kind there is.
+TEST_F(GroundEnemiesGameTest, EveryAreaHasItsOwnMixAndPlacementsAndEveryKindIsUsed) {
+  std::set<S::EnemyType> used;
+  std::map<int, std::set<S::EnemyType>> placed;  // area -> kinds placed there
+  std::map<int, int> ground;                     // area -> ground placements
+  const auto pin = LevelLoader::Parse(shipped.content.FindText("levels/pinpoint.txt")->text, true, "pinpoint");
+  ASSERT_EQ(pin.errors, std::vector<std::string>{});
+  for (const auto& [area, table] : pin.descriptor.static_data) {
+    for (const auto& [key, list] : table) {
+      placed[area].insert(list->front());
+      used.insert(list->front());
+      const Template* t = nullptr;
+      for (const Template* candidate : Pinpoint()->enemy_prefab_banks) {
+        if (candidate && ObjectIdentifier::KindOfTemplate(*candidate) == list->front()) t = candidate;
+      }
+      ASSERT_NE(t, nullptr) << EnemyTypeName(list->front());
+      GameObject* probe = shipped.content.Instantiate(*world, t->name, {20.0f, 0.0f, 0.0f});
+      bool on_ground = false;
+      probe->VisitHierarchy([&](GameObject& o) { on_ground |= o.GetComponent<BombableObject>() != nullptr; });
+      ground[area] += on_ground ? 1 : 0;
+      world->Destroy(probe);
+    }
+  }
+  Steps(1);
+  std::map<int, std::set<S::EnemyType>> timed;  // area -> kinds of its timed lists
+  for (const char* text : {"levels/dynamic.txt", "levels/static_top.txt", "levels/static_bottom.txt"}) {
+    const auto parsed = LevelLoader::Parse(shipped.content.FindText(text)->text, false, text);
+    ASSERT_EQ(parsed.errors, std::vector<std::string>{});
+    for (const auto& [area, table] : parsed.descriptor.data) {
+      for (const auto& [segment, list] : table) {
+        for (S::EnemyType k : *list) {
+          if (k != S::clear) timed[area].insert(k), used.insert(k);
+        }
+      }
+    }
+  }
+  for (int area = 1; area <= 16; ++area) {
+    SCOPED_TRACE(::testing::Message() << "area " << area);
+    EXPECT_GE(ground[area], 6) << "ground targets and guns to bomb";
+    EXPECT_TRUE(placed[area].count(S::secret_life_up)) << "a hidden bonus";
+    EXPECT_GE(timed[area].size(), 3u) << "a mix for the timed spawners";
+  }
+  for (int area : {6, 11, 16}) EXPECT_TRUE(placed[area].count(S::ilmar_vastrel)) << "mothership in " << area;
+  for (int k = S::pellun; k <= S::secret_life_up; ++k) {
+    EXPECT_TRUE(used.count(static_cast<S::EnemyType>(k))) << EnemyTypeName(static_cast<S::EnemyType>(k));
+  }
 }
 
 }  // namespace

@@ -82,6 +82,32 @@ TEST_F(GameControllerTest, LastDeathEndsTheGameHalfASecondLater) {
   EXPECT_FALSE(gc->flag_check_gameover);
 }
 
+TEST_F(GameControllerTest, ABonusLifeAfterTheLastDeathBringsACraftBackAndNoneComesAfterGameOver) {
+  BuildScene(1.0f);
+  p1->starting_life_count = 1;
+  Step({}, 0.25f);
+  Kill(Owner::p1);
+  // A burst of the dead craft's last bomb scores past a threshold.
+  p1->GrantExtraLife();
+  EXPECT_EQ(p1->life_count, 1);
+  EXPECT_EQ(gc->respawn_queue, std::vector<Owner>{Owner::p1});
+  Steps(5, 0.25f);
+  EXPECT_FALSE(gc->is_game_over) << "the icon stands for the queued craft";
+  ASSERT_NE(Craft(Owner::p1), nullptr);
+  EXPECT_EQ(Icons(Owner::p1), 1);
+
+  // Down again with no life left: the game ends, and a late bonus changes nothing.
+  Kill(Owner::p1);
+  Steps(3, 0.25f);
+  ASSERT_TRUE(gc->is_game_over);
+  p1->GrantExtraLife();
+  EXPECT_EQ(p1->life_count, 0);
+  EXPECT_TRUE(gc->respawn_queue.empty());
+  Steps(8, 0.25f);
+  EXPECT_EQ(Craft(Owner::p1), nullptr);
+  EXPECT_EQ(Icons(Owner::p1), 0);
+}
+
 TEST_F(GameControllerTest, GameIsOverOnlyWithNeitherIconNorCraft) {
   struct Case {
     bool icons;

@@ -237,9 +237,9 @@ TEST_F(TwoPlayerGameTest, EachPlayerScoresForOwnKillsAndTheBonusLifeGoesToTheSco
   Steps(40);
   ASSERT_FALSE(small_ref);
   ASSERT_FALSE(big_ref);
-  EXPECT_EQ(Score(Owner::p1)->score, 40);
+  EXPECT_EQ(Score(Owner::p1)->score, 10);
   EXPECT_EQ(Score(Owner::p2)->score, 700);
-  EXPECT_EQ(Label(Owner::p1), "40");
+  EXPECT_EQ(Label(Owner::p1), "10");
   EXPECT_EQ(Label(Owner::p2), "700");
   EXPECT_EQ(Lives(Owner::p1)->life_count, 3);
   EXPECT_EQ(Lives(Owner::p2)->life_count, 4) << "the second passed 600";

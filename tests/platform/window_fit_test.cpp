@@ -66,5 +66,28 @@ TEST(WindowFitTest, PointerMapsToThePictureInEveryCase) {
   }
 }
 
+// A browser's canvas is the whole picture scaled to the page: a point in
+// its CSS pixels maps back exactly, fractions included, whatever the scale.
+TEST(WindowFitTest, PageCanvasPointMapsBackExactly) {
+  struct Case {
+    const char* name;
+    double x, y, css_w, css_h;
+    Vec2 screen;
+  };
+  const std::vector<Case> cases = {
+      {"a phone 390 wide: top left", 0, 0, 390, 693.333, {0, 800}},
+      {"a phone 390 wide: centre", 195, 346.6665, 390, 693.333, {225, 400}},
+      {"a phone 390 wide: a fractional touch", 100.25, 500.5, 390, 693.333, {115.673, 222.500}},
+      {"a desktop at 1.5x: bottom right", 675, 1200, 675, 1200, {450, 0}},
+      {"dragged off the left edge", -39, 693.333, 390, 693.333, {-45, 0}},
+      {"a canvas not laid out yet", 10, 10, 0, 0, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    const Vec2 got = ElementToScreen(c.x, c.y, c.css_w, c.css_h, 450, 800);
+    EXPECT_NEAR(got.x, c.screen.x, 0.002f) << c.name;
+    EXPECT_NEAR(got.y, c.screen.y, 0.002f) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kestrin

@@ -153,9 +153,19 @@ AdService& AdService::Shared() {
   return service;
 }
 
+namespace {
+// A browser page without shared memory has no threads: there the jobs run on
+// the frame loop (RunDueJobs), in the same order and at the same times.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kWorkerThread = false;
+#else
+constexpr bool kWorkerThread = true;
+#endif
+}  // namespace
+
 AdService::AdService(AdSettings settings) : settings_(std::move(settings)) {
   random_state_ = settings_.seed | 1u;
-  worker_ = std::thread([this] { WorkerLoop(); });
+  if (kWorkerThread) worker_ = std::thread([this] { WorkerLoop(); });
 }
 
 AdService::~AdService() {
@@ -327,7 +337,10 @@ void AdService::Tick(Input& input, float seconds, int screen_width, int screen_h
     // runs, so a headless run with one script replays the same way.
     std::unique_lock<std::mutex> lock(mutex_);
     virtual_now_ += seconds;
-    if (settings_.frame_clock) {
+    if (!kWorkerThread) {
+      lock.unlock();
+      RunDueJobs();
+    } else if (settings_.frame_clock) {
       wake_.notify_all();
       idle_.wait(lock, [this] { return !running_job_ && NextDue() == jobs_.end(); });
     }
@@ -374,6 +387,7 @@ void AdService::Tick(Input& input, float seconds, int screen_width, int screen_h
 
 bool AdService::WaitIdle(std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> lock(mutex_);
+  if (!kWorkerThread) return jobs_.empty() && !running_job_;
   return idle_.wait_for(lock, limit, [this] { return jobs_.empty() && !running_job_; });
 }
 
@@ -421,6 +435,21 @@ void AdService::WorkerLoop() {
     lock.unlock();
     job.run();
     job.run = nullptr;  // release what it holds outside the lock
+    lock.lock();
+    running_job_ = false;
+  }
+}
+
+void AdService::RunDueJobs() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (auto next = NextDue(); next != jobs_.end(); next = NextDue()) {
+    Job job = std::move(*next);
+    jobs_.erase(next);
+    if (job.generation != generation_) continue;
+    running_job_ = true;
+    lock.unlock();
+    job.run();
+    job.run = nullptr;
     lock.lock();
     running_job_ = false;
   }

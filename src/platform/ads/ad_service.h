@@ -197,6 +197,9 @@ class AdService : public ScreenOverlay {
   void ShowFullScreen(const std::shared_ptr<AdHandle>& handle);
   void CloseShown();
   void WorkerLoop();
+  // Without threads (a WebAssembly build without them): the jobs that are
+  // due run here, on the frame loop, before the frame; Tick calls it.
+  void RunDueJobs();
   float Roll();  // under mutex_
   std::vector<Job>::iterator NextDue();  // under mutex_; end() when nothing is due
 

@@ -5,13 +5,21 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <type_traits>
 
 namespace kestrin {
 namespace {
 
+// The whole word as a number (a float through ReadNumber, which every build has).
 template <typename T>
 bool ParseWhole(const std::string& word, T& value) {
-  auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+  auto [p, ec] = [&] {
+    if constexpr (std::is_floating_point_v<T>) {
+      return ReadNumber(word.data(), word.data() + word.size(), value);
+    } else {
+      return std::from_chars(word.data(), word.data() + word.size(), value);
+    }
+  }();
   return ec == std::errc() && p == word.data() + word.size();
 }
 

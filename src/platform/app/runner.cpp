@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -16,19 +17,14 @@
 #include "platform/core/world.h"
 #include "platform/ads/ad_service.h"
 
-#include <SDL.h>
+#include "platform/backend/data_folder.h"
 
 namespace kestrin {
 namespace {
 
 std::filesystem::path DataFolder(const Options& options) {
   if (!options.data_dir.empty()) return options.data_dir;
-  if (char* pref = SDL_GetPrefPath("kestrin", "kestrin")) {
-    std::filesystem::path p = pref;
-    SDL_free(pref);
-    return p;
-  }
-  return ".";
+  return DefaultDataFolder();
 }
 
 // Each line whole, with control characters shown as \xNN: a NUL byte read
@@ -112,48 +108,62 @@ bool CheckFrame(const World& world, Playback& playback, std::size_t& check_curso
 
 }  // namespace
 
+FrameLoop::FrameLoop(World& world, Backend& backend, const Options& options,
+                     const std::vector<ScriptedInput>& script, Playback* playback)
+    : world_(world),
+      backend_(backend),
+      options_(options),
+      script_(script),
+      playback_(playback),
+      // Real time: as many logic frames as the wall clock calls for
+      // (FramePacer, catch-up bounded there), each with the same 1/60 s; one
+      // picture after them.
+      pacer_(World::kDefaultFrameTime, backend.Now()) {
+  backend_.Sync(world_);
+}
+
+bool FrameLoop::Step() {
+  if (options_.frames >= 0 && static_cast<long long>(world_.frame_count()) >= options_.frames) return false;
+  const Recording* replay = playback_ ? playback_->replay : nullptr;
+  const float logic_step = World::kDefaultFrameTime;
+  const int to_run = backend_.realtime() ? pacer_.FramesDue(backend_.Now()) : 1;
+  for (int i = 0; i < to_run; ++i) {
+    const auto frame = static_cast<long long>(world_.frame_count());
+    world_.input().BeginFrame();
+    if (replay) {
+      // The recording steers; the window still closes.
+      Input ignored;
+      if (!backend_.PumpEvents(ignored)) return false;
+      FeedRecordedInput(*replay, cursor_, frame, world_.input());
+    } else {
+      if (!backend_.PumpEvents(world_.input())) return false;
+      ApplyScriptedInput(script_, cursor_, frame, world_.screen_height(), world_.input());
+      world_.FeedDrivenInput();
+    }
+    if (playback_ && playback_->recorder) playback_->recorder->Events(frame, world_.input().frame_events());
+    const float frame_time = replay                ? replay->frame_time
+                             : backend_.realtime() ? logic_step
+                                                   : options_.frame_time;
+    // A full-screen advertisement runs on the frame clock and, while it
+    // is up, answers the input in place of the game.
+    AdService::Shared().Tick(world_.input(), frame_time, world_.screen_width(), world_.screen_height());
+    world_.Frame(frame_time);
+    if (playback_ && !CheckFrame(world_, *playback_, check_cursor_)) return false;
+    if (world_.quit_requested()) return false;
+    if (options_.frames >= 0 && static_cast<long long>(world_.frame_count()) >= options_.frames) {
+      break;
+    }
+  }
+  backend_.Sync(world_);
+  if (backend_.realtime() || !options_.screenshot_file.empty()) backend_.Draw(world_);
+  backend_.Present();
+  return true;
+}
+
 void RunFrames(World& world, Backend& backend, const Options& options,
                const std::vector<ScriptedInput>& script, Playback* playback) {
-  std::size_t cursor = 0;
-  std::size_t check_cursor = 0;
-  const Recording* replay = playback ? playback->replay : nullptr;
-  const float logic_step = World::kDefaultFrameTime;
-  // Real time: as many logic frames as the wall clock calls for (FramePacer,
-  // catch-up bounded there), each with the same 1/60 s; one picture after them.
-  FramePacer pacer(logic_step, backend.Now());
-  backend.Sync(world);
-  while (options.frames < 0 || static_cast<long long>(world.frame_count()) < options.frames) {
-    const int to_run = backend.realtime() ? pacer.FramesDue(backend.Now()) : 1;
-    for (int i = 0; i < to_run; ++i) {
-      const auto frame = static_cast<long long>(world.frame_count());
-      world.input().BeginFrame();
-      if (replay) {
-        // The recording steers; the window still closes.
-        Input ignored;
-        if (!backend.PumpEvents(ignored)) return;
-        FeedRecordedInput(*replay, cursor, frame, world.input());
-      } else {
-        if (!backend.PumpEvents(world.input())) return;
-        ApplyScriptedInput(script, cursor, frame, world.screen_height(), world.input());
-        world.FeedDrivenInput();
-      }
-      if (playback && playback->recorder) playback->recorder->Events(frame, world.input().frame_events());
-      const float frame_time = replay                ? replay->frame_time
-                               : backend.realtime() ? logic_step
-                                                    : options.frame_time;
-      // A full-screen advertisement runs on the frame clock and, while it
-      // is up, answers the input in place of the game.
-      AdService::Shared().Tick(world.input(), frame_time, world.screen_width(), world.screen_height());
-      world.Frame(frame_time);
-      if (playback && !CheckFrame(world, *playback, check_cursor)) return;
-      if (world.quit_requested()) return;
-      if (options.frames >= 0 && static_cast<long long>(world.frame_count()) >= options.frames) {
-        break;
-      }
-    }
-    backend.Sync(world);
-    if (backend.realtime() || !options.screenshot_file.empty()) backend.Draw(world);
-    backend.Present();
+  FrameLoop loop(world, backend, options, script, playback);
+  while (loop.Step()) {
   }
 }
 
@@ -355,7 +365,7 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   if (!run.replay_file.empty()) {
     if (auto status = ReadReplay(run, replay)) return *status;
   }
-  if (!run.seed) run.seed = static_cast<std::uint64_t>(SDL_GetPerformanceCounter());
+  if (!run.seed) run.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 
   std::vector<ScriptedInput> script;
   if (!ReadScript(run, script)) return 2;
@@ -409,6 +419,81 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   if (playback.replay) replay_status = ReportReplay(world, replay, playback, registry, run.replay_file);
 
   const int status = std::max(WriteOutputs(world, *backend, run, registry), replay_status);
+  AudioSource::SetOutput(nullptr);
+  AdService::Shared().Reset(AdSettings{});
+  return status;
+}
+
+std::unique_ptr<LiveRun> LiveRun::Start(const std::vector<std::string>& args, const GameSetup& setup,
+                                        int& status) {
+  Log::SetKeep(false);
+  status = 0;
+  std::string error;
+  auto parsed = ParseOptions(args, error);
+  if (!parsed) {
+    std::fprintf(stderr, "kestrin: %s\n", error.c_str());
+    status = 2;
+    return nullptr;
+  }
+  if (parsed->help) {
+    std::fputs(UsageText(), stdout);
+    return nullptr;
+  }
+  if (!parsed->record_file.empty() || !parsed->replay_file.empty()) {
+    std::fprintf(stderr, "kestrin: --record and --replay need a run of its own (RunKestrin)\n");
+    status = 2;
+    return nullptr;
+  }
+  std::unique_ptr<LiveRun> run(new LiveRun(*parsed));
+  Options& options = run->options_;
+  RegisterPlatformComponents(run->registry_);
+  if (setup.register_components) setup.register_components(run->registry_);
+  const std::string content_dir =
+      options.content_dir.empty() ? setup.default_content_dir : options.content_dir;
+  if (auto s = LoadAndCheckContent(options, setup, content_dir, run->content_)) {
+    status = *s;
+    return nullptr;
+  }
+  if (!options.seed) {
+    options.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  int first_scene = 0;
+  if (!ReadScript(options, run->script_)) {
+    status = 2;
+    return nullptr;
+  }
+  if (auto s = PickFirstScene(options, run->content_, first_scene)) {
+    status = *s;
+    return nullptr;
+  }
+  run->backend_ = setup.make_backend ? setup.make_backend(options, run->content_) : nullptr;
+  if (!run->backend_) {
+    status = 1;
+    return nullptr;
+  }
+  AdSettings ads = options.ads;
+  ads.frame_clock = !run->backend_->realtime();
+  AdService::Shared().Reset(ads);
+  run->world_ = std::make_unique<World>();
+  PrepareWorld(*run->world_, options, run->content_, nullptr);
+  run->world_->LoadSceneNow(first_scene);
+  if (setup.prepare_world) setup.prepare_world(*run->world_, options);
+  run->finish_ = setup.finish;
+  run->loop_ = std::make_unique<FrameLoop>(*run->world_, *run->backend_, options, run->script_);
+  return run;
+}
+
+LiveRun::LiveRun(const Options& options) : options_(options), content_(registry_) {}
+
+LiveRun::~LiveRun() {
+  loop_.reset();
+  world_.reset();
+  backend_.reset();
+}
+
+int LiveRun::Finish() {
+  if (finish_) finish_(*world_);
+  const int status = WriteOutputs(*world_, *backend_, options_, registry_);
   AudioSource::SetOutput(nullptr);
   AdService::Shared().Reset(AdSettings{});
   return status;

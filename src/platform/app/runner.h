@@ -7,6 +7,8 @@
 
 #include "platform/backend/backend.h"
 #include "platform/content/content.h"
+#include "platform/app/frame_pacer.h"
+#include "platform/app/input_script.h"
 #include "platform/app/options.h"
 
 namespace kestrin {
@@ -68,5 +70,56 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup);
 // player's own events are read but do not steer), or is written to one.
 void RunFrames(World& world, Backend& backend, const Options& options,
                const std::vector<struct ScriptedInput>& script, Playback* playback = nullptr);
+
+// The frame loop one picture at a time (RunFrames calls Step until it says
+// stop): the logic frames that are due (one per picture headless; as many as
+// the wall clock calls for in real time, FramePacer), then sync, draw and
+// present. False once `frames` frames have run, the player closed the
+// window, the game quit or a checked replay diverged.
+class FrameLoop {
+ public:
+  FrameLoop(World& world, Backend& backend, const Options& options,
+            const std::vector<struct ScriptedInput>& script, Playback* playback = nullptr);
+  bool Step();
+
+ private:
+  World& world_;
+  Backend& backend_;
+  const Options& options_;
+  const std::vector<struct ScriptedInput>& script_;
+  Playback* playback_;
+  std::size_t cursor_ = 0;
+  std::size_t check_cursor_ = 0;
+  FramePacer pacer_;
+};
+
+// A run for a host that owns the loop (a browser calls back once per
+// display refresh): Start reads the options and the content and loads the
+// first scene, Step is one picture, Finish writes --screenshot and --dump
+// and returns the exit status. Start returns null with `status` set when
+// the run ends before its first frame (--help, --validate, errors).
+// --record and --replay are RunKestrin's only.
+class LiveRun {
+ public:
+  static std::unique_ptr<LiveRun> Start(const std::vector<std::string>& args, const GameSetup& setup,
+                                        int& status);
+  ~LiveRun();
+  bool Step() { return loop_->Step(); }
+  int Finish();
+
+  World& world() { return *world_; }
+  const ComponentRegistry& registry() const { return registry_; }
+
+ private:
+  explicit LiveRun(const Options& options);
+  Options options_;
+  ComponentRegistry registry_;
+  Content content_;
+  std::vector<struct ScriptedInput> script_;
+  std::unique_ptr<Backend> backend_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<FrameLoop> loop_;
+  std::function<void(World&)> finish_;
+};
 
 }  // namespace kestrin

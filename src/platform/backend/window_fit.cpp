@@ -38,4 +38,11 @@ Vec2 WindowToScreen(Vec2 window_point, int window_w, int window_h, int out_w, in
   return {x, static_cast<float>(picture_h) - y};
 }
 
+Vec2 ElementToScreen(double x, double y, double element_w, double element_h, int picture_w, int picture_h) {
+  if (element_w <= 0.0 || element_h <= 0.0) return {0.0f, 0.0f};
+  const double sx = x * picture_w / element_w;
+  const double sy = static_cast<double>(picture_h) - y * picture_h / element_h;
+  return {static_cast<float>(sx), static_cast<float>(sy)};
+}
+
 }  // namespace kestrin

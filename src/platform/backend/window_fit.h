@@ -29,4 +29,11 @@ PictureBox FitPicture(int picture_w, int picture_h, int out_w, int out_h);
 Vec2 WindowToScreen(Vec2 window_point, int window_w, int window_h, int out_w, int out_h,
                     int picture_w, int picture_h);
 
+// A point in a page element that shows the whole picture stretched over it
+// (a browser's canvas, scaled by the page with the picture's shape kept): CSS
+// pixels from the element's top left, the element `element_w` x `element_h`
+// CSS pixels, to the game's screen pixels, origin bottom left, y up. Points
+// outside the element map outside [0, picture], so a drag can slide off.
+Vec2 ElementToScreen(double x, double y, double element_w, double element_h, int picture_w, int picture_h);
+
 }  // namespace kestrin

@@ -136,7 +136,8 @@ void ReadObject(const Json& j, const ObjectReading& parent_reading, const std::s
     r.errors.push_back(r.file + ": " + (path.empty() ? "/" : path) + ": expected an object");
     return;
   }
-  for (const auto& [key, value] : j.items()) {
+  for (const auto& item : j.items()) {
+    const std::string& key = item.key();
     const bool known = std::any_of(kObjectKeys.begin(), kObjectKeys.end(),
                                    [&](const ObjectKey& k) { return key == k.key; });
     if (!known) r.Error(Escape(key), "unknown key (expected one of " + KnownKeys() + ")");

@@ -1,5 +1,6 @@
 #pragma once
-// Writes RGBA pictures as PNG files (libpng).
+// Writes RGBA pictures as PNG files (libpng; the WebAssembly build has none:
+// png_writer_web.cpp says so).
 #include <cstdint>
 #include <string>
 #include <vector>

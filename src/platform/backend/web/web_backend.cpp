@@ -1,0 +1,237 @@
+#include "platform/backend/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/backend/data_folder.h"
+#include "platform/backend/window_fit.h"
+#include "platform/core/settings.h"
+#include "platform/core/world.h"
+#include "platform/makers/sound_synth.h"
+
+// The page's side of drawing, sound and storage (web/page.js defines
+// Module.kestrinPage).
+EM_JS(void, kestrin_js_present, (const void* rgba, int w, int h), {
+  Module.kestrinPage.present(rgba, w, h);
+});
+EM_JS(void, kestrin_js_clip, (int id, const void* samples, int count, int rate), {
+  Module.kestrinPage.audio.clip(id, HEAP16.subarray(samples >> 1, (samples >> 1) + count), rate);
+});
+EM_JS(int, kestrin_js_play, (int id, int loop, float volume, int music), {
+  return Module.kestrinPage.audio.play(id, loop != 0, volume, music != 0);
+});
+EM_JS(void, kestrin_js_stop, (int handle), { Module.kestrinPage.audio.stop(handle); });
+EM_JS(void, kestrin_js_gains, (float music, float effects), { Module.kestrinPage.audio.gains(music, effects); });
+EM_JS(void, kestrin_js_save, (const char* text), { Module.kestrinPage.save(UTF8ToString(text)); });
+EM_JS(double, kestrin_js_now, (), { return Module.kestrinPage.now(); });
+
+namespace kestrin {
+
+std::filesystem::path DefaultDataFolder() { return "/save"; }
+
+std::filesystem::path WebBackend::SaveFile() { return DefaultDataFolder() / "kestrin-save.json"; }
+
+WebBackend* WebBackend::current_ = nullptr;
+
+// ---------------------------------------------------------------------------
+// Sound.
+
+int WebAudioOutput::ClipId(const AudioClip& clip) {
+  if (auto it = clips_.find(&clip); it != clips_.end()) return it->second;
+  const int id = static_cast<int>(clips_.size()) + 1;
+  clips_[&clip] = id;
+  kestrin_js_clip(id, clip.samples.data(), static_cast<int>(clip.samples.size()), clip.sample_rate);
+  return id;
+}
+
+int WebAudioOutput::Play(const AudioClip& clip, bool loop, float volume) {
+  if (clip.samples.empty() || clip.sample_rate <= 0) return -1;
+  return kestrin_js_play(ClipId(clip), loop ? 1 : 0, volume, SoundSynth::IsMusic(clip.name) ? 1 : 0);
+}
+
+void WebAudioOutput::Stop(int handle) {
+  if (handle >= 0) kestrin_js_stop(handle);
+}
+
+void WebAudioOutput::PlayMusic(const AudioClip& clip, float volume) {
+  if (clip.samples.empty() || clip.sample_rate <= 0) return;
+  kestrin_js_play(ClipId(clip), 1, volume, 1);
+}
+
+void WebAudioOutput::SetGains(float music, float effects) {
+  if (music == music_gain_ && effects == effects_gain_) return;
+  music_gain_ = music;
+  effects_gain_ = effects;
+  kestrin_js_gains(music, effects);
+}
+
+// ---------------------------------------------------------------------------
+// Keys.
+
+Key KeyFromCode(const std::string& code) {
+  if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z') {
+    return static_cast<Key>(static_cast<int>(Key::A) + (code[3] - 'A'));
+  }
+  if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9') {
+    return static_cast<Key>(static_cast<int>(Key::Alpha0) + (code[5] - '0'));
+  }
+  static const std::map<std::string, Key> named = {
+      {"ArrowLeft", Key::LeftArrow},     {"ArrowRight", Key::RightArrow},     {"ArrowUp", Key::UpArrow},
+      {"ArrowDown", Key::DownArrow},     {"Escape", Key::Escape},             {"Enter", Key::Return},
+      {"NumpadEnter", Key::Return},      {"Space", Key::Space},               {"Tab", Key::Tab},
+      {"Backspace", Key::Backspace},     {"ShiftLeft", Key::LeftShift},       {"ShiftRight", Key::RightShift},
+      {"ControlLeft", Key::LeftControl}, {"ControlRight", Key::RightControl}, {"AltLeft", Key::LeftAlt},
+      {"AltRight", Key::RightAlt},
+  };
+  const auto it = named.find(code);
+  return it == named.end() ? Key::None : it->second;
+}
+
+// ---------------------------------------------------------------------------
+// The backend.
+
+std::unique_ptr<WebBackend> WebBackend::Open() {
+  std::unique_ptr<WebBackend> b(new WebBackend());
+  current_ = b.get();
+  AudioSource::SetOutput(&b->audio_);
+  // What local storage held when the page started is in the file already.
+  std::ifstream in(SaveFile(), std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  b->saved_ = text.str();
+  return b;
+}
+
+WebBackend::~WebBackend() {
+  AudioSource::SetOutput(nullptr);
+  if (current_ == this) current_ = nullptr;
+}
+
+double WebBackend::Now() const { return kestrin_js_now(); }
+
+void WebBackend::Key(bool down, const std::string& code) {
+  const kestrin::Key k = KeyFromCode(code);
+  if (k == Key::None) return;
+  Queued e{down ? PageEvent::key_down : PageEvent::key_up};
+  e.key = static_cast<int>(k);
+  queue_.push_back(e);
+}
+
+void WebBackend::Pointer(PageEvent phase, int id, bool touch, double x, double y, double css_w, double css_h) {
+  Queued e{phase};
+  e.id = id;
+  e.touch = touch;
+  e.position = ElementToScreen(x, y, css_w, css_h, world_w_, world_h_);
+  queue_.push_back(e);
+}
+
+void WebBackend::Focus(bool gained) {
+  queue_.push_back(Queued{gained ? PageEvent::focus_gained : PageEvent::focus_lost});
+}
+
+bool WebBackend::PumpEvents(Input& input) {
+  for (const Queued& e : queue_) {
+    switch (e.kind) {
+      case PageEvent::key_down:
+        input.Press(static_cast<kestrin::Key>(e.key));
+        break;
+      case PageEvent::key_up:
+        input.Release(static_cast<kestrin::Key>(e.key));
+        break;
+      case PageEvent::pointer_down:
+      case PageEvent::pointer_move:
+      case PageEvent::pointer_up:
+        ApplyPointer(e, input);
+        break;
+      case PageEvent::focus_lost:
+        // Keys and pointers held when the focus goes are let go: their
+        // release never comes to the page.
+        input.ReleaseAll();
+        if (mouse_down_) input.Pointer(PointerPhase::up, input.pointer_position());
+        for (const auto& [id, pointer] : fingers_) {
+          input.Pointer(PointerPhase::up, input.pointer_position(), true, pointer);
+        }
+        mouse_down_ = false;
+        fingers_.clear();
+        input.LoseFocus();
+        break;
+      case PageEvent::focus_gained:
+        break;
+    }
+  }
+  queue_.clear();
+  return true;
+}
+
+// A finger is ignored while the mouse is down, and the mouse while a finger is.
+void WebBackend::ApplyPointer(const Queued& e, Input& input) {
+  if (!e.touch) {
+    if (!fingers_.empty()) return;
+    if (e.kind == PageEvent::pointer_down) {
+      mouse_down_ = true;
+      input.Pointer(PointerPhase::down, e.position);
+    } else if (mouse_down_) {
+      if (e.kind == PageEvent::pointer_up) mouse_down_ = false;
+      input.Pointer(e.kind == PageEvent::pointer_up ? PointerPhase::up : PointerPhase::move, e.position);
+    }
+    return;
+  }
+  if (e.kind == PageEvent::pointer_down) {
+    if (mouse_down_ || fingers_.count(e.id)) return;
+    int pointer = 0;
+    auto taken = [&](int n) {
+      return std::any_of(fingers_.begin(), fingers_.end(), [n](const auto& f) { return f.second == n; });
+    };
+    while (taken(pointer)) ++pointer;
+    fingers_[e.id] = pointer;
+    input.Pointer(PointerPhase::down, e.position, true, pointer);
+  } else if (auto it = fingers_.find(e.id); it != fingers_.end()) {
+    const int pointer = it->second;
+    if (e.kind == PageEvent::pointer_up) {
+      fingers_.erase(it);
+      input.Pointer(PointerPhase::up, e.position, true, pointer);
+    } else {
+      input.Pointer(PointerPhase::move, e.position, true, pointer);
+    }
+  }
+}
+
+void WebBackend::Sync(World& world) {
+  const Settings settings = Settings::Load(world.store());
+  audio_.SetGains(settings.music_gain(), settings.effects_gain());
+  // The store writes its file at every change; copy a changed file to the
+  // browser's storage.
+  std::ifstream in(SaveFile(), std::ios::binary);
+  if (!in) return;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (text.str() != saved_) {
+    saved_ = text.str();
+    kestrin_js_save(saved_.c_str());
+  }
+}
+
+void WebBackend::Draw(const World& world) {
+  world_w_ = world.screen_width() > 0 ? world.screen_width() : world_w_;
+  world_h_ = world.screen_height() > 0 ? world.screen_height() : world_h_;
+  if (!canvas_.Draw(world)) return;
+  // ARGB words to the RGBA bytes of the page's ImageData.
+  const auto* argb = static_cast<const std::uint32_t*>(canvas_.pixels());
+  const std::size_t n = static_cast<std::size_t>(canvas_.width()) * canvas_.height();
+  rgba_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t p = argb[i];
+    rgba_[i] = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+  }
+  kestrin_js_present(rgba_.data(), canvas_.width(), canvas_.height());
+}
+
+bool WebBackend::Screenshot(const World& world, const std::string& path) {
+  if (!canvas_.drawn()) canvas_.Draw(world);
+  return canvas_.WritePng(path);
+}
+
+}  // namespace kestrin

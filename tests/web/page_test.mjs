@@ -1,0 +1,285 @@
+// Page tests of the browser build (build-web/, made by scripts/build-web.sh):
+// headless Chromium with a phone's viewport and touch, driven by
+// puppeteer-core. Run by scripts/test.sh through `node --test tests/web/`.
+//
+// One game is played through in order: the title shows, a setting is
+// changed, a tap starts the game, a drag steers the craft, the game pauses
+// when the page is hidden, then it plays on (at four times the speed) until
+// the game is over with no error in the console; after a reload the high
+// score and the setting are still there. A second page runs a scripted game
+// headless inside the same WebAssembly program and must write the very same
+// scene dump as the native build.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, '../..');
+const site = process.env.KESTRIN_WEB_DIR || path.join(repo, 'build-web');
+const nativeBinary = process.env.KESTRIN_BINARY || path.join(repo, 'build', 'kestrin');
+const chromium = process.env.KESTRIN_CHROMIUM || '/usr/bin/chromium';
+const shots = path.join(repo, 'build-wasm', 'page-screenshots');
+
+// A phone held upright: 390 x 844 CSS pixels, three device pixels each.
+const phone = {
+  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+             'Chrome/120.0 Mobile Safari/537.36',
+};
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+let server;
+let base;
+let browser;
+let puppeteer;
+
+before(async () => {
+  for (const f of ['index.html', 'page.js', 'kestrin.js', 'kestrin.wasm', 'kestrin.data']) {
+    assert.ok(fs.existsSync(path.join(site, f)), `${site}/${f} is missing: run scripts/build-web.sh`);
+  }
+  assert.ok(fs.existsSync(chromium),
+            `no Chromium at ${chromium}: run scripts/install-deps.sh --web (or set KESTRIN_CHROMIUM)`);
+  puppeteer = (await import('puppeteer-core')).default;
+  server = http.createServer((request, response) => {
+    let name = decodeURIComponent(new URL(request.url, 'http://page').pathname);
+    if (name.endsWith('/')) name += 'index.html';
+    const file = path.join(site, path.normalize(name));
+    if (!file.startsWith(site + path.sep)) {
+      response.writeHead(403).end();
+      return;
+    }
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      response.end(data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+  });
+  fs.mkdirSync(shots, { recursive: true });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// A page on the phone, with every console error and uncaught exception kept.
+async function openPage(query = '') {
+  const page = await browser.newPage();
+  await page.emulate(phone);
+  page.errors = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') page.errors.push(m.text());
+  });
+  page.on('pageerror', (e) => page.errors.push(String(e)));
+  await page.goto(base + query);
+  await page.waitForFunction(() => window.kestrin && kestrin.ready, { timeout: 30000 });
+  return page;
+}
+
+const state = (page) => page.evaluate(() => kestrin.state());
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function waitFor(page, what, check, seconds = 20) {
+  const end = Date.now() + seconds * 1000;
+  let last;
+  while (Date.now() < end) {
+    last = await state(page);
+    if (check(last)) return last;
+    await sleep(100);
+  }
+  assert.fail(`${what}: not within ${seconds} s; the game's state: ${JSON.stringify(last)}`);
+}
+
+// A point of the game's screen (pixels from the bottom left) on the page.
+async function pagePoint(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { left: b.left, top: b.top, width: b.width, height: b.height };
+  });
+  return { x: r.left + (x / 450) * r.width, y: r.top + ((800 - y) / 800) * r.height };
+}
+
+async function tapObject(page, name) {
+  const rect = await page.evaluate((n) => kestrin.rect(n), name);
+  assert.ok(rect.w > 0, `no on-screen object named ${name}`);
+  const p = await pagePoint(page, rect.x + rect.w / 2, rect.y + rect.h / 2);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// Every value of `key` anywhere in the scene dump.
+function valuesOf(dump, key, out = []) {
+  if (Array.isArray(dump)) {
+    for (const v of dump) valuesOf(v, key, out);
+  } else if (dump && typeof dump === 'object') {
+    for (const [k, v] of Object.entries(dump)) {
+      if (k === key) out.push(v);
+      valuesOf(v, key, out);
+    }
+  }
+  return out;
+}
+const paused = async (page) => valuesOf(await page.evaluate(() => kestrin.dump()), 'game_is_paused');
+
+async function key(page, code) {
+  await page.keyboard.press(code);
+  await sleep(150);
+}
+
+let game;  // the page of the game played through, shared by the tests below in order
+
+test('the title shows on a phone, its canvas fitted to the screen', async () => {
+  game = await openPage('?speed=4&seed=5');
+  await page_waitTitle(game);
+  const fit = await game.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return { w: b.width, h: b.height, left: b.left, top: b.top };
+  });
+  // Portrait, its shape kept, as wide as the phone.
+  assert.ok(Math.abs(fit.w - 390) < 0.5, `canvas ${fit.w} CSS pixels wide`);
+  assert.ok(Math.abs(fit.h / fit.w - 800 / 450) < 0.01, `canvas ${fit.w} x ${fit.h}`);
+  await game.screenshot({ path: path.join(shots, 'title.png') });
+});
+
+async function page_waitTitle(page) {
+  await page.waitForFunction(() => kestrin.firstPicture !== null, { timeout: 30000 });
+  const s = await waitFor(page, 'the title scene', (s) => s.scene === 'Splash');
+  assert.equal(s.scene, 'Splash');
+  // The picture is on the canvas: not one flat colour.
+  const colours = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const seen = new Set();
+    for (let i = 0; i < data.length; i += 4 * 97) seen.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+    return seen.size;
+  });
+  assert.ok(colours > 8, `the canvas shows ${colours} colours`);
+}
+
+test('a setting changed on the title is kept', async () => {
+  await key(game, 'Tab');           // the settings panel, MUSIC chosen
+  await key(game, 'ArrowLeft');     // 100 % to 90 %
+  await waitFor(game, 'music at 90 %', (s) => s.store && s.store.music_volume === 90, 5);
+  await key(game, 'Escape');        // closes the panel
+});
+
+test('a tap on START starts the game', async () => {
+  await tapObject(game, 'StartButton');
+  await waitFor(game, 'the game scene with a craft', (s) => s.scene === 'Game' && s.craft);
+});
+
+test('a drag steers the craft by as much as the finger moved', async () => {
+  const dump = await game.evaluate(() => kestrin.dump());
+  const size = valuesOf(dump, 'orthographic_size')[0];
+  assert.ok(size > 0, 'a camera with a size');
+  const unitsPerPixel = (2 * size) / 800;
+  await sleep(1500);  // the craft has flown in
+  const from = await state(game);
+  const start = await pagePoint(game, 225, 400);
+  await game.touchscreen.touchStart(start.x, start.y);
+  await sleep(100);
+  for (let step = 1; step <= 6; ++step) {
+    const p = await pagePoint(game, 225 - 10 * step, 400);
+    await game.touchscreen.touchMove(p.x, p.y);
+    await sleep(50);
+  }
+  await sleep(200);
+  const to = await state(game);
+  await game.touchscreen.touchEnd();
+  const moved = to.craft[0] - from.craft[0];
+  const expected = -60 * unitsPerPixel;
+  assert.ok(Math.abs(moved - expected) < 0.02,
+            `the craft moved ${moved} units in x for a drag of 60 pixels to the left (expected ${expected})`);
+  await game.screenshot({ path: path.join(shots, 'game.png') });
+});
+
+test('the game pauses when the page is hidden, and plays on when resumed', async () => {
+  assert.deepEqual(await paused(game), [false], 'playing before');
+  await game.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await sleep(300);
+  assert.deepEqual(await paused(game), [true], 'paused while hidden');
+  const frame = (await state(game)).frame;
+  await game.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await sleep(300);
+  assert.deepEqual(await paused(game), [true], 'still paused until the player resumes');
+  await key(game, 'Escape');
+  await sleep(300);
+  assert.deepEqual(await paused(game), [false], 'playing after Escape');
+  assert.ok((await state(game)).frame > frame, 'frames go on');
+});
+
+test('a long game runs to its end with no error in the console, and keeps its high score', async () => {
+  // At four times the speed: 15 s of the page are a minute of play.
+  const started = Date.now();
+  const over = await waitFor(game, 'game over (the high score is written)',
+                             (s) => s.store && s.store.highscore > 0, 150);
+  const minimum = 60000 / 4 - (Date.now() - started);
+  if (minimum > 0) await sleep(minimum);  // at least a minute of play in all
+  assert.deepEqual(game.errors, [], 'console errors');
+  const saved = await game.evaluate(() => localStorage.getItem('kestrin-save'));
+  assert.equal(JSON.parse(saved).highscore, over.store.highscore, 'local storage holds the high score');
+
+  await game.reload();
+  await game.waitForFunction(() => window.kestrin && kestrin.ready, { timeout: 30000 });
+  const after = await waitFor(game, 'the title after the reload', (s) => s.scene === 'Splash');
+  assert.equal(after.store.highscore, over.store.highscore, 'the high score after a reload');
+  assert.equal(after.store.music_volume, 90, 'the setting after a reload');
+  assert.deepEqual(game.errors, [], 'console errors');
+  await game.close();
+});
+
+test('a scripted game gives the same scene dump in the browser as the native build', async () => {
+  const script = [
+    '10 down LeftShift', '11 up LeftShift', '12 down I', '13 up I',       // invincible
+    '40 down LeftArrow', '160 up LeftArrow', '200 down UpArrow', '260 up UpArrow',
+    '300 touch-down 225 300', '310 touch-move 180 320', '330 touch-move 260 280', '340 touch-up 260 280',
+    '600 down Escape', '601 up Escape', '700 down Escape', '701 up Escape',
+  ].join('\n') + '\n';
+  const args = '--headless --scene Game --frames 1800 --seed 3';
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kestrin-web-'));
+  fs.writeFileSync(path.join(scratch, 'input.txt'), script);
+  const native = spawnSync(nativeBinary, [...args.split(' '), '--content', path.join(repo, 'content'),
+                                          '--data-dir', path.join(scratch, 'data'),
+                                          '--input', path.join(scratch, 'input.txt'),
+                                          '--dump', path.join(scratch, 'dump.json')],
+                           { encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy' } });
+  assert.equal(native.status, 0, `native run: ${native.stderr}`);
+  const expected = fs.readFileSync(path.join(scratch, 'dump.json'), 'utf8');
+  fs.rmSync(scratch, { recursive: true, force: true });
+
+  const page = await openPage('?idle');
+  const got = await page.evaluate((a, s) => {
+    kestrin.writeFile('/tmp/input.txt', s);
+    const status = kestrin.run(a + ' --data-dir /tmp/data --input /tmp/input.txt --dump /tmp/dump.json');
+    return { status, dump: status === 0 ? kestrin.readFile('/tmp/dump.json') : kestrin.log.join('\n') };
+  }, args, script);
+  assert.equal(got.status, 0, `the browser's run: ${got.dump}`);
+  if (got.dump !== expected) {
+    const a = got.dump.split('\n');
+    const b = expected.split('\n');
+    const i = a.findIndex((line, n) => line !== b[n]);
+    assert.fail(`the dumps differ first at line ${i + 1}: browser ${JSON.stringify(a[i])}, native ${JSON.stringify(b[i])}`);
+  }
+  assert.deepEqual(page.errors, [], 'console errors');
+  await page.close();
+});
