@@ -58,8 +58,7 @@ GameObject* GameObject::FindChild(const std::string& name) const {
   return nullptr;
 }
 
-Vec3 GameObject::position() const {
-  if (!parent_) return local_position_;
+Vec3 GameObject::PositionUnderParent() const {
   const Vec3 p = parent_->position();
   const Vec3 s = parent_->lossy_scale();
   return {p.x + s.x * local_position_.x, p.y + s.y * local_position_.y,
@@ -78,8 +77,7 @@ void GameObject::set_position(Vec3 world_position) {
                      inverse(world_position.z - p.z, s.z)};
 }
 
-Vec3 GameObject::lossy_scale() const {
-  if (!parent_) return local_scale_;
+Vec3 GameObject::ScaleUnderParent() const {
   const Vec3 s = parent_->lossy_scale();
   return {s.x * local_scale_.x, s.y * local_scale_.y, s.z * local_scale_.z};
 }

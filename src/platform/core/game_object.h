@@ -53,13 +53,13 @@ class GameObject {
 
   // Transform. World position = parent's world position + parent's world
   // scale * local position.
-  Vec3 position() const;
+  Vec3 position() const { return parent_ ? PositionUnderParent() : local_position_; }
   void set_position(Vec3 world_position);
   Vec3 local_position() const { return local_position_; }
   void set_local_position(Vec3 p) { local_position_ = p; }
   Vec3 local_scale() const { return local_scale_; }
   void set_local_scale(Vec3 s) { local_scale_ = s; }
-  Vec3 lossy_scale() const;
+  Vec3 lossy_scale() const { return parent_ ? ScaleUnderParent() : local_scale_; }
 
   template <class T, class... Args>
   T* AddComponent(Args&&... args);
@@ -88,6 +88,8 @@ class GameObject {
   friend class Component;  // keeps skipped_hooks_
   friend class Physics;    // reads skipped_hooks_
   GameObject(World* world, std::uint64_t id, std::string name);
+  Vec3 PositionUnderParent() const;
+  Vec3 ScaleUnderParent() const;
 
   World* world_;
   std::uint64_t id_;

@@ -100,37 +100,49 @@ void World::RunPosted() {
 }
 
 void World::RunFixedStep() {
-  const std::size_t n = components_.size();
+  const std::size_t n = fixed_updating_.size();
+  bool dropped = false;
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!(c->skipped_hooks_ & Component::kNoFixedUpdate) && c->started_ &&
-        c->is_active_and_enabled()) {
+    Component* c = fixed_updating_[i];
+    if (c->started_ && c->is_active_and_enabled()) {
       c->FixedUpdate();
+      dropped = dropped || (c->skipped_hooks_ & Component::kNoFixedUpdate);
     }
+  }
+  if (dropped) {
+    std::erase_if(fixed_updating_,
+                  [](Component* c) { return (c->skipped_hooks_ & Component::kNoFixedUpdate) != 0; });
   }
   ForEachSystem([this](WorldSystem& s) { s.AfterFixedStep(*this); });
   ++fixed_steps_;
 }
 
 void World::RunStarts() {
-  const std::size_t n = components_.size();
+  const std::size_t n = to_start_.size();
+  bool started = false;
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
+    Component* c = to_start_[i];
     if (!c->started_ && c->created_ && c->is_active_and_enabled()) {
       c->started_ = true;
+      started = true;
       c->Start();
     }
   }
+  if (started) std::erase_if(to_start_, [](Component* c) { return c->started_; });
 }
 
 void World::RunUpdates() {
-  const std::size_t n = components_.size();
+  const std::size_t n = updating_.size();
+  bool dropped = false;
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (!(c->skipped_hooks_ & Component::kNoUpdate) && c->started_ &&
-        c->is_active_and_enabled()) {
+    Component* c = updating_[i];
+    if (c->started_ && c->is_active_and_enabled()) {
       c->Update();
+      dropped = dropped || (c->skipped_hooks_ & Component::kNoUpdate);
     }
+  }
+  if (dropped) {
+    std::erase_if(updating_, [](Component* c) { return (c->skipped_hooks_ & Component::kNoUpdate) != 0; });
   }
 }
 
@@ -192,6 +204,9 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 void World::RegisterComponent(Component* component) {
   component->id_ = next_id_++;
   components_.push_back(component);
+  to_start_.push_back(component);
+  updating_.push_back(component);
+  fixed_updating_.push_back(component);
   if (destroying_) pass_changed_ = true;
   component->Registered();
   for (int slot : SlotsOf(component)) {
@@ -469,6 +484,9 @@ void World::RemoveDestroyed() {
     if (!c->object_->destroyed_) lost_components.push_back(c->object_);
   }
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  for (auto* list : {&to_start_, &updating_, &fixed_updating_}) {
+    std::erase_if(*list, [](Component* c) { return c->destroyed_; });
+  }
   ForEachSystem([this](WorldSystem& s) { s.ComponentsRemoved(*this); });
   for (GameObject* o : lost_components) {
     std::erase_if(o->components_, [this](const std::unique_ptr<Component>& p) {

@@ -230,6 +230,12 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
+  // Sub-lists of components_, in the same order, so the stages walk only
+  // what may need them: not started yet, and not known to lack an Update
+  // or a FixedUpdate (see Component::Update).
+  std::vector<Component*> to_start_;
+  std::vector<Component*> updating_;
+  std::vector<Component*> fixed_updating_;
   // Search lists. Built on first use and then kept, so they are mutable.
   std::unordered_map<std::string, CreationIndex<GameObject>> by_name_;
   mutable std::unordered_map<std::string, CreationIndex<GameObject>> by_tag_;

@@ -26,12 +26,17 @@ float CircleArea::ScaledRadius() const {
 }
 
 Aabb TriggerArea::Bounds() const {
-  const Vec2 c = Center();
+  // Center, ScaledHalfSize and ScaledRadius, with the object's transform
+  // read once.
+  const Vec3 p = game_object().position();
+  const Vec3 s = game_object().lossy_scale();
+  const Vec2 c{p.x + offset.x * s.x, p.y + offset.y * s.y};
   if (shape() == Shape::box) {
-    const Vec2 h = static_cast<const BoxArea*>(this)->ScaledHalfSize();
+    const Vec2 size = static_cast<const BoxArea*>(this)->size;
+    const Vec2 h{std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f};
     return {c.x - h.x, c.y - h.y, c.x + h.x, c.y + h.y};
   }
-  const float r = static_cast<const CircleArea*>(this)->ScaledRadius();
+  const float r = static_cast<const CircleArea*>(this)->radius * std::max(std::fabs(s.x), std::fabs(s.y));
   return {c.x - r, c.y - r, c.x + r, c.y + r};
 }
 
@@ -255,28 +260,34 @@ void Physics::FindOverlapsInGrid() {
     }
   }
 
+  // Local copies, so that the stores below are not taken to alter them.
+  const GridItem* items = cell_items_.data();
+  const Entry* entries = entries_.data();
+  std::uint32_t* hits = hits_.data();
   for (int y = 0; y < rows; ++y) {
     for (int x = 0; x < columns; ++x) {
       const std::size_t c = static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
                             static_cast<std::size_t>(x);
       const std::size_t last = cell_start_[c + 1];
       for (std::size_t p = cell_start_[c]; p < last; ++p) {
-        const GridItem& a = cell_items_[p];
+        const Aabb a = items[p].box;
+        const int ax0 = items[p].x0;
+        const int ay0 = items[p].y0;
         // The box test without branches, collecting the few that pass.
         // Pairs whose first shared cell is another are found there.
         std::size_t found = 0;
         for (std::size_t q = p + 1; q < last; ++q) {
-          const GridItem& b = cell_items_[q];
-          hits_[found] = static_cast<std::uint32_t>(q);
+          const GridItem& b = items[q];
+          hits[found] = static_cast<std::uint32_t>(q);
           found += static_cast<std::size_t>(
-              (a.box.min_x <= b.box.max_x) & (b.box.min_x <= a.box.max_x) &
-              (a.box.min_y <= b.box.max_y) & (b.box.min_y <= a.box.max_y) &
-              (std::max(a.x0, b.x0) == x) & (std::max(a.y0, b.y0) == y));
+              (a.min_x <= b.box.max_x) & (b.box.min_x <= a.max_x) & (a.min_y <= b.box.max_y) &
+              (b.box.min_y <= a.max_y) & (std::max(ax0, b.x0) == x) & (std::max(ay0, b.y0) == y));
         }
-        const Entry& ea = entries_[a.index];
+        const std::uint32_t ia = items[p].index;
+        const Entry& ea = entries[ia];
         for (std::size_t h = 0; h < found; ++h) {
-          const std::uint32_t b = cell_items_[hits_[h]].index;
-          if (Touch(ea, entries_[b])) pairs_.emplace_back(a.index, b);
+          const std::uint32_t ib = items[hits[h]].index;
+          if (Touch(ea, entries[ib])) pairs_.emplace_back(ia, ib);
         }
       }
     }
