@@ -101,7 +101,4 @@ class WebBackend : public Backend {
   int world_h_ = 800;
 };
 
-// KeyboardEvent.code to the game's key; Key::None for keys the game has no name for.
-kestrin::Key KeyFromCode(const std::string& code);
-
 }  // namespace kestrin
