@@ -127,7 +127,9 @@ TEST_P(BusyFrameTest, IsThePictureStoredForIt) {
   const std::string path = std::string(KESTRIN_SOURCE_DIR) + "/tests/fixtures/frames/busy_frame" +
                            (GetParam() ? "" : "_without_maps") + ".png";
   std::string error;
-  if (std::getenv("KESTRIN_WRITE_FRAMES")) ASSERT_TRUE(PngWriter::Write(path, w, h, rgba, error)) << error;
+  if (std::getenv("KESTRIN_WRITE_FRAMES")) {
+    ASSERT_TRUE(PngWriter::Write(path, w, h, rgba, error)) << error;
+  }
   int stored_w = 0;
   int stored_h = 0;
   std::vector<std::uint8_t> stored;

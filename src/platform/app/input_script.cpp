@@ -82,6 +82,14 @@ bool ParsePadEvent(const std::vector<std::string>& w, ScriptedInput& e, Fail&& f
 
 }  // namespace
 
+std::vector<std::string> ScriptWords(std::string line) {
+  if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+  std::istringstream words(line);
+  std::vector<std::string> w;
+  for (std::string s; words >> s;) w.push_back(s);
+  return w;
+}
+
 std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::string& path,
                                             std::vector<std::string>& errors) {
   std::vector<ScriptedInput> events;
@@ -90,10 +98,7 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string s; words >> s;) w.push_back(s);
+    const std::vector<std::string> w = ScriptWords(line);
     if (w.empty()) continue;
     auto fail = [&](const std::string& what) {
       errors.push_back(path + ":" + std::to_string(number) + ": " + what);

@@ -36,6 +36,9 @@ struct ScriptedInput {
   int pointer = 0;       // which finger
 };
 
+// The words of one line of a script or recording, its "#" comment dropped.
+std::vector<std::string> ScriptWords(std::string line);
+
 // Parses the whole script; every bad line is reported as "path:line: what".
 std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::string& path,
                                             std::vector<std::string>& errors);

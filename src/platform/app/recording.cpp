@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <sstream>
 
+#include "platform/app/input_script.h"
 #include "platform/content/content.h"
 #include "platform/core/numbers.h"
 #include "platform/core/world.h"
@@ -197,10 +198,7 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
   const std::size_t errors_before = errors.size();
   while (std::getline(in, line)) {
     ++number;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string s; words >> s;) w.push_back(s);
+    const std::vector<std::string> w = ScriptWords(line);
     if (w.empty()) continue;
     auto fail = [&](const std::string& what) {
       errors.push_back(path + ":" + std::to_string(number) + ": " + what);
