@@ -340,7 +340,9 @@ void AdService::Tick(Input& input, float seconds, int screen_width, int screen_h
     if (!kWorkerThread) {
       lock.unlock();
       RunDueJobs();
-    } else if (settings_.frame_clock) {
+    } else if (settings_.frame_clock && (running_job_ || NextDue() != jobs_.end())) {
+      // Only when there is work: waking the worker to find nothing due
+      // would cost a round trip between the threads every frame.
       wake_.notify_all();
       idle_.wait(lock, [this] { return !running_job_ && NextDue() == jobs_.end(); });
     }
