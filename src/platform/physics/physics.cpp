@@ -115,9 +115,14 @@ void Physics::RemoveFreedAreas() {
   std::erase_if(areas_, [](TriggerArea* a) { return a->destroyed_; });
 }
 
+namespace {
+constexpr std::size_t kGridFrom = 300;  // areas
+}  // namespace
+
 void Physics::Step(World& world) {
   const bool sweep_y = GatherEntries();
-  if (use_grid_) {
+  // A few hundred areas (today's game) sweep faster than the grid sets up.
+  if (use_grid_ && entries_.size() >= kGridFrom) {
     FindOverlapsInGrid();
   } else {
     FindOverlapsBySweep(sweep_y);
@@ -296,8 +301,9 @@ void Physics::FindOverlapsInGrid() {
 
 // Sort-and-sweep along the wider axis on small records, ties in creation
 // order; the other axis is tested in the sweep. Fills pairs_ with the
-// overlapping (lower, higher) entries. Used when some area's box is not
-// finite or inside out, where the grid has no place for it.
+// overlapping (lower, higher) entries. Used for a few hundred areas, and
+// when some area's box is not finite or inside out (the grid has no place
+// for it).
 void Physics::FindOverlapsBySweep(bool sweep_y) {
   const std::size_t n = entries_.size();
   sweep_.clear();

@@ -7,8 +7,9 @@
 //   new pair      -> OnContactBegin to both sides
 //   kept pair     -> OnContactStay to both sides
 //   missing pair  -> OnContactEnd to both sides still present
-// Boxes that are not finite, or inside out, go through a sort-and-sweep
-// instead, along whichever axis the areas are spread wider on this step.
+// A few hundred areas, or boxes that are not finite or inside out, go
+// through a sort-and-sweep instead, along whichever axis the areas are
+// spread wider on this step.
 // Events go out in the order of the pair's (lower id, higher id) area ids,
 // the lower-id side first; that order is the areas' creation order, so it is
 // the same on every run. When an object is destroyed, the other side of each
