@@ -173,27 +173,28 @@ PadSteering Input::SteeringOf(const Pad& pad) const {
   return s;
 }
 
-PadSteering Input::PadSteer(int pad) const {
-  if (pad == kAnyPad) {
-    PadSteering all;
-    for (int p = 0; p < kMaxPads; ++p) {
-      const PadSteering s = PadSteer(p);
-      all = {all.up || s.up, all.down || s.down, all.left || s.left, all.right || s.right};
-    }
-    return all;
+namespace {
+
+// Any pad's steering: each direction held on one pad or another.
+template <typename SteerOfPad>
+PadSteering OverAllPads(SteerOfPad steer) {
+  PadSteering all;
+  for (int p = 0; p < kMaxPads; ++p) {
+    const PadSteering s = steer(p);
+    all = {all.up || s.up, all.down || s.down, all.left || s.left, all.right || s.right};
   }
+  return all;
+}
+
+}  // namespace
+
+PadSteering Input::PadSteer(int pad) const {
+  if (pad == kAnyPad) return OverAllPads([this](int p) { return PadSteer(p); });
   return ValidPad(pad) ? SteeringOf(pads_[static_cast<std::size_t>(pad)]) : PadSteering{};
 }
 
 PadSteering Input::PadSteerDown(int pad) const {
-  if (pad == kAnyPad) {
-    PadSteering all;
-    for (int p = 0; p < kMaxPads; ++p) {
-      const PadSteering s = PadSteerDown(p);
-      all = {all.up || s.up, all.down || s.down, all.left || s.left, all.right || s.right};
-    }
-    return all;
-  }
+  if (pad == kAnyPad) return OverAllPads([this](int p) { return PadSteerDown(p); });
   if (!ValidPad(pad)) return {};
   const Pad& p = pads_[static_cast<std::size_t>(pad)];
   const PadSteering now = SteeringOf(p);
