@@ -59,18 +59,10 @@ std::optional<Key> KeyFromName(std::string_view name) {
 }
 
 void Input::BeginFrame() {
+  Swallow();  // last frame's presses, releases and events are gone
   focus_lost_ = false;
-  down_.reset();
-  up_.reset();
-  events_.clear();
-  for (Pad& pad : pads_) {
-    pad.down.reset();
-    pad.up.reset();
-    pad.steering_before = SteeringOf(pad);
-  }
   fed_.clear();
   driving_ = false;
-  player_acted_ = false;
 }
 
 void Input::Swallow() {
