@@ -94,13 +94,13 @@ SdlAudioOutput::~SdlAudioOutput() {
 Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClip& clip) {
   if (auto it = chunks_.find(&clip); it != chunks_.end()) return it->second->chunk;
   auto chunk = std::make_unique<Chunk>();
-  if (!clip.samples.empty() && clip.sample_rate > 0) {
+  if (!clip.samples().empty() && clip.sample_rate > 0) {
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sample_rate, AUDIO_S16SYS, 2, kRate) >= 0) {
-      const int bytes = static_cast<int>(clip.samples.size() * sizeof(std::int16_t));
+      const int bytes = static_cast<int>(clip.samples().size() * sizeof(std::int16_t));
       cvt.len = bytes;
       chunk->data.resize(static_cast<std::size_t>(bytes) * std::max(1, cvt.len_mult));
-      std::memcpy(chunk->data.data(), clip.samples.data(), static_cast<std::size_t>(bytes));
+      std::memcpy(chunk->data.data(), clip.samples().data(), static_cast<std::size_t>(bytes));
       cvt.buf = chunk->data.data();
       if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
         const int length = cvt.needed ? cvt.len_cvt : bytes;
