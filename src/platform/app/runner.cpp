@@ -474,7 +474,7 @@ std::unique_ptr<LiveRun> LiveRun::Start(const std::vector<std::string>& args, co
     status = 1;
     return nullptr;
   }
-  // As in RunKestrin; the browser build has no threads and makes each on first use.
+  // As in RunKestrin; the browser build has no threads and makes one between pictures (Step).
   if (run->backend_->realtime()) run->content_.MakeAssetsInBackground();
   AdSettings ads = options.ads;
   ads.frame_clock = !run->backend_->realtime();

@@ -4,18 +4,17 @@
 
 namespace kestrin {
 
-BackgroundMaker::BackgroundMaker(std::vector<const Sprite*> sprites, std::vector<const AudioClip*> clips) {
-  std::stable_sort(clips.begin(), clips.end(),
+BackgroundMaker::BackgroundMaker(std::vector<const Sprite*> sprites, std::vector<const AudioClip*> clips)
+    : clips_(std::move(clips)), sprites_(std::move(sprites)) {
+  std::stable_sort(clips_.begin(), clips_.end(),
                    [](const AudioClip* a, const AudioClip* b) { return a->sample_count() > b->sample_count(); });
-  std::stable_sort(sprites.begin(), sprites.end(), [](const Sprite* a, const Sprite* b) {
+  std::stable_sort(sprites_.begin(), sprites_.end(), [](const Sprite* a, const Sprite* b) {
     return static_cast<long long>(a->width) * a->height > static_cast<long long>(b->width) * b->height;
   });
-#ifdef __EMSCRIPTEN__
-  (void)sprites;
-  (void)clips;
-#else
-  thread_ = std::thread([this, sprites = std::move(sprites), clips = std::move(clips)]() mutable {
-    Run(std::move(sprites), std::move(clips));
+#ifndef __EMSCRIPTEN__
+  thread_ = std::thread([this] {
+    while (!stop_.load(std::memory_order_relaxed) && MakeOne()) {
+    }
   });
 #endif
 }
@@ -27,16 +26,23 @@ BackgroundMaker::~BackgroundMaker() {
 #endif
 }
 
-void BackgroundMaker::Run(std::vector<const Sprite*> sprites, std::vector<const AudioClip*> clips) {
-  for (const AudioClip* clip : clips) {
-    if (stop_.load(std::memory_order_relaxed)) return;
-    clip->samples();
+bool BackgroundMaker::MakeNext() {
+#ifdef __EMSCRIPTEN__
+  return MakeOne();
+#else
+  return false;
+#endif
+}
+
+bool BackgroundMaker::MakeOne() {
+  if (next_ < clips_.size()) {
+    clips_[next_++]->samples();
+  } else if (next_ < clips_.size() + sprites_.size()) {
+    sprites_[next_++ - clips_.size()]->pixels();
   }
-  for (const Sprite* sprite : sprites) {
-    if (stop_.load(std::memory_order_relaxed)) return;
-    sprite->pixels();
-  }
+  if (next_ < clips_.size() + sprites_.size()) return true;
   done_.store(true, std::memory_order_release);
+  return false;
 }
 
 }  // namespace kestrin

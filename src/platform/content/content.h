@@ -92,10 +92,16 @@ class Content final : public SceneProvider {
   Sprite& AddSprite(Sprite sprite);
   AudioClip& AddClip(AudioClip clip);
   TextAsset& AddText(std::string name, std::string text);
-  // Starts making every loaded picture and clip on a thread of its own
-  // (BackgroundMaker), for a run with a window and sound. Called once the
-  // loading is over: no asset may be added after it.
+  // Starts making every loaded picture and clip ahead of its first use
+  // (BackgroundMaker): on a thread of its own, or where there are no
+  // threads, one at each MakeNextAsset. For a run with a window and sound.
+  // Called once the loading is over: no asset may be added after it.
   void MakeAssetsInBackground();
+  // Without threads (the browser build), the host calls this between
+  // pictures; elsewhere it does nothing.
+  void MakeNextAsset() {
+    if (background_) background_->MakeNext();
+  }
   const BackgroundMaker* background_maker() const { return background_.get(); }
 
   int LayerIndex(const std::string& name) const;  // -1 when unknown
