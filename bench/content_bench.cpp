@@ -1,6 +1,9 @@
-// What the content costs at load: painting every picture of the art texts
-// (the sixteen map pictures are most of it) and synthesizing every sound
-// and score of the sound texts. Run from the checkout (it reads content/).
+// What the content costs to make: reading the art texts and painting every
+// picture (the sixteen map pictures are most of it), and reading the sound
+// texts and synthesizing every sound and score. Pictures and clips are made
+// on first use, so each case asks for every one's pixels or samples: the
+// figure is the whole cost, wherever in a run it falls. Run from the
+// checkout (it reads content/).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -48,7 +51,7 @@ void BM_PaintArt(benchmark::State& state) {
     std::vector<std::string> errors;
     const auto sprites = ArtLoader::Read(sources, errors);
     pixels = 0;
-    for (const Sprite& s : sprites) pixels += s.pixels.size();
+    for (const Sprite& s : sprites) pixels += s.pixels().size();
     benchmark::DoNotOptimize(pixels);
   }
   state.counters["pixels"] = static_cast<double>(pixels);
@@ -66,7 +69,10 @@ void BM_SynthesizeSound(benchmark::State& state) {
     std::vector<std::string> errors;
     const auto clips = SoundSynth::Read(sources, errors);
     seconds = 0.0;
-    for (const AudioClip& c : clips) seconds += c.length();
+    for (const AudioClip& c : clips) {
+      benchmark::DoNotOptimize(c.samples().data());
+      seconds += c.length();
+    }
     benchmark::DoNotOptimize(seconds);
   }
   state.counters["clip_seconds"] = seconds;

@@ -4,6 +4,8 @@
 # With --web, also what the browser build and its page tests need:
 # emscripten (which compiles offline with Debian's own Node modules),
 # Chromium for the headless page tests, and Node with npm to drive it.
+# With --window, a virtual display (Xvfb) for measuring the game in a window
+# on a machine without one (scripts/measure.sh --window).
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +16,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbox2d-dev  # the peer in bench/physics_vs_box2d.cpp only; the game never links it
 )
+if [[ "${1:-}" == "--window" ]]; then
+  PACKAGES+=(xvfb)
+fi
 if [[ "${1:-}" == "--web" ]]; then
   PACKAGES+=(emscripten chromium)
   # Node and npm: any Node 18 or later will do (Debian's, or one already installed).

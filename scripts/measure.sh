@@ -1,17 +1,56 @@
 #!/usr/bin/env bash
 # Prints the headless game's speed, start-up time and peak memory.
-# Usage: scripts/measure.sh [BUILD_DIR]   (default build-bench, a Release build)
+# Usage: scripts/measure.sh [--window] [BUILD_DIR]   (default build-bench, a Release build)
 #   start-up      processor time of a one-frame headless run of the game scene
 #   frames/s      a 10-minute game (36,000 frames at 60 per second) of the game
 #                 scene with the developer invincibility on and the craft firing
 #   peak memory   the largest resident size of that run
+# With --window, the game in a window instead (on a virtual display, Xvfb,
+# when none is attached; sound to SDL's dummy device):
+#   start-up      wall and processor time of a one-frame windowed run
+#   peak memory   the largest resident size of a 10-second windowed game
 set -euo pipefail
 cd "$(dirname "$0")/.."
+window=0
+if [[ "${1:-}" == "--window" ]]; then
+  window=1
+  shift
+fi
 bin="${1:-build-bench}/kestrin"
 [[ -x "$bin" ]] || { echo "measure.sh: no $bin (build it with scripts/build.sh --bench)" >&2; exit 2; }
-export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+xvfb_pid=""
+trap '[[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+
+if ((window)); then
+  export SDL_AUDIODRIVER=dummy
+  unset SDL_VIDEODRIVER
+  if [[ -z "${DISPLAY:-}" ]]; then
+    command -v Xvfb >/dev/null || scripts/install-deps.sh --window
+    for n in $(seq 90 130); do [[ -e /tmp/.X11-unix/X$n ]] || break; done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
+  fi
+  # The first run warms the disk cache; the figures are the median of five.
+  "$bin" --scene Game --frames 1 --seed 3 --data-dir "$scratch/w0" >/dev/null 2>&1
+  for i in 1 2 3 4 5; do
+    /usr/bin/time -f '%e %U %S' -o "$scratch/t$i" "$bin" --scene Game --frames 1 --seed 3 \
+      --data-dir "$scratch/w$i" >/dev/null 2>&1
+  done
+  wall=$(awk '{ print $1 }' "$scratch"/t[1-5] | sort -n | sed -n 3p)
+  cpu=$(awk '{ print $2 + $3 }' "$scratch"/t[1-5] | sort -n | sed -n 3p)
+  /usr/bin/time -f '%M' -o "$scratch/peak" "$bin" --scene Game --frames 600 --seed 3 \
+    --data-dir "$scratch/w9" >/dev/null 2>&1
+  awk -v w="$wall" -v c="$cpu" -v m="$(tail -1 "$scratch/peak")" 'BEGIN {
+    printf "start-up (window, one frame, median of 5): %.3f s wall, %.3f s processor\n", w, c
+    printf "peak memory of a 10-second windowed game: %.1f MB\n", m / 1024
+  }'
+  exit 0
+fi
+
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # Left Shift then I: invincibility; Space held: fire.
 printf '10 down LeftShift\n11 up LeftShift\n12 down I\n13 up I\n30 down Space\n' > "$scratch/input.txt"
 

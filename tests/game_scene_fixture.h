@@ -55,7 +55,7 @@ class GameSceneTest : public ::testing::Test {
     for (const char* clip : {"gun", "bomb", "life"}) {
       AudioClip c;
       c.name = clip;
-      c.samples.assign(441, 0);
+      c.SetSamples(std::vector<std::int16_t>(441, 0));
       content.AddClip(c);
     }
     camera = world.CreateObject("Main Camera");

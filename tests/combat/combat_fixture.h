@@ -91,7 +91,7 @@ class CombatTest : public ::testing::Test {
     for (const char* name : {"gatling", "clank"}) {
       AudioClip clip;
       clip.name = name;
-      clip.samples.assign(4410, 0);
+      clip.SetSamples(std::vector<std::int16_t>(4410, 0));
       content.AddClip(clip);
     }
     for (const char* json : kCombatTemplates) AddTemplate(json);

@@ -15,7 +15,7 @@ class PickupsTest : public testing::CombatTest {
   void SetUp() override {
     AudioClip chime;
     chime.name = "chime";
-    chime.samples.assign(4410, 0);  // 0.1 s
+    chime.SetSamples(std::vector<std::int16_t>(4410, 0));  // 0.1 s
     content.AddClip(chime);
     AddTemplate(R"({"name": "Icon", "components": {"LifeIcon": {"owner": "p1"}}})");
     AddTemplate(R"({"name": "Craft2", "tag": "Player", "components": {

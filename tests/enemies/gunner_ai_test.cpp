@@ -26,7 +26,7 @@ class GunnerAITest : public testing::GameSceneTest {
     AddCraftTemplates();
     AudioClip clip;
     clip.name = "brumel_gun";
-    clip.samples.assign(441, 0);
+    clip.SetSamples(std::vector<std::int16_t>(441, 0));
     content.AddClip(clip);
     AddTemplate(R"({"name": "Shot"})");
     AddTemplate(R"({"name": "Gun", "components": {

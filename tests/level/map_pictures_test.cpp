@@ -64,7 +64,7 @@ std::map<std::uint32_t, std::string> NotLand() {
   std::map<std::uint32_t, std::string> out;
   for (const Sprite& s : ArtLoader::Read(sources, errors)) {
     if (s.name != "probe") continue;
-    for (std::size_t i = 0; i < names.size(); ++i) out[s.pixels[i]] = names[i];
+    for (std::size_t i = 0; i < names.size(); ++i) out[s.pixels()[i]] = names[i];
   }
   EXPECT_EQ(errors, std::vector<std::string>{});
   EXPECT_EQ(out.size(), names.size());
@@ -104,16 +104,16 @@ TEST_F(MapPicturesTest, EachAreaHasAPictureOfItsOwnSpanningItsStretch) {
     EXPECT_NEAR(size.x * scroller->sprite_scaling_factor, 9.0f, 1e-3f);
     EXPECT_NEAR(size.y * scroller->sprite_scaling_factor, 102.0f, 1e-3f);
     // Fully opaque, so nothing of the camera's background shows through.
-    for (std::uint32_t p : map->pixels) ASSERT_EQ(p & 0xFFu, 0xFFu);
+    for (std::uint32_t p : map->pixels()) ASSERT_EQ(p & 0xFFu, 0xFFu);
     // Painted again from the same text, it is the same picture.
-    EXPECT_EQ(map->pixels, again.at(map->name).pixels);
+    EXPECT_EQ(map->pixels(), again.at(map->name).pixels());
   }
   // No two areas look alike: at most a third of their pixels agree (the
   // highways at their ends, a shared ground colour here and there).
   for (int a = 1; a <= 16; ++a) {
     for (int b = a + 1; b <= 16; ++b) {
-      const auto& pa = scroller->map_sprites[a]->pixels;
-      const auto& pb = scroller->map_sprites[b]->pixels;
+      const auto& pa = scroller->map_sprites[a]->pixels();
+      const auto& pb = scroller->map_sprites[b]->pixels();
       ASSERT_EQ(pa.size(), pb.size());
       std::size_t same = 0;
       for (std::size_t i = 0; i < pa.size(); ++i) same += pa[i] == pb[i];
@@ -208,7 +208,7 @@ TEST_F(MapPicturesTest, EveryGroundPlacementOfTheLevelStandsOnLand) {
             for (const SpriteRenderer* r : maps) {
               const auto pixel = PixelUnder(*r, {x, y});
               if (!pixel) continue;
-              const auto wet = not_land.find(pixel->sprite->pixels[pixel->y * pixel->sprite->width + pixel->x]);
+              const auto wet = not_land.find(pixel->sprite->pixels()[pixel->y * pixel->sprite->width + pixel->x]);
               if (wet == not_land.end()) break;
               std::ostringstream fault;
               fault << "at (" << x << ", " << y << ") on " << wet->second << " in " << pixel->sprite->name

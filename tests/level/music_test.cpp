@@ -35,7 +35,7 @@ double Level(const std::vector<std::int16_t>& s, std::size_t from, std::size_t c
 // and no quarter of a second of it (the seam included) is silent.
 void ExpectSeamlessLoop(const AudioClip& clip) {
   SCOPED_TRACE(clip.name);
-  const auto& s = clip.samples;
+  const auto& s = clip.samples();
   ASSERT_GT(clip.length(), 8.0f) << "a loop long enough not to grate";
   EXPECT_LT(std::abs(s.front()), 330);
   EXPECT_LT(std::abs(s.back()), 330);
@@ -67,7 +67,7 @@ TEST_F(MusicTest, TheIntroLeadsIntoTheThemeWhichLoopsWithoutASeam) {
   ASSERT_NE(theme, nullptr);
   // The intro fills the time before the theme comes in, to a tenth of a second.
   EXPECT_NEAR(scroller->intro_clip->length(), MapScroller::kMusicDelay, 0.1f);
-  EXPECT_GT(Level(scroller->intro_clip->samples, 0, scroller->intro_clip->samples.size()), 0.05);
+  EXPECT_GT(Level(scroller->intro_clip->samples(), 0, scroller->intro_clip->samples().size()), 0.05);
   ExpectSeamlessLoop(*theme);
 }
 
@@ -105,7 +105,7 @@ TEST_F(MusicTest, NoClipOfTheGameIsClipped) {
     const AudioClip* clip = &c;
     SCOPED_TRACE(clip->name);
     int peak = 0;
-    for (std::int16_t v : clip->samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    for (std::int16_t v : clip->samples()) peak = std::max(peak, std::abs(static_cast<int>(v)));
     EXPECT_LT(peak, 32767);
     EXPECT_GT(peak, 1000) << "loud enough to hear";
     ++clips;

@@ -46,7 +46,7 @@ class ScrollerScene {
       Sprite s;
       s.name = "map" + std::to_string(area);
       s.width = s.height = 1;
-      s.pixels = {0xffffffffu};
+      s.SetPixels({0xffffffffu});
       content.AddSprite(s);
       sprites += ", \"" + s.name + "\"";
     }
@@ -54,7 +54,7 @@ class ScrollerScene {
     for (const char* name : {"intro", "music"}) {
       AudioClip c;
       c.name = name;
-      c.samples.assign(44100, 0);
+      c.SetSamples(std::vector<std::int16_t>(44100, 0));
       content.AddClip(c);
     }
     std::vector<std::string> errors;

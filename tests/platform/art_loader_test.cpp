@@ -46,9 +46,9 @@ palette base
   EXPECT_EQ(craft.height, 2);
   EXPECT_EQ(craft.pixels_per_unit, 10.0f);
   EXPECT_EQ(craft.pivot, (Vec2{0.5f, 0.0f}));
-  EXPECT_EQ(craft.pixels, (std::vector<std::uint32_t>{0, 0x3d6b34ff, 0, 0x3d6b34ff, 0x00000080, 0x3d6b34ff}));
-  EXPECT_EQ(sprites.at("craft/0").pixels, craft.pixels);
-  EXPECT_EQ(sprites.at("craft/1").pixels[4], 0xffffffffu);
+  EXPECT_EQ(craft.pixels(), (std::vector<std::uint32_t>{0, 0x3d6b34ff, 0, 0x3d6b34ff, 0x00000080, 0x3d6b34ff}));
+  EXPECT_EQ(sprites.at("craft/0").pixels(), craft.pixels());
+  EXPECT_EQ(sprites.at("craft/1").pixels()[4], 0xffffffffu);
 }
 
 TEST(ArtLoaderTest, PicturesAreTheSameEveryTimeAndFollowTheirSeed) {
@@ -66,11 +66,11 @@ TEST(ArtLoaderTest, PicturesAreTheSameEveryTimeAndFollowTheirSeed) {
   const Sprite a = draw("7");
   EXPECT_EQ(a.width, 40);
   EXPECT_EQ(a.height, 60);
-  EXPECT_EQ(a.pixels, draw("7").pixels);
-  EXPECT_NE(a.pixels, draw("8").pixels);
-  EXPECT_EQ(a.pixels[0], 0xff0000ffu);         // the last feature is painted over the rest
-  EXPECT_EQ(a.pixels[10 * 40 + 35], 0x3a3a3effu);  // the road, beside its centre line
-  EXPECT_EQ(a.pixels[10 * 40 + 36], 0xd8d070ffu);  // a dash of the centre line
+  EXPECT_EQ(a.pixels(), draw("7").pixels());
+  EXPECT_NE(a.pixels(), draw("8").pixels());
+  EXPECT_EQ(a.pixels()[0], 0xff0000ffu);         // the last feature is painted over the rest
+  EXPECT_EQ(a.pixels()[10 * 40 + 35], 0x3a3a3effu);  // the road, beside its centre line
+  EXPECT_EQ(a.pixels()[10 * 40 + 36], 0xd8d070ffu);  // a dash of the centre line
 }
 
 TEST(ArtLoaderTest, PictureFeaturesCanPaintOverChosenColoursAndAlongEdges) {
@@ -79,7 +79,7 @@ TEST(ArtLoaderTest, PictureFeaturesCanPaintOverChosenColoursAndAlongEdges) {
     auto sprites = ArtLoader::Read({{"art/p.txt", "picture p 5 1\nbase #000000\nrect #ff0000 0 0 2 1\n" + features}},
                                    errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
-    return sprites.at(0).pixels;
+    return sprites.at(0).pixels();
   };
   const std::uint32_t black = 0x000000ffu, red = 0xff0000ffu, white = 0xffffffffu, blue = 0x0000ffffu;
   // "on": only over the colours named, as they stood before the feature.

@@ -24,7 +24,11 @@ class FakeOutput : public AudioOutput {
 };
 
 AudioClip Clip(const std::string& name, float seconds) {
-  return {name, 1000, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 1000), 0)};
+  AudioClip clip;
+  clip.name = name;
+  clip.sample_rate = 1000;
+  clip.SetSamples(std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 1000), 0));
+  return clip;
 }
 
 class AudioSourceTest : public ::testing::Test {

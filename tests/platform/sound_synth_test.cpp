@@ -18,7 +18,7 @@ std::map<std::string, AudioClip> Read(const std::string& text, std::vector<std::
 
 int Peak(const AudioClip& c) {
   int peak = 0;
-  for (auto s : c.samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  for (auto s : c.samples()) peak = std::max(peak, std::abs(static_cast<int>(s)));
   return peak;
 }
 
@@ -49,11 +49,11 @@ noise volume 0.2 decay 0.02
   // 8 steps of the longest channel; the one-bar drum repeats under it.
   EXPECT_NEAR(clips.at("tune").length(), 1.0f, 1e-4f);
   // The last step rests: the score ends in silence, so the loop is clean.
-  const auto& tune = clips.at("tune").samples;
+  const auto& tune = clips.at("tune").samples();
   EXPECT_EQ(tune.back(), 0);
 
   std::vector<std::string> again_errors;
-  EXPECT_EQ(Read(text, again_errors).at("zap").samples, zap.samples);
+  EXPECT_EQ(Read(text, again_errors).at("zap").samples(), zap.samples());
   EXPECT_EQ(SoundSynth::NoteFrequency("A4"), 440.0);
   EXPECT_NEAR(SoundSynth::NoteFrequency("C#5"), 554.365, 1e-3);
   EXPECT_NEAR(SoundSynth::NoteFrequency("Bb3"), 233.082, 1e-3);
@@ -86,11 +86,11 @@ pulse volume 0.8
     EXPECT_LT(Peak(c), 32767);
     EXPECT_GT(Peak(c), 31000);
     // A square wave at full volume still rises from silence.
-    EXPECT_LT(std::abs(c.samples[0]), 100);
-    EXPECT_LT(std::abs(c.samples[10]), 32767 / 4);
+    EXPECT_LT(std::abs(c.samples()[0]), 100);
+    EXPECT_LT(std::abs(c.samples()[10]), 32767 / 4);
   }
   // The punch is still there: the start is louder than the end of the sustain.
-  const auto& loud = clips.at("loud").samples;
+  const auto& loud = clips.at("loud").samples();
   auto level_at = [&](double seconds) {
     int peak = 0;
     const auto from = static_cast<std::size_t>(seconds * 44100);
@@ -105,7 +105,7 @@ TEST(SoundSynthTest, AChannelsVibratoSetsInAfterTheStartOfEachNote) {
     std::vector<std::string> errors;
     auto clips = Read("music m\ntempo 60\npulse volume 0.5" + vibrato + "\n| A4 - - - |\n", errors);
     EXPECT_TRUE(errors.empty()) << errors.front();
-    return clips.at("m").samples;
+    return clips.at("m").samples();
   };
   const auto plain = note("");
   const auto wavering = note(" vibrato 1");

@@ -374,6 +374,9 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
 
   std::unique_ptr<Backend> backend = setup.make_backend ? setup.make_backend(run, content) : nullptr;
   if (!backend) return 1;
+  // A window shows pictures and plays sound from its first frames: make them
+  // beside the game. Headless, only what is drawn (--screenshot) is made.
+  if (backend->realtime()) content.MakeAssetsInBackground();
 
   Playback playback;
   playback.registry = &registry;
@@ -471,6 +474,8 @@ std::unique_ptr<LiveRun> LiveRun::Start(const std::vector<std::string>& args, co
     status = 1;
     return nullptr;
   }
+  // As in RunKestrin; the browser build has no threads and makes one between pictures (Step).
+  if (run->backend_->realtime()) run->content_.MakeAssetsInBackground();
   AdSettings ads = options.ads;
   ads.frame_clock = !run->backend_->realtime();
   AdService::Shared().Reset(ads);

@@ -104,7 +104,13 @@ class LiveRun {
   static std::unique_ptr<LiveRun> Start(const std::vector<std::string>& args, const GameSetup& setup,
                                         int& status);
   ~LiveRun();
-  bool Step() { return loop_->Step(); }
+  // One picture, then (in the browser build) the next picture or clip made
+  // ahead of its first use.
+  bool Step() {
+    const bool more = loop_->Step();
+    content_.MakeNextAsset();
+    return more;
+  }
   int Finish();
 
   World& world() { return *world_; }

@@ -4,6 +4,7 @@
 #include "platform/content/content.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/content/text_files.h"
 
@@ -291,15 +292,25 @@ const TextAsset* Content::FindText(const std::string& name) const {
   return it == texts_.end() ? nullptr : it->second.get();
 }
 Sprite& Content::AddSprite(Sprite sprite) {
+  assert(!background_ && "AddSprite after MakeAssetsInBackground: its thread may hold the one replaced");
   sprite.texture_id = next_texture_id_++;
   auto& slot = sprites_[sprite.name];
   slot = std::make_unique<Sprite>(std::move(sprite));
   return *slot;
 }
 AudioClip& Content::AddClip(AudioClip clip) {
+  assert(!background_ && "AddClip after MakeAssetsInBackground: its thread may hold the one replaced");
   auto& slot = clips_[clip.name];
   slot = std::make_unique<AudioClip>(std::move(clip));
   return *slot;
+}
+void Content::MakeAssetsInBackground() {
+  if (background_) return;
+  std::vector<const Sprite*> sprites;
+  for (const auto& [name, sprite] : sprites_) sprites.push_back(sprite.get());
+  std::vector<const AudioClip*> clips;
+  for (const auto& [name, clip] : clips_) clips.push_back(clip.get());
+  background_ = std::make_unique<BackgroundMaker>(std::move(sprites), std::move(clips));
 }
 TextAsset& Content::AddText(std::string name, std::string text) {
   auto& slot = texts_[name];

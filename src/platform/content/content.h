@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/content/assets.h"
+#include "platform/content/background_maker.h"
 #include "platform/content/binding.h"
 #include "platform/core/world.h"
 
@@ -91,6 +92,17 @@ class Content final : public SceneProvider {
   Sprite& AddSprite(Sprite sprite);
   AudioClip& AddClip(AudioClip clip);
   TextAsset& AddText(std::string name, std::string text);
+  // Starts making every loaded picture and clip ahead of its first use
+  // (BackgroundMaker): on a thread of its own, or where there are no
+  // threads, one at each MakeNextAsset. For a run with a window and sound.
+  // Called once the loading is over: no asset may be added after it.
+  void MakeAssetsInBackground();
+  // Without threads (the browser build), the host calls this between
+  // pictures; elsewhere it does nothing.
+  void MakeNextAsset() {
+    if (background_) background_->MakeNext();
+  }
+  const BackgroundMaker* background_maker() const { return background_.get(); }
 
   int LayerIndex(const std::string& name) const;  // -1 when unknown
   const std::vector<std::string>& layer_names() const { return layer_names_; }
@@ -146,6 +158,8 @@ class Content final : public SceneProvider {
   std::vector<std::string> layer_names_{"Default"};
   std::vector<std::pair<int, int>> ignored_layers_;
   std::uint32_t next_texture_id_ = 1;
+  // Last, so that its thread is stopped before the assets it makes go.
+  std::unique_ptr<BackgroundMaker> background_;
 };
 
 // Creates an instance of a template of the world's content at a world

@@ -99,26 +99,26 @@ std::vector<const Component*> Renderer::UiDrawOrder(const World& world) {
 }
 
 const Renderer::Texture* Renderer::TextureFor(const Sprite& sprite, bool flip_x, bool flip_y) {
-  if (sprite.width <= 0 || sprite.height <= 0 ||
-      sprite.pixels.size() != static_cast<std::size_t>(sprite.width) * sprite.height) {
-    return nullptr;
-  }
+  if (sprite.width <= 0 || sprite.height <= 0) return nullptr;
   const Key key{&sprite, sprite.texture_id, (flip_x ? 1 : 0) | (flip_y ? 2 : 0)};
   if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+  // The first draw of a picture paints it (Sprite::pixels).
+  const std::vector<std::uint32_t>& pixels = sprite.pixels();
+  if (pixels.size() != static_cast<std::size_t>(sprite.width) * sprite.height) return nullptr;
   // Flipped copies are made once, so drawing never flips.
   auto texture = std::make_unique<Texture>();
   texture->width = sprite.width;
   texture->height = sprite.height;
-  texture->argb.resize(sprite.pixels.size());
+  texture->argb.resize(pixels.size());
   for (int y = 0; y < sprite.height; ++y) {
     for (int x = 0; x < sprite.width; ++x) {
       const int sx = flip_x ? sprite.width - 1 - x : x;
       const int sy = flip_y ? sprite.height - 1 - y : y;
       texture->argb[static_cast<std::size_t>(y) * sprite.width + x] =
-          ToArgb(sprite.pixels[static_cast<std::size_t>(sy) * sprite.width + sx]);
+          ToArgb(pixels[static_cast<std::size_t>(sy) * sprite.width + sx]);
     }
   }
-  texture->opaque = std::all_of(sprite.pixels.begin(), sprite.pixels.end(),
+  texture->opaque = std::all_of(pixels.begin(), pixels.end(),
                                 [](std::uint32_t p) { return (p & 0xFFu) == 0xFFu; });
   return (textures_[key] = std::move(texture)).get();
 }

@@ -4,6 +4,7 @@
 // with their feature lines. Shared by the reader (art_loader.cpp) and the
 // picture painter (art_pictures.cpp); not part of the makers' interface.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -73,9 +74,12 @@ bool ParseNumber(const std::string& s, float& out);
 std::optional<std::uint32_t> Resolve(const Library& lib, const std::string& text);
 std::string ColourFault(const std::string& text);
 
-// Paints a picture from its feature lines into `out`; false (and nothing
-// made) when a feature line is wrong.
-bool DrawPicture(const Library& lib, const PictureDesc& p, Sprite& out,
-                 std::vector<std::string>& errors);
+// Paints a picture: its width × height pixels.
+using PictureMaker = std::function<std::vector<std::uint32_t>()>;
+
+// Checks a picture's feature lines and returns what paints them; nothing
+// (and the faults in `errors`) when a feature line is wrong.
+std::optional<PictureMaker> PlanPicture(const Library& lib, const PictureDesc& p,
+                                        std::vector<std::string>& errors);
 
 }  // namespace kestrin::art

@@ -338,7 +338,7 @@ std::map<char, std::uint32_t> SpritePalette(const Library& lib, const SpriteDesc
 // The pixels of one frame's rows. `width` is set by the first row of the
 // sprite and every row must match it.
 void FramePixels(const SpriteDesc& s, const std::vector<std::pair<int, std::string>>& rows,
-                 const std::map<char, std::uint32_t>& palette, int& width, Sprite& sprite,
+                 const std::map<char, std::uint32_t>& palette, int& width, std::vector<std::uint32_t>& pixels,
                  std::vector<std::string>& errors) {
   for (const auto& [line, row] : rows) {
     if (width < 0) width = static_cast<int>(row.size());
@@ -354,7 +354,7 @@ void FramePixels(const SpriteDesc& s, const std::vector<std::pair<int, std::stri
                          std::string(1, row[x]) + "' is not in the palette");
         break;
       }
-      sprite.pixels.push_back(it->second);
+      pixels.push_back(it->second);
     }
   }
 }
@@ -383,8 +383,11 @@ std::vector<Sprite> Frames(const SpriteDesc& s, const std::map<char, std::uint32
                        std::to_string(kMaxSide) + ")");
       continue;
     }
+    // Hand-drawn frames are small: they are made now, not on first use.
+    std::vector<std::uint32_t> pixels;
+    FramePixels(s, rows, palette, width, pixels, errors);
     Sprite sprite;
-    FramePixels(s, rows, palette, width, sprite, errors);
+    sprite.SetPixels(std::move(pixels));
     sprite.width = width;
     sprite.height = height;
     sprite.pixels_per_unit = s.ppu;
@@ -454,8 +457,16 @@ std::vector<Sprite> ArtLoader::Read(const std::vector<Source>& sources,
   }
   for (const auto& p : lib.pictures) {
     if (!claim(p.name, p.file, p.line)) continue;
+    auto paint = art::PlanPicture(lib, p, errors);
+    if (!paint) continue;
     Sprite sprite;
-    if (art::DrawPicture(lib, p, sprite, errors)) sprites.push_back(std::move(sprite));
+    sprite.name = p.name;
+    sprite.width = p.width;
+    sprite.height = p.height;
+    sprite.pixels_per_unit = p.ppu;
+    sprite.pivot = p.pivot;
+    sprite.PaintOnFirstUse(std::move(*paint));
+    sprites.push_back(std::move(sprite));
   }
   return sprites;
 }

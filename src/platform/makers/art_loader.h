@@ -5,8 +5,9 @@
 //   palette NAME                     a shared palette: lines "C COLOUR"
 //   sprite NAME                      a hand-drawn sprite: ppu, pivot, palette,
 //   picture NAME WIDTH HEIGHT        frames of pixel rows; or a picture drawn
-//                                    at load from features (base, noise,
-//                                    river, road, fields, craters, ...)
+//                                    from features (base, noise, river,
+//                                    road, fields, craters, ...), checked at
+//                                    load and painted on first use
 //
 // docs/content-formats.md describes the format. Every fault is reported as
 // "file:line: what is wrong"; nothing of a broken sprite is added.

@@ -1,11 +1,15 @@
-// Pictures drawn at load: a picture's feature lines ("base", "noise",
+// Pictures drawn from features: a picture's feature lines ("base", "noise",
 // "river", ...) painted one after the other onto a blank canvas. Each
 // feature is one row of kFeatures: its keyword, its arguments (what each is
 // and the range it accepts) and the painting it does. The arguments are
 // read and checked in one place (ReadArguments), so every feature reports a
 // wrong argument the same way; adding a feature is adding a row.
+//
+// Checking is done at load (PlanPicture), painting when the pixels are first
+// asked for: the plan holds every checked argument, so painting cannot fail.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
 
 #include "platform/content/text_files.h"
@@ -139,18 +143,27 @@ Arg Whole(const char* name, int lo, int hi) { return {Arg::whole, name, double(l
 Arg Number(const char* name, float lo, float hi) { return {Arg::number, name, lo, hi}; }
 Arg AtLeastPrevious(const char* name, int hi) { return {Arg::whole, name, 0.0, double(hi), true}; }
 
+// A checked argument of a feature line.
+struct ArgValue {
+  std::uint32_t colour = 0;
+  int whole = 0;
+  float number = 0.0f;
+};
+
+// What a picture's painting needs of it.
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+  std::uint64_t seed = 1;
+};
+
 // A feature line being painted: its checked arguments and the picture.
 struct Feature {
-  const PictureDesc& picture;
+  const PictureSize& picture;
   Canvas& canvas;
   PictureRandom& random;
   std::uint64_t index;  // 1-based place among the picture's feature lines; keys its noise
-  struct Value {
-    std::uint32_t colour = 0;
-    int whole = 0;
-    float number = 0.0f;
-  };
-  std::vector<Value> args;  // only those given
+  const std::vector<ArgValue>& args;  // only those given
 
   bool has(std::size_t i) const { return i < args.size(); }
   std::uint32_t colour(std::size_t i) const { return args[i].colour; }
@@ -548,7 +561,7 @@ std::string UnknownFeature(const std::string& keyword) {
 
 // Checks one argument against its row and stores it; the fault otherwise.
 std::optional<std::string> ReadArgument(const Library& lib, const Arg& arg, const std::string& text,
-                                        const Feature::Value* previous, Feature::Value& value) {
+                                        const ArgValue* previous, ArgValue& value) {
   switch (arg.kind) {
     case Arg::colour: {
       auto c = Resolve(lib, text);
@@ -582,14 +595,14 @@ std::optional<std::string> ReadArgument(const Library& lib, const Arg& arg, cons
 // The arguments of a feature line, checked in order: their count, the
 // required ones, then the optional ones (all or none). The first fault only.
 std::optional<std::string> ReadArguments(const Library& lib, const FeatureRow& row, const Line& line,
-                                         Feature& feature) {
+                                         std::vector<ArgValue>& args) {
   const std::size_t given = line.tokens.size() - 1;
   if (given < row.required || given > row.args.size()) return "expected '" + Usage(row) + "'";
-  feature.args.resize(given);
+  args.resize(given);
   for (std::size_t i = 0; i < given; ++i) {
     if (i == row.required && given < row.args.size() && row.partial) return std::string(row.partial);
-    const Feature::Value* previous = i > 0 ? &feature.args[i - 1] : nullptr;
-    if (auto fault = ReadArgument(lib, row.args[i], line.tokens[i + 1], previous, feature.args[i])) return fault;
+    const ArgValue* previous = i > 0 ? &args[i - 1] : nullptr;
+    if (auto fault = ReadArgument(lib, row.args[i], line.tokens[i + 1], previous, args[i])) return fault;
   }
   return std::nullopt;
 }
@@ -609,36 +622,51 @@ std::optional<std::string> ReadMask(const Library& lib, Line& line, std::vector<
   return std::nullopt;
 }
 
+// A feature line as checked: the row that paints it, its arguments, and
+// the colours it may paint over (none: any).
+struct PlannedFeature {
+  const FeatureRow* row = nullptr;
+  std::vector<ArgValue> args;
+  std::vector<std::uint32_t> mask;
+};
+
+struct PicturePlan {
+  PictureSize size;
+  std::vector<PlannedFeature> features;
+};
+
+std::vector<std::uint32_t> Paint(const PicturePlan& plan) {
+  Canvas canvas(plan.size.width, plan.size.height);
+  PictureRandom random(plan.size.seed);
+  std::uint64_t index = 0;
+  for (const PlannedFeature& planned : plan.features) {
+    Feature feature{plan.size, canvas, random, ++index, planned.args};
+    canvas.Begin(planned.mask, planned.row->reads_picture);
+    planned.row->paint(feature);
+  }
+  return std::move(canvas.pixels());
+}
+
 }  // namespace
 
-bool DrawPicture(const Library& lib, const PictureDesc& p, Sprite& out,
-                 std::vector<std::string>& errors) {
+std::optional<PictureMaker> PlanPicture(const Library& lib, const PictureDesc& p, std::vector<std::string>& errors) {
   const std::size_t before = errors.size();
-  Canvas canvas(p.width, p.height);
-  PictureRandom random(p.seed);
-  std::uint64_t index = 0;
+  auto plan = std::make_shared<PicturePlan>();
+  plan->size = {p.width, p.height, p.seed};
   for (const Line& written : p.features) {
-    Feature feature{p, canvas, random, ++index, {}};
+    PlannedFeature planned;
     Line line = written;
-    std::vector<std::uint32_t> mask;
-    std::optional<std::string> fault = ReadMask(lib, line, mask);
-    const FeatureRow* row = FindFeature(line.tokens[0]);
-    if (!fault) fault = row ? ReadArguments(lib, *row, line, feature) : UnknownFeature(line.tokens[0]);
+    std::optional<std::string> fault = ReadMask(lib, line, planned.mask);
+    planned.row = FindFeature(line.tokens[0]);
+    if (!fault) fault = planned.row ? ReadArguments(lib, *planned.row, line, planned.args) : UnknownFeature(line.tokens[0]);
     if (fault) {
       errors.push_back(FileLinePrefix(p.file, line.number) + *fault);
     } else {
-      canvas.Begin(std::move(mask), row->reads_picture);
-      row->paint(feature);
+      plan->features.push_back(std::move(planned));
     }
   }
-  if (errors.size() != before) return false;
-  out.name = p.name;
-  out.width = p.width;
-  out.height = p.height;
-  out.pixels = std::move(canvas.pixels());
-  out.pixels_per_unit = p.ppu;
-  out.pivot = p.pivot;
-  return true;
+  if (errors.size() != before) return std::nullopt;
+  return PictureMaker([plan] { return Paint(*plan); });
 }
 
 }  // namespace kestrin::art

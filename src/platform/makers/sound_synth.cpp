@@ -123,9 +123,15 @@ struct Effect {
   std::uint64_t seed = 1;
 };
 
+// How many samples an effect lasts: known at load, before it is made.
+std::size_t EffectSamples(const Effect& e) {
+  const double total = e.attack + e.sustain + e.decay;
+  return static_cast<std::size_t>(std::ceil(total * SoundSynth::kSampleRate));
+}
+
 std::vector<double> Synthesize(const Effect& e) {
   const double total = e.attack + e.sustain + e.decay;
-  const auto n = static_cast<std::size_t>(std::ceil(total * SoundSynth::kSampleRate));
+  const std::size_t n = EffectSamples(e);
   std::vector<double> out(n);
   Oscillator osc;
   Noise noise(e.seed);
@@ -263,9 +269,13 @@ void RenderNote(float* out, std::size_t count, double frequency, double duty, do
 
 // The channels are summed in single precision: far finer than the 16 bits
 // of the clip, and half the memory of a long score while it is made.
-std::vector<float> Render(const Music& m, std::size_t total_steps) {
+std::size_t StepSamples(const Music& m) {
   const double step_seconds = 60.0 / (m.tempo * m.steps_per_beat);
-  const auto step_samples = static_cast<std::size_t>(std::llround(step_seconds * SoundSynth::kSampleRate));
+  return static_cast<std::size_t>(std::llround(step_seconds * SoundSynth::kSampleRate));
+}
+
+std::vector<float> Render(const Music& m, std::size_t total_steps) {
+  const std::size_t step_samples = StepSamples(m);
   std::vector<float> out(total_steps * step_samples, 0.0f);
   std::uint64_t seed = 1;
   for (const Channel& ch : m.channels) {
@@ -578,6 +588,9 @@ void ParseFile(const SoundSynth::Source& src, Parsed& parsed, std::vector<std::s
 }
 
 // --- Making the clips ---
+//
+// Every block is checked here, at load; what passes becomes a clip that
+// knows its length and renders its samples the first time they are asked for.
 
 std::optional<AudioClip> MakeEffect(const Effect& e, std::vector<std::string>& errors) {
   const double total = e.attack + e.sustain + e.decay;
@@ -586,7 +599,11 @@ std::optional<AudioClip> MakeEffect(const Effect& e, std::vector<std::string>& e
                      " s; its envelope must last more than 0 and at most 10 s");
     return std::nullopt;
   }
-  return AudioClip{e.name, SoundSynth::kSampleRate, ToPcm(Synthesize(e))};
+  AudioClip clip;
+  clip.name = e.name;
+  clip.sample_rate = SoundSynth::kSampleRate;
+  clip.RenderOnFirstUse(EffectSamples(e), [e] { return ToPcm(Synthesize(e)); });
+  return clip;
 }
 
 // Channels repeat to the longest one's length, so each must fit it a whole
@@ -618,7 +635,11 @@ std::optional<AudioClip> MakeMusic(const Music& m, std::vector<std::string>& err
     ok = false;
   }
   if (!ok) return std::nullopt;
-  return AudioClip{m.name, SoundSynth::kSampleRate, ToPcm(Render(m, longest))};
+  AudioClip clip;
+  clip.name = m.name;
+  clip.sample_rate = SoundSynth::kSampleRate;
+  clip.RenderOnFirstUse(longest * StepSamples(m), [m, longest] { return ToPcm(Render(m, longest)); });
+  return clip;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Synthesizes the game's sounds at load from text (content/sound/*.txt):
+// Synthesizes the game's sounds from text (content/sound/*.txt):
 //
 //   sound NAME     an effect: wave, envelope, pitch and its slide, vibrato,
 //                  arpeggio, volume (in the spirit of sfxr)
@@ -7,7 +7,8 @@
 //                  note steps such as "| C4 - E4 - . . G4 - |"
 //
 // docs/content-formats.md describes the format. Clips are mono, 16-bit,
-// 44100 Hz. Every fault is reported as "file:line: what is wrong".
+// 44100 Hz. Every fault is reported at load as "file:line: what is wrong";
+// a clip's samples are rendered the first time they are asked for.
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -4,10 +4,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/makers/sound_synth.h"
-#include <cstdio>
-#include <cstring>
 
 #if defined(__unix__)
 #include <fcntl.h>
@@ -17,15 +16,17 @@
 namespace kestrin {
 namespace {
 
-// 48 kHz is what sound servers (PipeWire, PulseAudio) and most hardware run
-// at, so nothing resamples our mix on its way out; the clips (made at
-// 44.1 kHz) are converted once, at first play. 1024 sample frames is 21 ms
-// a buffer (about a frame and a third): a shot is still heard with its
-// flash. The mix runs on SDL's audio thread, not on the frame loop, and only
-// adds up ready-made samples; but with half that buffer a busy machine made
-// the sound server run dry several times a minute (docs/performance.md,
-// "Sound under load"), and a gap is heard as a crackle.
-constexpr int kRate = 48000;
+// The device is opened in the clips' own format (mono, 16-bit, the synth's
+// rate), so a mixer chunk can point at a clip's samples instead of holding a
+// converted copy: every sound is in memory once. SDL converts the finished
+// mix to what the sound server takes (48 kHz stereo, as a rule) on its way
+// out; the game has no panning, so a mono mix loses nothing. 1024 sample
+// frames is 23 ms a buffer (about a frame and a third): a shot is still heard
+// with its flash. The mix runs on SDL's audio thread, not on the frame loop,
+// and only adds up ready-made samples; but with half that buffer a busy
+// machine made the sound server run dry several times a minute
+// (docs/performance.md, "Sound under load"), and a gap is heard as a crackle.
+constexpr int kRate = SoundSynth::kSampleRate;
 constexpr int kBufferFrames = 1024;
 constexpr int kChannels = 32;
 constexpr int kMusicChannel = 0;
@@ -69,7 +70,7 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string& reason) {
   }
   // No format changes allowed: SDL converts to the hardware, so our chunks
   // always match what the mixer expects.
-  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
+  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, kBufferFrames, nullptr, 0) != 0) {
     reason = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
@@ -85,33 +86,25 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string& reason) {
 
 SdlAudioOutput::~SdlAudioOutput() {
   Mix_HaltChannel(-1);
-  for (auto& [clip, chunk] : chunks_) Mix_FreeChunk(chunk->chunk);
+  for (auto& [clip, chunk] : chunks_) {
+    if (chunk) Mix_FreeChunk(chunk);
+  }
   chunks_.clear();
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClip& clip) {
-  if (auto it = chunks_.find(&clip); it != chunks_.end()) return it->second->chunk;
-  auto chunk = std::make_unique<Chunk>();
-  if (!clip.samples.empty() && clip.sample_rate > 0) {
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sample_rate, AUDIO_S16SYS, 2, kRate) >= 0) {
-      const int bytes = static_cast<int>(clip.samples.size() * sizeof(std::int16_t));
-      cvt.len = bytes;
-      chunk->data.resize(static_cast<std::size_t>(bytes) * std::max(1, cvt.len_mult));
-      std::memcpy(chunk->data.data(), clip.samples.data(), static_cast<std::size_t>(bytes));
-      cvt.buf = chunk->data.data();
-      if (cvt.needed == 0 || SDL_ConvertAudio(&cvt) == 0) {
-        const int length = cvt.needed ? cvt.len_cvt : bytes;
-        chunk->data.resize(static_cast<std::size_t>(length));
-        chunk->chunk = Mix_QuickLoad_RAW(chunk->data.data(), static_cast<Uint32>(length));
-      }
-    }
+  if (auto it = chunks_.find(&clip); it != chunks_.end()) return it->second;
+  Mix_Chunk* chunk = nullptr;
+  if (clip.sample_rate == kRate && !clip.samples().empty()) {
+    // The chunk borrows the clip's samples (content keeps them for the whole
+    // run); SDL_mixer only reads them, and Mix_FreeChunk leaves them alone.
+    auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip.samples().data()));
+    chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(clip.samples().size() * sizeof(std::int16_t)));
   }
-  Mix_Chunk* result = chunk->chunk;
-  chunks_[&clip] = std::move(chunk);
-  return result;
+  chunks_[&clip] = chunk;
+  return chunk;
 }
 
 int SdlAudioOutput::Play(const AudioClip& clip, bool loop, float volume) {

@@ -1,8 +1,8 @@
 #pragma once
-// Sound through SDL_mixer. Clips are converted once to the device's format
-// (opened as 48000 Hz, 16-bit stereo, exactly, so SDL converts for odd
-// hardware) and kept for the whole run, as Mix_QuickLoad_RAW needs. Channel
-// 0 is kept for the music; effects share the rest.
+// Sound through SDL_mixer. The device is opened in the clips' own format
+// (mono, 16-bit, the synth's rate; SDL converts the mix for the hardware), so
+// each clip is played from its own samples, never copied. Channel 0 is kept
+// for the music; effects share the rest.
 #include <map>
 #include <memory>
 #include <string>
@@ -30,13 +30,10 @@ class SdlAudioOutput : public AudioOutput {
 
  private:
   SdlAudioOutput() = default;
-  struct Chunk {
-    std::vector<unsigned char> data;
-    Mix_Chunk* chunk = nullptr;
-  };
+  // Null for a clip that cannot be played (empty, or made at another rate).
   Mix_Chunk* ChunkFor(const AudioClip& clip);
 
-  std::map<const AudioClip*, std::unique_ptr<Chunk>> chunks_;
+  std::map<const AudioClip*, Mix_Chunk*> chunks_;
   void Apply(int channel);
 
   std::vector<long long> generation_;  // per channel: which play is on it

@@ -80,6 +80,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string& reason) {
   if (!HasDisplay(reason)) return nullptr;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  // The picture is finished in our own canvas; the window only has to show
+  // it, scaled. SDL's software renderer copies it into the window's own
+  // surface (shared memory on X11 and Wayland) without loading a GL driver,
+  // which costs most of a windowed game's memory (about 150 MB with Mesa)
+  // and a tenth of a second at start. The environment still decides when it
+  // names a driver (SDL_RENDER_DRIVER=opengl, SDL_FRAMEBUFFER_ACCELERATION=1).
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     reason = std::string("no display: ") + SDL_GetError();
     return nullptr;

@@ -44,12 +44,12 @@ int WebAudioOutput::ClipId(const AudioClip& clip) {
   if (auto it = clips_.find(&clip); it != clips_.end()) return it->second;
   const int id = static_cast<int>(clips_.size()) + 1;
   clips_[&clip] = id;
-  kestrin_js_clip(id, clip.samples.data(), static_cast<int>(clip.samples.size()), clip.sample_rate);
+  kestrin_js_clip(id, clip.samples().data(), static_cast<int>(clip.samples().size()), clip.sample_rate);
   return id;
 }
 
 int WebAudioOutput::Play(const AudioClip& clip, bool loop, float volume) {
-  if (clip.samples.empty() || clip.sample_rate <= 0) return -1;
+  if (clip.samples().empty() || clip.sample_rate <= 0) return -1;
   return kestrin_js_play(ClipId(clip), loop ? 1 : 0, volume, SoundSynth::IsMusic(clip.name) ? 1 : 0);
 }
 
@@ -58,7 +58,7 @@ void WebAudioOutput::Stop(int handle) {
 }
 
 void WebAudioOutput::PlayMusic(const AudioClip& clip, float volume) {
-  if (clip.samples.empty() || clip.sample_rate <= 0) return;
+  if (clip.samples().empty() || clip.sample_rate <= 0) return;
   kestrin_js_play(ClipId(clip), 1, volume, 1);
 }
 
