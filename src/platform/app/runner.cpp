@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <utility>
 
 #include "platform/audio/audio_source.h"
 #include "platform/app/frame_pacer.h"
@@ -157,12 +158,15 @@ bool FrameLoop::Step() {
   backend_.Sync(world_);
   if (backend_.realtime() || !options_.screenshot_file.empty()) backend_.Draw(world_);
   backend_.Present();
+  if (after_first_picture_) std::exchange(after_first_picture_, nullptr)();
   return true;
 }
 
 void RunFrames(World& world, Backend& backend, const Options& options,
-               const std::vector<ScriptedInput>& script, Playback* playback) {
+               const std::vector<ScriptedInput>& script, Playback* playback,
+               std::function<void()> after_first_picture) {
   FrameLoop loop(world, backend, options, script, playback);
+  loop.AfterFirstPicture(std::move(after_first_picture));
   while (loop.Step()) {
   }
 }
@@ -374,9 +378,6 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
 
   std::unique_ptr<Backend> backend = setup.make_backend ? setup.make_backend(run, content) : nullptr;
   if (!backend) return 1;
-  // A window shows pictures and plays sound from its first frames: make them
-  // beside the game. Headless, only what is drawn (--screenshot) is made.
-  if (backend->realtime()) content.MakeAssetsInBackground();
 
   Playback playback;
   playback.registry = &registry;
@@ -409,7 +410,12 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   }
   world.LoadSceneNow(first_scene);
   if (setup.prepare_world) setup.prepare_world(world, run);
-  RunFrames(world, *backend, run, script, &playback);
+  // A window shows pictures and plays sound: once its first picture is up,
+  // make the rest beside the game, before they are first needed. Headless,
+  // only what is drawn (--screenshot) or played is made, when it is.
+  std::function<void()> make_the_rest;
+  if (backend->realtime()) make_the_rest = [&content] { content.MakeAssetsInBackground(); };
+  RunFrames(world, *backend, run, script, &playback, std::move(make_the_rest));
   if (setup.finish) setup.finish(world);
   int replay_status = 0;
   if (recording) {
@@ -474,8 +480,6 @@ std::unique_ptr<LiveRun> LiveRun::Start(const std::vector<std::string>& args, co
     status = 1;
     return nullptr;
   }
-  // As in RunKestrin; the browser build has no threads and makes one between pictures (Step).
-  if (run->backend_->realtime()) run->content_.MakeAssetsInBackground();
   AdSettings ads = options.ads;
   ads.frame_clock = !run->backend_->realtime();
   AdService::Shared().Reset(ads);
@@ -485,6 +489,11 @@ std::unique_ptr<LiveRun> LiveRun::Start(const std::vector<std::string>& args, co
   if (setup.prepare_world) setup.prepare_world(*run->world_, options);
   run->finish_ = setup.finish;
   run->loop_ = std::make_unique<FrameLoop>(*run->world_, *run->backend_, options, run->script_);
+  // As in RunKestrin; the browser build has no threads and makes one between pictures (Step).
+  if (run->backend_->realtime()) {
+    Content& content = run->content_;
+    run->loop_->AfterFirstPicture([&content] { content.MakeAssetsInBackground(); });
+  }
   return run;
 }
 

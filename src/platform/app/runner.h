@@ -68,8 +68,10 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup);
 // Fixed frame time for headless runs; real-time pacing for a window.
 // With a playback, the frame's input comes from the recording (the
 // player's own events are read but do not steer), or is written to one.
+// `after_first_picture`, if given, runs once the first picture is presented.
 void RunFrames(World& world, Backend& backend, const Options& options,
-               const std::vector<struct ScriptedInput>& script, Playback* playback = nullptr);
+               const std::vector<struct ScriptedInput>& script, Playback* playback = nullptr,
+               std::function<void()> after_first_picture = nullptr);
 
 // The frame loop one picture at a time (RunFrames calls Step until it says
 // stop): the logic frames that are due (one per picture headless; as many as
@@ -81,6 +83,8 @@ class FrameLoop {
   FrameLoop(World& world, Backend& backend, const Options& options,
             const std::vector<struct ScriptedInput>& script, Playback* playback = nullptr);
   bool Step();
+  // Runs `f` once, right after the next picture is presented.
+  void AfterFirstPicture(std::function<void()> f) { after_first_picture_ = std::move(f); }
 
  private:
   World& world_;
@@ -91,6 +95,7 @@ class FrameLoop {
   std::size_t cursor_ = 0;
   std::size_t check_cursor_ = 0;
   FramePacer pacer_;
+  std::function<void()> after_first_picture_;
 };
 
 // A run for a host that owns the loop (a browser calls back once per
