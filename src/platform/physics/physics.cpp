@@ -144,7 +144,15 @@ bool Physics::GatherEntries() {
   Aabb all{INFINITY, INFINITY, -INFINITY, -INFINITY};
   double extent_sum = 0;
   bool ordinary = true;  // every box finite and not inside out
-  for (TriggerArea* area : areas_) {
+  // The areas and their objects lie all over memory: those a few places
+  // ahead are fetched while this one is read.
+  constexpr std::size_t kAreasAhead = 8;
+  constexpr std::size_t kObjectsAhead = 4;
+  const std::size_t areas = areas_.size();
+  for (std::size_t k = 0; k < areas; ++k) {
+    if (k + kAreasAhead < areas) __builtin_prefetch(areas_[k + kAreasAhead]);
+    if (k + kObjectsAhead < areas) __builtin_prefetch(areas_[k + kObjectsAhead]->object_);
+    TriggerArea* area = areas_[k];
     if (area->enabled_ && !area->destroyed_ && area->game_object().active_in_hierarchy()) {
       const Aabb box = area->Bounds();
       ordinary = ordinary && std::isfinite(box.min_x) && std::isfinite(box.min_y) &&
