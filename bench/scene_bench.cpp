@@ -119,6 +119,7 @@ void BM_GameMix(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) world.Frame();
   for (auto _ : state) world.Frame();
   state.counters["objects"] = static_cast<double>(world.objects().size());
+  state.counters["pairs"] = static_cast<double>(Physics::Of(world).contact_count());
 }
 BENCHMARK(BM_GameMix)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
 
