@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/world.h"
 
@@ -123,11 +126,11 @@ void Physics::Step(World& world) {
   const bool sweep_y = GatherEntries();
   // A few hundred areas (today's game) sweep faster than the grid sets up.
   if (use_grid_ && entries_.size() >= kGridFrom) {
-    FindOverlapsInGrid();
+    FindContactsInGrid();
   } else {
     FindOverlapsBySweep(sweep_y);
+    OrderPairs();
   }
-  OrderPairs();
   DeliverContactChanges(world);
 }
 
@@ -200,18 +203,89 @@ int CellOf(float v, float origin, float inverse_size, int cells) {
   return static_cast<int>(f);
 }
 
+// Lists in `out` the items (by their place in `items`) whose box meets the
+// one whose (max x, max y, -min x, -min y) is `high`, whose layer is in
+// `mask`, and that have the `need` bits of their flags. No branches: the few
+// that pass are collected as the run goes.
+template <class Item>
+std::size_t BoxesMeeting(const Item* items, std::size_t count, const float (&high)[4],
+                         std::uint32_t mask, std::uint32_t need, std::uint32_t* out) {
+  std::size_t found = 0;
+#if defined(__SSE2__)
+  const __m128 h = _mm_loadu_ps(high);
+  for (std::size_t q = 0; q < count; ++q) {
+    const Item& b = items[q];
+    const int below = _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(b.low), h));
+    out[found] = static_cast<std::uint32_t>(q);
+    found += static_cast<std::size_t>((below == 15) & ((mask & b.layer_bit) != 0) &
+                                      ((b.flags & need) == need));
+  }
+#else
+  for (std::size_t q = 0; q < count; ++q) {
+    const Item& b = items[q];
+    out[found] = static_cast<std::uint32_t>(q);
+    found += static_cast<std::size_t>((b.low[0] <= high[0]) & (b.low[1] <= high[1]) &
+                                      (b.low[2] <= high[2]) & (b.low[3] <= high[3]) &
+                                      ((mask & b.layer_bit) != 0) & ((b.flags & need) == need));
+  }
+#endif
+  return found;
+}
+
+constexpr std::uint32_t kCircleFlag = 4;
+
+// The exact test of two grid items whose boxes meet, as Touch makes it on
+// their entries: a circle's centre and radius are its box's middle and half
+// width, worked out as the entry's are. With a circle on either side both
+// round tests are made and one chosen, as the shapes of a cell's pairs
+// follow no pattern.
+template <class Item>
+bool ShapesTouch(const Item& a, const Item& b) {
+  const bool a_round = (a.flags & kCircleFlag) != 0;
+  const bool b_round = (b.flags & kCircleFlag) != 0;
+  if (!a_round && !b_round) return true;  // two boxes that meet
+  const float a_max_x = -a.low[2], a_max_y = -a.low[3];
+  const float b_max_x = -b.low[2], b_max_y = -b.low[3];
+  const Vec2 ac{0.5f * (a.low[0] + a_max_x), 0.5f * (a.low[1] + a_max_y)};
+  const Vec2 bc{0.5f * (b.low[0] + b_max_x), 0.5f * (b.low[1] + b_max_y)};
+  const float ar = 0.5f * (a_max_x - a.low[0]);
+  const float br = 0.5f * (b_max_x - b.low[0]);
+  const bool round_round = CircleCircle(ac, ar, bc, br);
+  // One of each: the box is the side that is not round.
+  const Item& box = a_round ? b : a;
+  const Aabb box_bounds{box.low[0], box.low[1], -box.low[2], -box.low[3]};
+  const bool box_round = BoxCircle(box_bounds, a_round ? ac : bc, a_round ? ar : br);
+  return a_round && b_round ? round_round : box_round;
+}
+
+// Insertion sort: an area's pairs, from the few cells it covers, are few.
+void SortSmall(std::uint32_t* v, std::size_t n) {
+  if (n > 32) {
+    std::sort(v, v + n);
+    return;
+  }
+  for (std::size_t i = 1; i < n; ++i) {
+    const std::uint32_t x = v[i];
+    std::size_t j = i;
+    for (; j > 0 && v[j - 1] > x; --j) v[j] = v[j - 1];
+    v[j] = x;
+  }
+}
+
 }  // namespace
 
 // A uniform grid over the areas' bounds, with cells about the size of an
 // area (and never more cells than four per area). Each area is listed in
-// every cell its box covers; two areas are tested in each cell they share
-// and reported only from the first of them (the one at the larger of their
-// first columns and rows), so every pair is found once. The cost grows with
-// the areas and their pairs. Within a cell the areas stay in creation
-// order, so a pair comes out as (lower, higher) entry.
-void Physics::FindOverlapsInGrid() {
+// every cell its box covers, in creation order. The areas are then visited
+// in creation order, and each is tested against the later areas of its
+// cells; a pair is taken only in the first cell the two share (the one at
+// the larger of their first columns and rows), so every pair is found once,
+// and an area's pairs, put in order, follow its predecessors': the contacts
+// come out in pair order with no sort of the whole list. The cost grows
+// with the areas and their pairs.
+void Physics::FindContactsInGrid() {
   const std::size_t n = entries_.size();
-  pairs_.clear();
+  current_.clear();
   if (n < 2) return;
   const float width = all_.max_x - all_.min_x;
   const float height = all_.max_y - all_.min_y;
@@ -234,8 +308,11 @@ void Physics::FindOverlapsInGrid() {
   }
   const float inverse = 1.0f / size;
   const std::size_t cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
+  const auto cell = [columns](int x, int y) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(x);
+  };
 
-  // Count the cells' areas, then place them (creation order within a cell).
+  // Count the cells' areas, then list them.
   spans_.resize(n);
   cell_start_.assign(cells + 1, 0);
   for (std::size_t i = 0; i < n; ++i) {
@@ -246,55 +323,80 @@ void Physics::FindOverlapsInGrid() {
     s.y0 = CellOf(b.min_y, all_.min_y, inverse, rows);
     s.y1 = CellOf(b.max_y, all_.min_y, inverse, rows);
     for (int y = s.y0; y <= s.y1; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(columns);
-      for (int x = s.x0; x <= s.x1; ++x) ++cell_start_[row + static_cast<std::size_t>(x) + 1];
+      for (int x = s.x0; x <= s.x1; ++x) ++cell_start_[cell(x, y) + 1];
     }
   }
-  for (std::size_t c = 0; c < cells; ++c) cell_start_[c + 1] += cell_start_[c];
-  cell_items_.resize(cell_start_[cells]);
-  cell_fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
   std::size_t fullest = 0;
-  for (std::size_t c = 0; c < cells; ++c) fullest = std::max(fullest, cell_start_[c + 1] - cell_start_[c]);
-  hits_.resize(fullest);
+  for (std::size_t c = 0; c < cells; ++c) {
+    fullest = std::max(fullest, cell_start_[c + 1]);
+    cell_start_[c + 1] += cell_start_[c];
+  }
+  cell_items_.resize(cell_start_[cells]);
+  passed_.resize(fullest);
+  cell_next_.assign(cell_start_.begin(), cell_start_.end() - 1);
+  GridItem* items = cell_items_.data();
   for (std::size_t i = 0; i < n; ++i) {
     const CellSpan& s = spans_[i];
-    const GridItem item{entries_[i].box, static_cast<std::uint32_t>(i), s.x0, s.y0};
+    const Entry& e = entries_[i];
+    const std::uint32_t shape = e.circle ? kCircleFlag : 0u;
+    GridItem item{{e.box.min_x, e.box.min_y, -e.box.max_x, -e.box.max_y},
+                  e.layer_bit, static_cast<std::uint32_t>(i), 0,
+                  static_cast<std::uint32_t>(e.object->id())};
     for (int y = s.y0; y <= s.y1; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(columns);
-      for (int x = s.x0; x <= s.x1; ++x) cell_items_[cell_fill_[row + static_cast<std::size_t>(x)]++] = item;
+      for (int x = s.x0; x <= s.x1; ++x) {
+        item.flags = shape | (x == s.x0 ? 1u : 0u) | (y == s.y0 ? 2u : 0u);
+        items[cell_next_[cell(x, y)]++] = item;
+      }
     }
   }
 
-  // Local copies, so that the stores below are not taken to alter them.
-  const GridItem* items = cell_items_.data();
+  // Visiting the areas in the order they were listed, an area's slot in
+  // each of its cells is that cell's next one; the areas after it there
+  // are the later ones.
+  cell_next_.assign(cell_start_.begin(), cell_start_.end() - 1);
   const Entry* entries = entries_.data();
+  std::uint32_t* passed = passed_.data();
+  hits_.resize(n);  // an area touches fewer than all of them
   std::uint32_t* hits = hits_.data();
-  for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < columns; ++x) {
-      const std::size_t c = static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
-                            static_cast<std::size_t>(x);
-      const std::size_t last = cell_start_[c + 1];
-      for (std::size_t p = cell_start_[c]; p < last; ++p) {
-        const Aabb a = items[p].box;
-        const int ax0 = items[p].x0;
-        const int ay0 = items[p].y0;
-        // The box test without branches, collecting the few that pass.
-        // Pairs whose first shared cell is another are found there.
-        std::size_t found = 0;
-        for (std::size_t q = p + 1; q < last; ++q) {
-          const GridItem& b = items[q];
-          hits[found] = static_cast<std::uint32_t>(q);
-          found += static_cast<std::size_t>(
-              (a.min_x <= b.box.max_x) & (b.box.min_x <= a.max_x) & (a.min_y <= b.box.max_y) &
-              (b.box.min_y <= a.max_y) & (std::max(ax0, b.x0) == x) & (std::max(ay0, b.y0) == y));
-        }
-        const std::uint32_t ia = items[p].index;
-        const Entry& ea = entries[ia];
+  for (std::size_t i = 0; i < n; ++i) {
+    const Entry& ea = entries[i];
+    const CellSpan& s = spans_[i];
+    const float high[4] = {ea.box.max_x, ea.box.max_y, -ea.box.min_x, -ea.box.min_y};
+    const std::uint32_t mask = ea.mask;
+    const GridItem self{{ea.box.min_x, ea.box.min_y, -ea.box.max_x, -ea.box.max_y}, 0, 0,
+                        ea.circle ? kCircleFlag : 0u, static_cast<std::uint32_t>(ea.object->id())};
+    std::size_t touching = 0;
+    bool merged = false;  // hits from more than one cell, to be put in order
+    for (int y = s.y0; y <= s.y1; ++y) {
+      for (int x = s.x0; x <= s.x1; ++x) {
+        const std::size_t c = cell(x, y);
+        const std::size_t from = ++cell_next_[c];
+        const std::size_t last = cell_start_[c + 1];
+        if (from >= last) continue;
+        // The pair belongs to this cell when it is the first column (and
+        // row) of one side: ours, or else the other's.
+        const std::uint32_t need = (x != s.x0 ? 1u : 0u) | (y != s.y0 ? 2u : 0u);
+        const std::size_t found = BoxesMeeting(items + from, last - from, high, mask, need, passed);
+        const std::size_t before = touching;
         for (std::size_t h = 0; h < found; ++h) {
-          const std::uint32_t ib = items[hits[h]].index;
-          if (Touch(ea, entries[ib])) pairs_.emplace_back(ia, ib);
+          const GridItem& b = items[from + passed[h]];
+          // Areas of one object never pair; the key only narrows it down.
+          if (b.object_key == self.object_key && entries[b.index].object == ea.object) continue;
+          hits[touching] = b.index;
+          touching += ShapesTouch(self, b) ? 1 : 0;
         }
+        merged = merged || (before > 0 && touching > before);
       }
+    }
+    if (touching == 0) continue;
+    if (merged) SortSmall(hits, touching);
+    const std::size_t at = current_.size();
+    current_.resize(at + touching);
+    Contact* out = current_.data() + at;
+    const std::uint64_t a_id = ea.id;
+    for (std::size_t h = 0; h < touching; ++h) {
+      const Entry& eb = entries[hits[h]];
+      out[h] = {a_id, eb.id, ea.area, eb.area, ea.skipped_hooks, eb.skipped_hooks};
     }
   }
 }
@@ -343,11 +445,13 @@ void Physics::OrderPairs() {
   by([](const Pair& p) { return p.second; }, pairs_, ordered_);
   by([](const Pair& p) { return p.first; }, ordered_, pairs_);
   current_.clear();
-  for (const auto& [lo, hi] : pairs_) {
-    const Entry& a = entries_[lo];
-    const Entry& b = entries_[hi];
-    current_.push_back({a.id, b.id, a.area, b.area, a.skipped_hooks, b.skipped_hooks});
-  }
+  for (const auto& [lo, hi] : pairs_) AddContact(lo, hi);
+}
+
+inline void Physics::AddContact(std::uint32_t lo, std::uint32_t hi) {
+  const Entry& a = entries_[lo];
+  const Entry& b = entries_[hi];
+  current_.push_back({a.id, b.id, a.area, b.area, a.skipped_hooks, b.skipped_hooks});
 }
 
 // Diffs with the last step, in pair order: begin / stay / end. Handlers may
@@ -367,20 +471,79 @@ void Physics::DeliverContactChanges(World& world) {
     if (!((c.a_skips & kSkip[kind]) && world.next_id() == gathered)) Deliver(*c.a, *c.b, kind);
     if (!((c.b_skips & kSkip[kind]) && world.next_id() == gathered)) Deliver(*c.b, *c.a, kind);
   };
-  std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < previous_.size() || j < current.size()) {
-    if (j >= current.size() || (i < previous_.size() && previous_[i] < current[j])) {
-      Deliver(*previous_[i].a, *previous_[i].b, 2);
-      Deliver(*previous_[i].b, *previous_[i].a, 2);
-      ++i;
-    } else if (i >= previous_.size() || current[j] < previous_[i]) {
-      send(current[j], 0);
-      ++j;
+  // The diff, from previous_[i] and current[j] on, reporting everything.
+  auto diff_from = [&](std::size_t i, std::size_t j) {
+    while (i < previous_.size() || j < current.size()) {
+      if (j >= current.size() || (i < previous_.size() && previous_[i] < current[j])) {
+        Deliver(*previous_[i].a, *previous_[i].b, 2);
+        Deliver(*previous_[i].b, *previous_[i].a, 2);
+        ++i;
+      } else if (i >= previous_.size() || current[j] < previous_[i]) {
+        send(current[j], 0);
+        ++j;
+      } else {
+        send(current[j], 1);
+        ++i;
+        ++j;
+      }
+    }
+  };
+
+  // First the diff alone, noting the reports that reach a component (ends,
+  // and begins and stays that a side takes); then the reports, with the
+  // areas and objects of those a few places ahead fetched while the
+  // handlers run, as they lie all over memory. Should a handler create
+  // something, the passed-over stays may have a taker from then on: the
+  // diff then goes on reporting everything.
+  static constexpr std::uint8_t kSkips[2] = {Component::kNoContactBegin, Component::kNoContactStay};
+  reports_.clear();
+  {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < previous_.size() || j < current.size()) {
+      const auto at = [&](std::uint8_t kind) {
+        reports_.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j), kind});
+      };
+      if (j >= current.size() || (i < previous_.size() && previous_[i] < current[j])) {
+        at(2);
+        ++i;
+      } else {
+        const bool begins = i >= previous_.size() || current[j] < previous_[i];
+        const std::uint8_t skip = kSkips[begins ? 0 : 1];
+        if (!(current[j].a_skips & skip) || !(current[j].b_skips & skip)) at(begins ? 0 : 1);
+        i += begins ? 0 : 1;
+        ++j;
+      }
+    }
+  }
+  auto sides = [&](const Report& r) -> const Contact& {
+    return r.kind == 2 ? previous_[r.i] : current[r.j];
+  };
+  constexpr std::size_t kAreasAhead = 8;
+  constexpr std::size_t kObjectsAhead = 4;
+  const std::size_t count = reports_.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + kAreasAhead < count) {
+      const Contact& c = sides(reports_[k + kAreasAhead]);
+      __builtin_prefetch(c.a);
+      __builtin_prefetch(c.b);
+    }
+    if (k + kObjectsAhead < count) {
+      const Contact& c = sides(reports_[k + kObjectsAhead]);
+      __builtin_prefetch(c.a->object_);
+      __builtin_prefetch(c.b->object_);
+    }
+    const Report& r = reports_[k];
+    const Contact& c = sides(r);
+    if (r.kind == 2) {
+      Deliver(*c.a, *c.b, 2);
+      Deliver(*c.b, *c.a, 2);
     } else {
-      send(current[j], 1);
-      ++i;
-      ++j;
+      send(c, r.kind);
+    }
+    if (world.next_id() != gathered) {
+      diff_from(r.i + (r.kind == 0 ? 0 : 1), r.j + (r.kind == 2 ? 0 : 1));
+      return;
     }
   }
 }

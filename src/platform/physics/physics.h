@@ -119,9 +119,10 @@ class Physics : public WorldSystem {
   static void Deliver(TriggerArea& to, TriggerArea& other, int kind);
   // The stages of Step, in order.
   bool GatherEntries();
-  void FindOverlapsInGrid();
+  void FindContactsInGrid();
   void FindOverlapsBySweep(bool sweep_y);
   void OrderPairs();
+  void AddContact(std::uint32_t lo, std::uint32_t hi);
   void DeliverContactChanges(World& world);
 
   std::array<std::bitset<kMaxLayers>, kMaxLayers> matrix_;
@@ -148,10 +149,20 @@ class Physics : public WorldSystem {
   struct CellSpan {  // the grid cells an entry's box covers, ends included
     int x0, x1, y0, y1;
   };
-  struct GridItem {  // an entry as listed in one cell
-    Aabb box;
+  // An entry as listed in one cell. The box is kept as (min x, min y,
+  // -max x, -max y): it meets another box exactly when each of its four
+  // figures is at most the other's (max x, max y, -min x, -min y), four
+  // comparisons of the same direction that are made at once. The item holds
+  // all that the exact test needs, so that a cell's run is tested without
+  // reaching into the entries.
+  struct alignas(16) GridItem {
+    float low[4];
+    std::uint32_t layer_bit;
     std::uint32_t index;  // into entries_
-    int x0, y0;           // its first column and row
+    // Bit 0: the entry's first column is this cell's, bit 1: its first
+    // row; bit 2: a circle.
+    std::uint32_t flags;
+    std::uint32_t object_key;  // the low half of its object's id
   };
   static bool Touch(const Entry& a, const Entry& b);
   std::vector<Entry> entries_;
@@ -160,9 +171,10 @@ class Physics : public WorldSystem {
   bool use_grid_ = false;
   std::vector<CellSpan> spans_;
   std::vector<std::size_t> cell_start_;
-  std::vector<std::size_t> cell_fill_;
+  std::vector<std::size_t> cell_next_;  // each cell's next entry, as they are visited
   std::vector<GridItem> cell_items_;
-  std::vector<std::uint32_t> hits_;  // a cell's boxes that meet one of them
+  std::vector<std::uint32_t> passed_;  // the cell's boxes that meet the one tested
+  std::vector<std::uint32_t> hits_;    // the later entries that one entry touches
   std::vector<SweepItem> sweep_;
   using Pair = std::pair<std::uint32_t, std::uint32_t>;  // (lower, higher) entry
   std::vector<Pair> pairs_;
@@ -170,6 +182,11 @@ class Physics : public WorldSystem {
   std::vector<std::uint32_t> bucket_start_;
   std::vector<Contact> current_;
   std::vector<Contact> previous_;
+  struct Report {  // one change of the diff that reaches a component
+    std::uint32_t i, j;  // previous_[i] ends, or current[j] begins or stays
+    std::uint8_t kind;   // 0 begin, 1 stay, 2 end
+  };
+  std::vector<Report> reports_;
 };
 
 }  // namespace kestrin
