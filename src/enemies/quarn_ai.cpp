@@ -98,7 +98,7 @@ void QuarnAI::MoveMyAss(bool do_not_destroy) {
 
 void QuarnAI::Fire() {
   time_since_last_fire += world().delta_time();
-  if (auto* source = GetComponent<AudioSource>()) source->PlayDelayed(kSoundDelay);
+  if (auto* source = audio_source_.First(game_object())) source->PlayDelayed(kSoundDelay);
   if (!(time_since_last_fire > reload_time)) return;
   switch (firing_mode) {
     case FiringMode::single:
@@ -112,7 +112,7 @@ void QuarnAI::Fire() {
       break;
   }
   if (gun_clip) {
-    if (auto* source = GetComponent<AudioSource>()) source->PlayOneShot(gun_clip);
+    if (auto* source = audio_source_.First(game_object())) source->PlayOneShot(gun_clip);
   }
   time_since_last_fire = 0.0f;
   if (self_destruct_after_firing) world().Destroy(&game_object());

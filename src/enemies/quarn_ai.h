@@ -20,11 +20,13 @@
 #include "platform/content/assets.h"
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
+#include "platform/core/component_lookup.h"
 #include "platform/core/ref.h"
 
 namespace kestrin {
 
 class AIUtility;
+class AudioSource;
 
 class QuarnAI : public Component {
  public:
@@ -78,6 +80,9 @@ class QuarnAI : public Component {
  protected:
   void OnCreate() override;
   void Update() override;
+
+ private:
+  ComponentLookup<AudioSource> audio_source_;  // the object's, looked up again when it changes
 };
 
 }  // namespace kestrin

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/component_lookup.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
@@ -152,6 +153,68 @@ TEST(WorldSearchTest, ListsGiveWhatAWalkOverEveryObjectGives) {
     if (step == 1500) g_ask_other = true;
     ExpectSameAnswers(world, "step " + std::to_string(step));
     if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// A lookup kept on an object answers what its search would, after any run
+// of additions, destructions and moves of components and children.
+TEST(WorldSearchTest, KeptLookupsGiveWhatTheirSearchesGive) {
+  Log::SetEcho(false);
+  World world;
+  SeededRandom r(5);
+  struct Kept {
+    Ref<GameObject> object;
+    ComponentLookup<Base> own;
+    ComponentLookup<Base> tree;
+  };
+  std::vector<Kept> kept;
+  auto pick = [&]() -> GameObject* {
+    if (kept.empty()) return nullptr;
+    return kept[static_cast<std::size_t>(r.Range(0, static_cast<int>(kept.size())))].object.get();
+  };
+  for (int step = 0; step < 3000; ++step) {
+    GameObject* o = pick();
+    GameObject* other = pick();
+    switch (r.Range(0, 8)) {
+      case 0:
+      case 1: {
+        GameObject* fresh = world.CreateObject("o", r.Range(0, 3) != 0 ? o : nullptr);
+        kept.push_back({Ref<GameObject>(fresh), {}, {}});
+        if (r.Range(0, 3) == 0) fresh->AddComponent<Other>();
+        if (r.Range(0, 3) == 0) fresh->AddComponent<Derived>();
+        break;
+      }
+      case 2:
+        if (o) o->AddComponent<Base>();
+        break;
+      case 3:
+        if (o && r.Range(0, 3) == 0) world.Destroy(o);
+        break;
+      case 4:
+        if (o && !o->components().empty()) {
+          world.Destroy(o->components()[static_cast<std::size_t>(r.Range(0, static_cast<int>(o->components().size())))].get());
+        }
+        break;
+      case 5: {
+        // A move under another object, or to the top; never under itself.
+        bool below = false;
+        for (GameObject* p = other; p && o; p = p->parent()) below = below || p == o;
+        if (o && !below) o->SetParent(r.Range(0, 4) == 0 ? nullptr : other);
+        break;
+      }
+      case 6:
+        if (o) o->SetActive(!o->active_self());  // hidden ones count: nothing changes
+        break;
+      default:
+        world.Frame();
+        break;
+    }
+    std::erase_if(kept, [](const Kept& k) { return !k.object; });
+    for (Kept& k : kept) {
+      const GameObject& object = *k.object;
+      ASSERT_EQ(k.own.First(object), object.GetComponent<Base>()) << "step " << step;
+      ASSERT_EQ(k.tree.FirstInTree(object), object.GetComponentInChildren<Base>(true)) << "step " << step;
+    }
   }
 }
 

@@ -43,9 +43,13 @@ void GameObject::SetParent(GameObject* parent) {
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_->TreeChanged();
   }
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    parent_->children_.push_back(this);
+    parent_->TreeChanged();
+  }
   if (world_->destroying_) world_->pass_changed_ = true;
   set_position(world_position);
   if (!world_->constructing()) world_->RefreshActivation(*this);
@@ -82,10 +86,15 @@ Vec3 GameObject::ScaleUnderParent() const {
   return {s.x * local_scale_.x, s.y * local_scale_.y, s.z * local_scale_.z};
 }
 
+void GameObject::TreeChanged() {
+  for (GameObject* o = this; o != nullptr; o = o->parent_) ++o->tree_version_;
+}
+
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
   components_.push_back(std::move(component));
+  TreeChanged();
   skipped_hooks_ = 0;
   world_->RegisterComponent(c);
   if (!world_->constructing()) world_->CreateThenRefresh({c});

@@ -78,6 +78,10 @@ class GameObject {
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   const std::shared_ptr<Lifetime>& lifetime() const { return lifetime_; }
+  // Moves on whenever a component or a child is added to or removed from
+  // this object or any object below it: what a search of its tree found
+  // stays right while this stays the same.
+  std::uint64_t tree_version() const { return tree_version_; }
 
   // Visits this object and its descendants in hierarchy order.
   template <class F>
@@ -90,6 +94,8 @@ class GameObject {
   GameObject(World* world, std::uint64_t id, std::string name);
   Vec3 PositionUnderParent() const;
   Vec3 ScaleUnderParent() const;
+  // This object's tree changed: moves its tree_version and its ancestors' on.
+  void TreeChanged();
 
   World* world_;
   std::uint64_t id_;
@@ -105,6 +111,7 @@ class GameObject {
   std::uint8_t skipped_hooks_ = 0;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
+  std::uint64_t tree_version_ = 0;
   Vec3 local_position_;
   Vec3 local_scale_{1.0f, 1.0f, 1.0f};
   std::vector<std::unique_ptr<Component>> components_;

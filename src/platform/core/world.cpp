@@ -196,6 +196,7 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   if (parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
+    parent->TreeChanged();
     if (destroying_) pass_changed_ = true;
   }
   return o;
@@ -473,6 +474,7 @@ void World::RemoveDestroyed() {
       if (o->parent_ && !o->parent_->destroyed_) {
         auto& siblings = o->parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), o.get()), siblings.end());
+        o->parent_->TreeChanged();
       }
     }
   }
@@ -494,6 +496,7 @@ void World::RemoveDestroyed() {
       UnindexComponent(p.get());
       return true;
     });
+    o->TreeChanged();
   }
   std::erase_if(objects_, [this](const std::unique_ptr<GameObject>& o) {
     if (!o->destroyed_) return false;

@@ -140,7 +140,7 @@ bool Animator::Holds(const AnimatorState& s) const {
 
 SpriteRenderer* Animator::Target() const {
   // Its own renderer first, then the first below it, hidden ones included.
-  return game_object().GetComponentInChildren<SpriteRenderer>(true);
+  return target_.FirstInTree(game_object());
 }
 
 void Animator::Evaluate() {

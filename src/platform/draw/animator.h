@@ -29,6 +29,7 @@
 #include "platform/content/assets.h"
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
+#include "platform/core/component_lookup.h"
 
 namespace kestrin {
 
@@ -111,6 +112,7 @@ class Animator : public Component {
   std::map<std::string, float> floats_;
   int current_ = -1;
   double state_time_ = 0.0;
+  mutable ComponentLookup<SpriteRenderer> target_;  // Target(), searched again when the tree changes
 };
 
 }  // namespace kestrin
