@@ -6,6 +6,9 @@
 // players and the camera when it starts and checks them every frame; one
 // that finds the aggression tracker; one that scrolls with the map; one that
 // takes hits), plus the scene's singletons and a player craft.
+// The areas meet as in the game: the layers and the pairs of layers that
+// never touch come from content/physics.json (run from the checkout), and
+// the enemies are air ("Enemy") and ground ("Ground") targets by turns.
 //   BM_GameMix/k      one frame at k times that load (k = 1, 2, 5, 10)
 //   BM_TopUp/N/c      one frame of a scene with N plain objects alive in
 //                     which c enemies of the mix are created and c destroyed
@@ -13,6 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <deque>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -83,6 +90,40 @@ class Gunnable : public Component {
   void OnContactBegin(TriggerArea&) override { ++hits; }
 };
 
+// The game's layer matrix, read from content/physics.json once.
+struct GameLayers {
+  std::map<std::string, int> index;
+  std::vector<std::pair<int, int>> ignored;
+  bool ok = false;
+};
+
+const GameLayers& TheGameLayers() {
+  static const GameLayers layers = [] {
+    GameLayers g;
+    std::ifstream in("content/physics.json");
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (!j.is_object() || !j.contains("layers") || !j.contains("ignore")) return g;
+    for (std::size_t i = 0; i < j["layers"].size(); ++i) g.index[j["layers"][i].get<std::string>()] = static_cast<int>(i);
+    for (const auto& pair : j["ignore"]) {
+      g.ignored.emplace_back(g.index.at(pair[0].get<std::string>()), g.index.at(pair[1].get<std::string>()));
+    }
+    g.ok = g.index.count("Player") && g.index.count("Enemy") && g.index.count("Ground");
+    return g;
+  }();
+  return layers;
+}
+
+// False (and the benchmark skipped) when not run from the checkout.
+bool UseGameLayers(World& world, benchmark::State& state) {
+  const GameLayers& g = TheGameLayers();
+  if (!g.ok) {
+    state.SkipWithError("run from the checkout: no content/physics.json here");
+    return false;
+  }
+  for (auto [a, b] : g.ignored) Physics::Of(world).SetLayerCollision(a, b, false);
+  return true;
+}
+
 void AddSingletons(World& world) {
   GameObject* cam = world.CreateObject("Main Camera");
   cam->set_tag("MainCamera");
@@ -91,6 +132,7 @@ void AddSingletons(World& world) {
   world.CreateObject("Scroller")->AddComponent<Scroller>();
   GameObject* player = world.CreateObject("Player1");
   player->set_tag("Player");
+  player->set_layer(TheGameLayers().index.at("Player"));
   player->AddComponent<BoxArea>();
   player->AddComponent<SpriteRenderer>();
 }
@@ -99,7 +141,7 @@ GameObject* AddEnemy(World& world, int i) {
   world.BeginConstruction();
   GameObject* o = world.CreateObject("Enemy");
   o->set_position({static_cast<float>(i % 9) - 4.0f, static_cast<float>((i * 7) % 16) - 8.0f, 0});
-  o->set_layer(8 + i % 2);
+  o->set_layer(TheGameLayers().index.at(i % 2 ? "Ground" : "Enemy"));
   o->AddComponent<SpriteRenderer>();
   o->AddComponent<BoxArea>()->size = {0.6f, 0.6f};
   o->AddComponent<Brain>();
@@ -113,6 +155,7 @@ GameObject* AddEnemy(World& world, int i) {
 void BM_GameMix(benchmark::State& state) {
   Log::SetEcho(false);
   World world;
+  if (!UseGameLayers(world, state)) return;
   AddSingletons(world);
   const int enemies = 65 * static_cast<int>(state.range(0));
   for (int i = 0; i < enemies; ++i) AddEnemy(world, i);
@@ -143,6 +186,7 @@ class Churn : public Component {
 void BM_TopUp(benchmark::State& state) {
   Log::SetEcho(false);
   World world;
+  if (!UseGameLayers(world, state)) return;
   AddSingletons(world);
   for (int i = 0; i < state.range(0); ++i) {
     GameObject* o = world.CreateObject("Scenery");

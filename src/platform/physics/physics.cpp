@@ -358,6 +358,20 @@ void Physics::FindContactsInGrid() {
     }
   }
 
+  // Each item notes the layers of itself and the items after it in its
+  // cell: an area none of whose layers are among its cell's later ones has
+  // nothing to test there. Crowds that never meet (air and ground targets
+  // over one spot) then cost their listing, not their pairs.
+  cell_later_layers_.resize(cell_items_.size());
+  std::uint32_t* later_layers = cell_later_layers_.data();
+  for (std::size_t c = 0; c < cells; ++c) {
+    std::uint32_t layers = 0;
+    for (std::size_t k = cell_start_[c + 1]; k-- > cell_start_[c];) {
+      layers |= items[k].layer_bit;
+      later_layers[k] = layers;
+    }
+  }
+
   // Visiting the areas in the order they were listed, an area's slot in
   // each of its cells is that cell's next one; the areas after it there
   // are the later ones.
@@ -380,7 +394,7 @@ void Physics::FindContactsInGrid() {
         const std::size_t c = cell(x, y);
         const std::size_t from = ++cell_next_[c];
         const std::size_t last = cell_start_[c + 1];
-        if (from >= last) continue;
+        if (from >= last || (mask & later_layers[from]) == 0) continue;
         // The pair belongs to this cell when it is the first column (and
         // row) of one side: ours, or else the other's.
         const std::uint32_t need = (x != s.x0 ? 1u : 0u) | (y != s.y0 ? 2u : 0u);

@@ -173,6 +173,7 @@ class Physics : public WorldSystem {
   std::vector<std::size_t> cell_start_;
   std::vector<std::size_t> cell_next_;  // each cell's next entry, as they are visited
   std::vector<GridItem> cell_items_;
+  std::vector<std::uint32_t> cell_later_layers_;  // per item: the layers from it to its cell's end
   std::vector<std::uint32_t> passed_;  // the cell's boxes that meet the one tested
   std::vector<std::uint32_t> hits_;    // the later entries that one entry touches
   std::vector<SweepItem> sweep_;
