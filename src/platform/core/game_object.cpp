@@ -50,7 +50,7 @@ void GameObject::SetParent(GameObject* parent) {
     parent_->children_.push_back(this);
     parent_->TreeChanged();
   }
-  if (world_->destroying_) world_->pass_changed_ = true;
+  world_->PassChanged(this);
   set_position(world_position);
   if (!world_->constructing()) world_->RefreshActivation(*this);
 }
