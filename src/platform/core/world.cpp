@@ -120,6 +120,9 @@ void World::RunFixedStep() {
 }
 
 void World::RunStarts() {
+  // Nothing can start until something is created, enabled or activated.
+  if (!starts_pending_) return;
+  starts_pending_ = false;
   const std::size_t n = to_start_.slots();
   bool started = false;
   for (std::size_t i = 0; i < n; ++i) {
@@ -247,39 +250,69 @@ void World::IndexObject(GameObject* o) {
   by_tag_[o->tag_].Insert(o->id_, 0, o);
 }
 
+namespace {
+
+// Notes a list that lost an entry, for CompactIndexes. Kept free of
+// repeats once it grows, so renaming back and forth between destruction
+// passes cannot make it grow without bound.
+template <class T>
+void Touch(std::vector<T>& touched, T list) {
+  touched.push_back(list);
+  if (touched.size() >= 1024 && (touched.size() & (touched.size() - 1)) == 0) {
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  }
+}
+
+}  // namespace
+
+void World::RemoveName(NameIndex& map, const std::string& key, std::uint64_t id,
+                       std::vector<NameIndex::value_type*>& touched) {
+  if (auto it = map.find(key); it != map.end()) {
+    it->second.Remove(id, 0);
+    Touch(touched, &*it);
+  }
+}
+
 void World::UnindexObject(GameObject* o) {
-  if (auto it = by_name_.find(o->name_); it != by_name_.end()) it->second.Remove(o->id_, 0);
-  if (auto it = by_tag_.find(o->tag_); it != by_tag_.end()) it->second.Remove(o->id_, 0);
+  RemoveName(by_name_, o->name_, o->id_, names_touched_);
+  RemoveName(by_tag_, o->tag_, o->id_, tags_touched_);
 }
 
 void World::Renamed(GameObject* o, const std::string& old_name) {
-  if (auto it = by_name_.find(old_name); it != by_name_.end()) it->second.Remove(o->id_, 0);
+  RemoveName(by_name_, old_name, o->id_, names_touched_);
   by_name_[o->name_].Insert(o->id_, 0, o);
 }
 
 void World::Retagged(GameObject* o, const std::string& old_tag) {
-  if (auto it = by_tag_.find(old_tag); it != by_tag_.end()) it->second.Remove(o->id_, 0);
+  RemoveName(by_tag_, old_tag, o->id_, tags_touched_);
   by_tag_[o->tag_].Insert(o->id_, 0, o);
 }
 
 void World::UnindexComponent(Component* c) {
   for (int slot : SlotsOf(c)) {
     by_type_[static_cast<std::size_t>(slot)]->Remove(c->object_->id_, c->id_);
+    Touch(slots_touched_, slot);
   }
 }
 
+// Squeezes the holes out of the lists that lost entries since the last
+// time (only those, so the cost follows the dying). Names and tags that no
+// object carries any more are dropped, so made-up names do not pile up.
 void World::CompactIndexes() {
-  // Names and tags that no object carries any more are dropped, so made-up
-  // names do not pile up.
-  for (auto* map : {&by_name_, &by_tag_}) {
-    for (auto it = map->begin(); it != map->end();) {
-      it->second.Compact();
-      it = it->second.size() == 0 ? map->erase(it) : std::next(it);
+  for (auto [map, touched] : {std::pair{&by_name_, &names_touched_}, std::pair{&by_tag_, &tags_touched_}}) {
+    std::sort(touched->begin(), touched->end());
+    touched->erase(std::unique(touched->begin(), touched->end()), touched->end());
+    for (NameIndex::value_type* entry : *touched) {
+      entry->second.Compact();
+      if (entry->second.size() == 0) map->erase(map->find(entry->first));
     }
+    touched->clear();
   }
-  for (auto& list : by_type_) {
-    if (list) list->Compact();
-  }
+  std::sort(slots_touched_.begin(), slots_touched_.end());
+  slots_touched_.erase(std::unique(slots_touched_.begin(), slots_touched_.end()), slots_touched_.end());
+  for (int slot : slots_touched_) by_type_[static_cast<std::size_t>(slot)]->Compact();
+  slots_touched_.clear();
 }
 
 namespace {
@@ -379,6 +412,7 @@ void World::CreateThenRefresh(const std::vector<Component*>& components) {
 void World::RefreshComponent(Component& c) {
   const bool should = c.created_ && !c.destroyed_ && c.enabled_ &&
                       c.object_->active_in_hierarchy();
+  if (should) starts_pending_ = true;
   if (should && !c.activated_) {
     c.activated_ = true;
     c.OnEnable();

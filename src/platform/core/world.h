@@ -270,6 +270,7 @@ class World {
  private:
   friend class GameObject;
   friend class Component;
+  void MayStart() { starts_pending_ = true; }
 
   void RegisterComponent(Component* component);
   // The lists behind the searches, kept up to date.
@@ -278,6 +279,9 @@ class World {
   void Renamed(GameObject* object, const std::string& old_name);
   void Retagged(GameObject* object, const std::string& old_tag);
   void UnindexComponent(Component* component);
+  using NameIndex = std::unordered_map<std::string, CreationIndex<GameObject>>;
+  void RemoveName(NameIndex& map, const std::string& key, std::uint64_t id,
+                  std::vector<NameIndex::value_type*>& touched);
   void CompactIndexes();
   using TypeTest = bool (*)(const Component*);
   static int TypeSlot(TypeTest test);
@@ -335,9 +339,13 @@ class World {
   // during the pass: CatchUpDying looks at them (and what is under them).
   std::vector<GameObject*> pass_changes_;
   // Search lists. Built on first use and then kept, so they are mutable.
-  std::unordered_map<std::string, CreationIndex<GameObject>> by_name_;
-  mutable std::unordered_map<std::string, CreationIndex<GameObject>> by_tag_;
+  NameIndex by_name_;
+  mutable NameIndex by_tag_;
   mutable std::vector<std::unique_ptr<CreationIndex<Component>>> by_type_;  // by slot
+  // The lists that lost an entry since the last CompactIndexes.
+  std::vector<NameIndex::value_type*> names_touched_;
+  std::vector<NameIndex::value_type*> tags_touched_;
+  std::vector<int> slots_touched_;
   mutable std::unordered_map<std::type_index, std::vector<int>> slots_of_class_;
   std::uint64_t next_id_ = 1;
   int construction_depth_ = 0;
@@ -345,6 +353,8 @@ class World {
   bool destroying_ = false;     // the destruction pass is running its hooks
   bool pass_changed_ = false;   // a hook created, added or moved during it
   bool building_scene_ = false;
+  // Set whenever a component may have become able to start (see RunStarts).
+  bool starts_pending_ = true;
 
   struct Routine {
     Ref<Component> owner;
