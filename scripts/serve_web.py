@@ -8,8 +8,9 @@ precompressed copy (FILE.br, FILE.gz) that the request's Accept-Encoding
 allows, with Content-Encoding and Vary. Only files inside the folder are
 served; `_headers` itself is not.
 
-usage: serve_web.py DIR [--port N] [--bind ADDRESS]
-Prints "serving http://ADDRESS:PORT/" once it listens (port 0: any free one).
+usage: serve_web.py DIR [--port N] [--bind ADDRESS] [--log]
+Prints "serving http://ADDRESS:PORT/" once it listens (port 0: any free one);
+with --log, then a line per response: "PATH STATUS ENCODING BYTES".
 """
 import argparse
 import fnmatch
@@ -65,6 +66,7 @@ def accepted(header):
 class Handler(http.server.BaseHTTPRequestHandler):
     root = '.'
     rules = []
+    log = False
     server_version = 'KestrinServe'
     sys_version = ''
 
@@ -85,6 +87,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         inside = file.startswith(self.root + os.sep)
         if not inside or os.path.basename(file) == '_headers' or not os.path.isfile(file):
             self.send_error(404)
+            self.note(name, 404, '-', 0)
             return
         headers = {}
         for pattern, values in self.rules:
@@ -109,6 +112,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if send_body:
             self.wfile.write(body)
+        self.note(name, 200, headers.get('Content-Encoding', '-'), len(body) if send_body else 0)
+
+    def note(self, name, status, encoding, size):
+        if self.log:
+            print(f'{name} {status} {encoding} {size}', flush=True)
 
 
 def main():
@@ -116,7 +124,9 @@ def main():
     parser.add_argument('dir')
     parser.add_argument('--port', type=int, default=8080)
     parser.add_argument('--bind', default='127.0.0.1')
+    parser.add_argument('--log', action='store_true')
     args = parser.parse_args()
+    Handler.log = args.log
     Handler.root = os.path.realpath(args.dir)
     Handler.rules = read_headers(os.path.join(Handler.root, '_headers'))
     server = http.server.ThreadingHTTPServer((args.bind, args.port), Handler)

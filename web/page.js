@@ -80,6 +80,9 @@
     canvas.style.height = canvas.height * scale + 'px';
   }
   window.addEventListener('resize', fit);
+  // The safe areas may change with no resize of the window (a rotation, the
+  // browser's own bars): the stage's own size says when.
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
   fit();
 
   // ---------------------------------------------------------------------
@@ -324,6 +327,8 @@
       if (now === before || !running) return;
       Module._kestrin_focus(now ? 0 : 1);
       audio.pause(now);
+      // Going away opens the pause menu: not playing until the next check says so.
+      if (now) wake.playing = false;
       wake.update();
     },
   };

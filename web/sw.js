@@ -14,8 +14,11 @@ const CACHE = `${PREFIX}${RELEASE.version}-${RELEASE.build}`;
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // 'reload': past the browser's own cache, so the page is this release's.
-    await cache.addAll(RELEASE.files.map((f) => new Request(f, { cache: 'reload' })));
+    // The hashed files come from the browser's cache when the page has just
+    // downloaded them; the page and the manifest past it, so they are this
+    // release's.
+    const hashed = (f) => f.startsWith('assets/');
+    await cache.addAll(RELEASE.files.map((f) => new Request(f, { cache: hashed(f) ? 'default' : 'reload' })));
     await self.skipWaiting();
   })());
 });

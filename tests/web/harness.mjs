@@ -47,22 +47,30 @@ export function sideways(p) {
            viewport: { ...p.viewport, width: p.viewport.height, height: p.viewport.width, isLandscape: true } };
 }
 
-// The release folder, served on a free port of 127.0.0.1 until stop().
-export async function serveRelease(dir = site) {
+// The release folder, served on 127.0.0.1 (a free port unless `port`) until
+// stop(). `requests` lists what it sent: { path, status, encoding, bytes }.
+export async function serveRelease(dir = site, port = 0) {
   for (const f of ['index.html', 'sw.js', 'manifest.webmanifest', '_headers']) {
     assert.ok(fs.existsSync(path.join(dir, f)), `${dir}/${f} is missing: run scripts/release-web.sh`);
   }
-  const server = spawn('python3', [path.join(repo, 'scripts', 'serve_web.py'), dir, '--port', '0'],
+  const server = spawn('python3', [path.join(repo, 'scripts', 'serve_web.py'), dir, '--port', String(port), '--log'],
                        { stdio: ['ignore', 'pipe', 'inherit'] });
+  const requests = [];
+  const lines = readline.createInterface({ input: server.stdout });
   const line = await new Promise((resolve, reject) => {
     server.on('error', reject);
     server.on('exit', (code) => reject(new Error(`serve_web.py exited (${code})`)));
-    readline.createInterface({ input: server.stdout }).once('line', resolve);
+    lines.once('line', resolve);
+  });
+  lines.on('line', (l) => {
+    const [p, status, encoding, bytes] = l.split(' ');
+    requests.push({ path: p, status: Number(status), encoding, bytes: Number(bytes) });
   });
   const base = line.replace(/^serving /, '');
   assert.match(base, /^http:\/\/127\.0\.0\.1:\d+\/$/, `the server said: ${line}`);
   return {
     base,
+    requests,
     stop: () => new Promise((resolve) => {
       if (server.exitCode !== null) return resolve();
       server.removeAllListeners('exit');
