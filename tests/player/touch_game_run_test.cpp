@@ -20,8 +20,8 @@ class TouchGameRunTest : public ::testing::Test {
   void SetUp() override { scratch = kestrin::test_support::MakeScratch("kestrin_touch_run"); }
   void TearDown() override { fs::remove_all(scratch); }
 
-  json Run(int frames, const std::string& input_script) {
-    return kestrin::test_support::RunGameSceneProcess(scratch, frames, input_script);
+  json Run(int frames, const std::string& input_script, const std::string& extra_args = "") {
+    return kestrin::test_support::RunGameSceneProcess(scratch, frames, input_script, extra_args);
   }
   static const json* FindObject(const json& dump, const std::string& name) {
     for (const auto& o : dump["objects"]) {
@@ -68,6 +68,20 @@ TEST_F(TouchGameRunTest, TheJoystickBottomLeftSteersTheCraft) {
   EXPECT_NEAR(Y(*craft), -5.7f, 1e-3f) << "the knob on the centre line: no vertical move";
   const json& stick = (*FindObject(dump, "Joystick"))["components"]["Joystick"];
   EXPECT_FALSE(stick["_isTouching"].get<bool>());
+}
+
+TEST_F(TouchGameRunTest, TheJoystickHeldStraightDownStopsTheCraftOnScreen) {
+  // A tap shows the controls; the knob is then held 70 pixels below the
+  // ring's centre for the rest of the run (seed 2): the craft stops at the
+  // bottom line the keys stop at, straight below where it was.
+  const json dump = Run(400,
+                        "100 touch-down 225 300\n101 touch-up 225 300\n"
+                        "120 touch-down 88 660\n125 touch-move 88 730\n",
+                        "--seed 2");
+  const json* craft = FindObject(dump, "Player1(Clone)");
+  ASSERT_NE(craft, nullptr);
+  EXPECT_NEAR(Y(*craft), -7.5f, 1e-3f);
+  EXPECT_NEAR(X(*craft), 0.0f, 1e-3f);
 }
 
 TEST_F(TouchGameRunTest, TheDirectionButtonsBottomRightStepTheCraft) {
