@@ -384,6 +384,31 @@ TEST_F(TouchControlsTest, ControlsAppearAtTheFirstTouchOnly) {
   EXPECT_TRUE(shower->shown);
 }
 
+TEST_F(DragTest, TheTouchThatShowsTheControlsTakesTheKnobItLandsOn) {
+  Joystick* stick = MakeJoystick();
+  GameObject* ring = &stick->game_object();
+  ring->SetActive(false);
+  auto* shower = world.CreateObject("TouchControls")->AddComponent<TouchControls>();
+  shower->controls.emplace_back(ring);
+  PlayerController* craft = MakeCraft({0, -2});
+  Step();
+  StepWith({{PointerPhase::down, kRingCentre + Vec2{-30, 0}, true}});
+  ASSERT_TRUE(ring->active_self());
+  EXPECT_TRUE(stick->_isTouching) << "the first touch holds the knob";
+  StepWith({{PointerPhase::move, kRingCentre + Vec2{-40, 0}, true}});
+  EXPECT_LT(craft->position().x, -0.1f);
+  EXPECT_NEAR(craft->position().y, -2.0f, 1e-5f) << "and the drag area below it moves nothing";
+  const float x = craft->position().x;
+  StepWith({{PointerPhase::up, kRingCentre + Vec2{-40, 0}, true}});
+  EXPECT_FALSE(stick->_isTouching);
+  Step();
+  EXPECT_EQ(craft->position().x, x);
+  // Elsewhere the touch drags, as every later one does.
+  StepWith({{PointerPhase::down, Screen(0, 2), true}});
+  StepWith({{PointerPhase::move, Screen(1, 2), true}, {PointerPhase::up, Screen(1, 2), true}});
+  EXPECT_NEAR(craft->position().x, x + 1.0f, 1e-4f);
+}
+
 TEST_F(TouchControlsTest, TheTouchControlsSettingShowsThemAlwaysNeverOrAtTheFirstTouch) {
   GameObject* joystick = world.CreateObject("Joystick");
   joystick->SetActive(false);

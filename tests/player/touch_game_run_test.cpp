@@ -84,6 +84,32 @@ TEST_F(TouchGameRunTest, TheJoystickHeldStraightDownStopsTheCraftOnScreen) {
   EXPECT_NEAR(X(*craft), 0.0f, 1e-3f);
 }
 
+TEST_F(TouchGameRunTest, TheFirstTouchActsOnWhatItLandsOn) {
+  // No tap first: the touch that shows the controls is already on the
+  // knob's spot (held 30 pixels left for 30 frames), on the right button
+  // (held 20 frames), or on the open play area (a drag of 1 unit left).
+  struct Case {
+    const char* name;
+    const char* script;
+    float x;  // in world units; 0 for the joystick, which depends on speed
+  } cases[] = {
+      {"joystick", "40 touch-down 88 660\n41 touch-move 58 660\n71 touch-up 58 660\n", 0.0f},
+      // the buttons, new in that frame, take their first step in the next
+      {"button", "40 touch-down 415 660\n60 touch-up 415 660\n", 19 * 0.12f},
+      {"drag", "40 touch-down 225 300\n41 touch-move 175 300\n71 touch-up 175 300\n", -1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json dump = Run(90, c.script);
+    const json* craft = FindObject(dump, "Player1(Clone)");
+    ASSERT_NE(craft, nullptr);
+    const float speed = (*craft)["components"]["PlayerMoveController"]["speed"].get<float>();
+    const float want = std::string(c.name) == "joystick" ? -30 * speed / 60.0f : c.x;
+    EXPECT_NEAR(X(*craft), want, 0.02f);
+    EXPECT_NEAR(Y(*craft), -5.7f, 1e-3f);
+  }
+}
+
 TEST_F(TouchGameRunTest, TheDirectionButtonsBottomRightStepTheCraft) {
   // The right button sits at (415, 660), the up button at (358, 603).
   const json dump = Run(100,
