@@ -11,7 +11,7 @@ for any static host and a zip of it.
   OUT/web/_headers               the content types and caching a host needs
   OUT/kestrin-web-VERSION.zip    the folder, as kestrin-web-VERSION/
 
-usage: release_web.py --site build-web --web web --icon-tool build/kestrin_icon
+usage: release_web.py --site build-web --web web --icon-tool build/kestrin_icons
                       --content content --version 1.0.0 --out build-release
 """
 import argparse
@@ -70,19 +70,20 @@ def main():
     os.makedirs(os.path.join(folder, 'assets'))
     files = {}  # name in the release -> bytes
 
-    # The icons, drawn from the game's art.
+    # The icons, drawn from the game's art (kestrin_icons, as the desktop
+    # package's: CONTENT OUT [--maskable] SIZE... writes kestrin[-maskable]-SIZE.png).
     icons = {}
+    drawn = os.path.join(args.out, 'icons')
+    os.makedirs(drawn, exist_ok=True)
     for name, size, maskable in ICONS:
-        tmp = os.path.join(args.out, name)
-        cmd = [args.icon_tool, '--content', args.content, '--size', str(size), '--out', tmp]
-        if maskable:
-            cmd.append('--maskable')
+        cmd = [args.icon_tool, args.content, drawn] + (['--maskable'] if maskable else []) + [str(size)]
         subprocess.run(cmd, check=True)
-        with open(tmp, 'rb') as f:
+        made = os.path.join(drawn, f'kestrin-{"maskable-" if maskable else ""}{size}.png')
+        with open(made, 'rb') as f:
             data = f.read()
-        os.remove(tmp)
         icons[name] = hashed(name, data)
         files[icons[name]] = data
+    shutil.rmtree(drawn)
 
     def read(name):
         with open(os.path.join(args.site, name), 'rb') as f:
