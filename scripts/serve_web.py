@@ -17,7 +17,10 @@ import fnmatch
 import http.server
 import os
 import sys
+import threading
 import urllib.parse
+
+LOG_LOCK = threading.Lock()
 
 GUESSED_TYPES = {
     '.html': 'text/html; charset=utf-8',
@@ -116,7 +119,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def note(self, name, status, encoding, size):
         if self.log:
-            print(f'{name} {status} {encoding} {size}', flush=True)
+            with LOG_LOCK:  # one whole line per response, whichever thread sends it
+                sys.stdout.write(f'{name} {status} {encoding} {size}\n')
+                sys.stdout.flush()
 
 
 def main():
