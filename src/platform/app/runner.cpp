@@ -13,6 +13,7 @@
 #include "platform/app/input_script.h"
 #include "platform/app/recording.h"
 #include "platform/core/log.h"
+#include "platform/core/version.h"
 #include "platform/app/platform_components.h"
 #include "platform/content/text_files.h"
 #include "platform/core/world.h"
@@ -354,6 +355,10 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
     std::fputs(UsageText(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("kestrin %s\n", GameVersion());
+    return 0;
+  }
 
   ComponentRegistry registry;
   RegisterPlatformComponents(registry);
@@ -446,6 +451,10 @@ std::unique_ptr<LiveRun> LiveRun::Start(const std::vector<std::string>& args, co
   }
   if (parsed->help) {
     std::fputs(UsageText(), stdout);
+    return nullptr;
+  }
+  if (parsed->version) {
+    std::printf("kestrin %s\n", GameVersion());
     return nullptr;
   }
   if (!parsed->record_file.empty() || !parsed->replay_file.empty()) {
