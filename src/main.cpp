@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "autopilot/autopilot.h"
+#include "effects/effects.h"
 #include "game_components.h"
 #include "level/level_loader.h"
 #include "level/map_scroller.h"
@@ -74,6 +75,7 @@ kestrin::GameSetup Setup(const std::string& default_content_dir) {
   };
   setup.prepare_world = [](World& world, const Options& options) {
     if (options.autopilot) Autopilot::Of(world).EngagePlay();
+    Effects::Of(world);  // what a player sees beyond the rules: flashes, blasts, banners
   };
   setup.finish = [](World& world) {
     const Autopilot& pilot = Autopilot::Of(world);
