@@ -393,12 +393,16 @@
   // does not compete with the first download (its copies come from the
   // browser's cache). A new release's worker takes over at once; the page
   // says a reload plays it.
-  function registerWorker() {
-    if (!release.worker || !('serviceWorker' in navigator) || !window.isSecureContext) return;
-    const hadWorker = !!navigator.serviceWorker.controller;
+  const workers = release.worker && 'serviceWorker' in navigator && window.isSecureContext;
+  if (workers && navigator.serviceWorker.controller) {
+    // Listening from the start: the browser looks for a new worker as the
+    // page opens, and it may take over before the game has loaded.
     navigator.serviceWorker.addEventListener('controllerchange', () => {
-      if (hadWorker) warn('A new version of Kestrin is ready: reload the page to play it.');
+      warn('A new version of Kestrin is ready: reload the page to play it.');
     });
+  }
+  function registerWorker() {
+    if (!workers) return;
     navigator.serviceWorker.register(release.worker).catch((e) => {
       console.warn('Kestrin could not keep itself for offline play: ' + e);
     });
