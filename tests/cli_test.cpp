@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/version.h"
 #include "support/shipped_game.h"
 
 namespace {
@@ -90,6 +91,25 @@ TEST_F(CliTest, BadCommandLinesExitWithTwo) {
     EXPECT_EQ(r.status, 2) << args << ": " << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
   }
+}
+
+// One version number: --version prints the build's, and the title's build
+// label (a value of the splash scene) shows the same, so a new version is
+// never shipped with the old label.
+TEST_F(CliTest, VersionIsTheBuildsAndTheTitleShowsIt) {
+  const kestrin::test_support::ProcessResult r = RunKestrinProcess("--version");
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output, std::string("kestrin ") + kestrin::GameVersion() + "\n");
+
+  std::ifstream in(fs::path(Content()) / "scenes" / "splash.json");
+  const auto scene = nlohmann::json::parse(in);
+  std::string label;
+  for (const auto& object : scene["objects"]) {
+    const auto& components = object.value("components", nlohmann::json::object());
+    if (components.contains("VersionController")) label = components["VersionController"]["version"];
+  }
+  EXPECT_EQ(label, kestrin::GameVersion()) << "set the splash scene's VersionController version to the "
+                                               "project version in CMakeLists.txt";
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ class GameSceneTest : public ::testing::Test {
     world.set_content(&content);
     Log::SetEcho(false);
     Log::Clear();
-    AudioSource::Events().clear();
+    AudioSource::SetKeep(true);  // these tests read what was played
     for (const char* clip : {"gun", "bomb", "life"}) {
       AudioClip c;
       c.name = clip;
@@ -65,7 +65,7 @@ class GameSceneTest : public ::testing::Test {
   }
   ~GameSceneTest() override {
     Log::Clear();
-    AudioSource::Events().clear();
+    AudioSource::SetKeep(false);
   }
 
   void AddTemplate(const std::string& json) {

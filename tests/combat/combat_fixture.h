@@ -86,7 +86,7 @@ class CombatTest : public ::testing::Test {
     world.set_content(&content);
     Log::SetEcho(false);
     Log::Clear();
-    AudioSource::Events().clear();
+    AudioSource::SetKeep(true);  // these tests read what was played
     DestructionProbe::Records().clear();
     for (const char* name : {"gatling", "clank"}) {
       AudioClip clip;
@@ -105,7 +105,7 @@ class CombatTest : public ::testing::Test {
   }
   ~CombatTest() override {
     Log::Clear();
-    AudioSource::Events().clear();
+    AudioSource::SetKeep(false);
     DestructionProbe::Records().clear();
   }
 

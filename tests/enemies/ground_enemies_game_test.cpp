@@ -42,7 +42,7 @@ class GroundEnemiesGameTest : public ::testing::Test {
  protected:
   GroundEnemiesGameTest() {
     Log::Clear();
-    AudioSource::Events().clear();
+    AudioSource::SetKeep(true);  // these tests read what was played
     EXPECT_EQ(shipped.errors, std::vector<std::string>{});
     scratch = test_support::MakeScratch("kestrin_ground_enemies");
     world = test_support::StartGameScene(shipped.content, scratch / "store.json");
@@ -51,7 +51,7 @@ class GroundEnemiesGameTest : public ::testing::Test {
     world.reset();
     fs::remove_all(scratch);
     Log::Clear();
-    AudioSource::Events().clear();
+    AudioSource::SetKeep(false);
   }
   // Frames of play with the craft out of harm's way (its hit area off, as
   // the developer invincibility does), so that it stays in play.

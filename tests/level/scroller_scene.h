@@ -36,7 +36,7 @@ class ScrollerScene {
     RegisterGameComponents(registry);
     Log::SetEcho(false);
     Log::Clear();
-    AudioSource::Events().clear();
+    AudioSource::SetKeep(true);  // these tests read what was played
     content.AddText("levels/dynamic.txt", texts.dynamic);
     content.AddText("levels/static_top.txt", texts.static_top);
     content.AddText("levels/static_bottom.txt", texts.static_bottom);
@@ -91,7 +91,7 @@ class ScrollerScene {
   }
   ~ScrollerScene() {
     Log::Clear();
-    AudioSource::Events().clear();
+    AudioSource::SetKeep(false);
   }
 
   DynamicSpawner* Spawner(const std::string& name) const {

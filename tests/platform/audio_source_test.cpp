@@ -35,12 +35,15 @@ class AudioSourceTest : public ::testing::Test {
  protected:
   AudioSourceTest() {
     Log::SetEcho(false);
-    AudioSource::Events().clear();
+    AudioSource::SetKeep(true);  // these tests read what was played
     AudioSource::SetOutput(&output);
     source = world.CreateObject("Speaker")->AddComponent<AudioSource>();
     source->clip = &music;
   }
-  ~AudioSourceTest() override { AudioSource::SetOutput(nullptr); }
+  ~AudioSourceTest() override {
+    AudioSource::SetOutput(nullptr);
+    AudioSource::SetKeep(false);
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Frame(1.0f / 60.0f);
   }
@@ -116,6 +119,19 @@ TEST_F(AudioSourceTest, StopAndDisableSilenceTheSource) {
   source->game_object().SetActive(true);
   Frames(60);
   EXPECT_EQ(output.played.size(), 2u);  // the delayed start never came
+}
+
+TEST_F(AudioSourceTest, KeepsNothingUnlessAsked) {
+  // The program never turns keeping on: a long session plays sounds without
+  // the list growing, and the sounds are still heard.
+  AudioSource::SetKeep(false);
+  for (int i = 0; i < 100; ++i) {
+    source->PlayOneShot(&intro);
+    Frames(1);
+  }
+  EXPECT_TRUE(AudioSource::Events().empty());
+  EXPECT_EQ(AudioSource::Events().capacity(), 0u);
+  EXPECT_EQ(output.played.size(), 100u);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ const char* UsageText() {
          "  --ad-length S       seconds a rewarded ad runs before it earns the reward (default 3)\n"
          "  --ad-close-after S  the viewer closes every full-screen ad after S seconds\n"
          "                      (less than --ad-length: an early close; default: never)\n"
+         "  --version           show the game's version\n"
          "  --help              show this text\n";
 }
 
@@ -107,6 +108,7 @@ const OptionRow kOptionRows[] = {
     {"--autopilot", &Options::autopilot, nullptr},
     {"--check", &Options::check, nullptr},
     {"--help", &Options::help, nullptr},
+    {"--version", &Options::version, nullptr},
     {"-h", &Options::help, nullptr},
     {"--frames", nullptr, ReadFrames},
     {"--frame-time", nullptr, ReadFrameTime},

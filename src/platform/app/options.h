@@ -27,6 +27,7 @@ struct Options {
   AdSettings ads;  // the advertising stand-in's behaviour
   bool validate = false;
   bool help = false;
+  bool version = false;     // print the game's version and exit
   std::vector<std::string> given;  // the flags on the command line, in order
 };
 

@@ -8,6 +8,7 @@ namespace kestrin {
 namespace {
 
 AudioOutput* g_output = nullptr;
+bool g_keep = false;
 
 }  // namespace
 
@@ -16,9 +17,15 @@ std::vector<AudioEvent>& AudioSource::Events() {
   return events;
 }
 
+void AudioSource::SetKeep(bool keep) {
+  g_keep = keep;
+  std::vector<AudioEvent>().swap(Events());  // frees the storage too
+}
+
 void AudioSource::SetOutput(AudioOutput* output) { g_output = output; }
 
 void AudioSource::Record(AudioEvent::Kind kind, const AudioClip* c, float delay) {
+  if (!g_keep) return;
   Events().push_back(
       {kind, game_object().name(), c ? c->name : std::string(), delay, world().frame_count()});
 }

@@ -7,8 +7,10 @@
 // counted in whole logic frames (unscaled), so delays and lengths follow the
 // frame loop, not the sound card, and never drift.
 //
-// Every request is recorded (AudioSource::Events) so headless runs and tests
-// can see what was asked; a backend that has an audio device also hears it.
+// A test can have every request recorded (SetKeep(true), then Events) to see
+// what was asked; a backend that has an audio device also hears it. Nothing
+// is kept unless a test asks: a long session would otherwise grow the list
+// by every sound it plays.
 //
 // Hooks: the first OnEnable plays the own clip when play_on_awake is set;
 // Update starts a delayed clip in the frame it is due; OnDisable and
@@ -54,7 +56,10 @@ class AudioSource : public Component {
   void Stop();
   bool IsPlaying() const;
 
+  // The recorded requests, while keeping is on (it is off at start).
   static std::vector<AudioEvent>& Events();
+  // Turns recording on or off, and drops what was kept either way.
+  static void SetKeep(bool keep);
   static void SetOutput(AudioOutput* output);
 
   template <class B>

@@ -33,7 +33,7 @@ void Log::SetEcho(bool echo) { State().echo = echo; }
 bool Log::echo() { return State().echo; }
 void Log::SetKeep(bool keep) {
   State().keep = keep;
-  if (!keep) State().lines = {};
+  if (!keep) std::vector<std::string>().swap(State().lines);  // frees the storage too
 }
 
 }  // namespace kestrin
