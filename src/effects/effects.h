@@ -18,8 +18,8 @@
 // lives a few seconds at most; it counts unpaused frames, so it freezes
 // with the pause menu and starts over with each scene.
 //
-// The stored setting "reduce_motion" (1: on) turns the shake and the
-// flashes off.
+// The stored setting "reduce_motion" (Settings::kReduceMotion, the settings
+// panel's REDUCE MOTION) turns the shake and the flashes off.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,10 +36,10 @@ class GameController;
 class GameObject;
 class IlmarVastrelAI;
 class PlayerController;
+class SpriteRenderer;
 
 class Effects : public WorldSystem, public EffectLayer {
  public:
-  static constexpr const char* kReduceMotionKey = "reduce_motion";
   static constexpr int kBannerFrames = 120;   // two seconds
   static constexpr int kWarningFrames = 150;
   static constexpr int kFlyInFrames = 36;
@@ -114,6 +114,8 @@ class Effects : public WorldSystem, public EffectLayer {
     int age;
   };
 
+  // The sprite renderers of `target` that flash with it.
+  static std::vector<const SpriteRenderer*> FlashingParts(const GameObject& target);
   void Reset(World& world);
   void Watch(World& world);
   void Age();
