@@ -61,14 +61,18 @@ void Joystick::Update() {
     }
   }
   if (PlayerMoveController* mover = PC.get()) {
-    if (point.x < 0.0f) {
+    // Each axis counts only past its dead zone, a share of the knob's
+    // travel: the fraction of a pixel by which a scaled screen misplaces
+    // the finger never turns into full speed on the other axis.
+    const float dead = kDeadZone * (maxLength > 0.0f ? maxLength : 0.0f);
+    if (point.x < -dead) {
       mover->Move("Left");
-    } else if (point.x > 0.0f) {
+    } else if (point.x > dead) {
       mover->Move("Right");
     }
-    if (point.y < 0.0f) {
+    if (point.y < -dead) {
       mover->Move("Down");
-    } else if (point.y > 0.0f) {
+    } else if (point.y > dead) {
       mover->Move("Up");
     }
   }

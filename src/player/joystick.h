@@ -2,8 +2,11 @@
 // The on-screen joystick: a ring (the UiRect of its own object) with a knob
 // (the UiRect of its first child). While a pointer holds it, the knob follows
 // the pointer, kept maxLength inside the ring, and every frame the craft
-// moves at full speed along each axis on which the knob is off centre: the
-// joystick is digital, and a diagonal moves on both axes.
+// moves at full speed along each axis on which the knob is off centre by
+// more than a quarter of its travel (the dead zone, kDeadZone x maxLength,
+// the same share at every screen scale): the joystick is digital, and a
+// diagonal moves on both axes. The craft stays on screen
+// (PlayerMoveController).
 //
 // It drives the PlayerMoveController of the first player's current craft,
 // the object named "Player1(Clone)": taken at start and again at the first
@@ -23,6 +26,7 @@ class Joystick : public Component, public PointerHandler {
  public:
   static constexpr const char* kCraftName = "Player1(Clone)";
   static constexpr float kKnobInset = 5.0f;  // the knob stays this far inside the ring
+  static constexpr float kDeadZone = 0.25f;  // share of maxLength an axis needs to count
 
   Ref<UiRect> container;
   Ref<UiRect> handle;

@@ -1,5 +1,7 @@
 #include "player/player_controller.h"
 
+#include <algorithm>
+
 #include "combat/life_pick_up.h"
 #include "combat/reticule_highlighter.h"
 #include "enemies/ai_utility.h"
@@ -145,6 +147,19 @@ void PlayerController::Move(bool up, bool down, bool left, bool right) {
   }
   if (c == 2) v = v * kDiagonalFactor;
   if (c == 1 || c == 2) set_position(p + v * move_speed_scaler);
+}
+
+Vec3 PlayerController::KeptInPlay(Vec3 from, Vec3 to) {
+  AIUtility* edges = ai_utils.empty() ? nullptr : ai_utils.front().get();
+  if (!edges) return to;
+  edges->PrecalculateBounds();
+  if (!edges->bounds_have_been_calculated) return to;
+  const float m = edges->movement_boundary;
+  const auto keep = [](float was, float want, float low, float high) {
+    return std::clamp(want, std::min(low, was), std::max(high, was));
+  };
+  return {keep(from.x, to.x, edges->bounds_bottom_left.x + m, edges->bounds_top_right.x - m),
+          keep(from.y, to.y, edges->bounds_bottom_left.y + m, edges->bounds_top_right.y - m), to.z};
 }
 
 void PlayerController::HandleMovementPad(std::string direction) {

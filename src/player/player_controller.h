@@ -66,6 +66,13 @@ class PlayerController : public Component {
   // the on-screen buttons; works in any state and while paused.
   void HandleMovementPad(std::string direction);
   void MakeExplodingAnimation();
+  // Where a touch control (drag, joystick) that asks to take the craft from
+  // `from` to `to` may take it: inside the lines the keys stop at (the first
+  // toolkit's screen corners less its margin), so no control hides the
+  // craft. Each axis is held at the line it would cross, and a craft already
+  // beyond a line (one still flying in from below) is never pushed further
+  // out, only allowed back in. Without a toolkit, `to` unchanged.
+  Vec3 KeptInPlay(Vec3 from, Vec3 to);
 
   static void Bind(Binding<PlayerController>& b);
 

@@ -6,6 +6,7 @@
 #include "platform/core/format.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "player/player_controller.h"
 
 namespace kestrin {
 
@@ -46,11 +47,20 @@ void PlayerManager::DragTo(Vec2 screen) {
   const Vec3 w = WorldPoint(screen);
   const Vec3 delta = w - initMousePos;
   initMousePos = w;
+  // A finger held through a death takes up the next craft as soon as it is
+  // there: the named object is looked up again while it is missing.
+  if (!_dragon && !found_ && !dragon_name.empty()) found_ = world().Find(dragon_name);
   GameObject* target = _dragon ? _dragon.get() : found_.get();
   if (!target) return;
   const Vec3 p = target->position();
-  target->set_position({std::clamp(p.x + delta.x, -kMaxX, kMaxX),
-                        std::clamp(p.y + delta.y, -kMaxY, kMaxY), p.z});
+  const Vec3 want = p + Vec3{delta.x, delta.y, 0.0f};
+  // A craft stays inside the lines its keys stop at, so it stays on screen;
+  // any other object within x [-5, 5] and y [-8, 8].
+  if (PlayerController* craft = target->GetComponent<PlayerController>()) {
+    target->set_position(craft->KeptInPlay(p, want));
+  } else {
+    target->set_position({std::clamp(want.x, -kMaxX, kMaxX), std::clamp(want.y, -kMaxY, kMaxY), p.z});
+  }
 }
 
 }  // namespace kestrin

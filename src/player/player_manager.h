@@ -1,12 +1,15 @@
 #pragma once
 // Dragging: a pointer that goes down on this object's UiRect moves an object
 // by the distance the pointer moves, frame by frame (not to the place under
-// the finger), with x kept within [-5, 5] and y within [-8, 8]. Screen points
-// become world points 10 units in front of the main camera.
+// the finger). A craft is kept inside the lines its keys stop at, so it
+// stays on screen (PlayerController::KeptInPlay); another object within x
+// [-5, 5] and y [-8, 8]. Screen points become world points 10 units in
+// front of the main camera.
 //
 // The object moved is `_dragon`; while that is not set (or is gone), the
 // object named `dragon_name`, by default the first player's current craft,
-// looked up at each press. A second drag region, for another player, is a
+// looked up at each press and again while it is missing, so a finger held
+// through a death steers the next craft. A second drag region, for another player, is a
 // second object with this component and its own rectangle and name.
 //
 // The drag follows the finger that pressed; other fingers that come down on

@@ -1,8 +1,10 @@
 #pragma once
 // Moves the first player's craft for the on-screen joystick: `speed` world
-// units per second along each axis named, scaled by frame time. It keeps x
-// within [-5, 5] and leaves y free; it does not look at the craft's state or
-// at the pause, so the joystick also steers a craft still entering play.
+// units per second along each axis named, scaled by frame time. On a craft
+// it keeps it inside the lines the keys stop at (PlayerController::
+// KeptInPlay), so the craft stays on screen; elsewhere it keeps x within
+// [-5, 5]. It does not look at the craft's state or at the pause, so the
+// joystick also steers a craft still entering play.
 #include <string>
 
 #include "platform/content/binding.h"

@@ -5,7 +5,9 @@
 namespace kestrin {
 
 void PlayerMover::Start() {
-  directionKeyPushed = false;
+  // directionKeyPushed starts false with the object; it is not cleared
+  // here, since the touch that shows the buttons may already have pressed
+  // one in the frame before their start.
   GameObject* craft = world().FindWithTag("Player");
   PC = craft ? craft->GetComponent<PlayerController>() : nullptr;
 }

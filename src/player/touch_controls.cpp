@@ -2,6 +2,7 @@
 
 #include "platform/core/settings.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_event_system.h"
 
 namespace kestrin {
 
@@ -17,11 +18,17 @@ void TouchControls::Update() {
     Show();
     return;
   }
-  for (const PointerEvent& e : world().input().pointer_events()) {
-    if (e.touch) {
-      Show();
-      return;
+  const auto& events = world().input().pointer_events();
+  for (const PointerEvent& e : events) {
+    if (!e.touch) continue;
+    Show();
+    // The touch that shows the controls acts on what it landed on: a
+    // finger that went down where the knob or a button now is takes it,
+    // not the drag area that was there a moment ago.
+    for (const PointerEvent& press : events) {
+      if (press.touch && press.phase == PointerPhase::down) UiEventSystem::Of(world()).Repress(world(), press.pointer);
     }
+    return;
   }
 }
 

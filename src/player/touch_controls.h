@@ -2,7 +2,9 @@
 // Shows the on-screen controls (the joystick, the direction buttons) once the
 // player touches the screen. The scene keeps them inactive, so a game played
 // with keys and the mouse never shows them; the first finger on the screen
-// activates every object in `controls`, and from then on they stay. The
+// activates every object in `controls`, and from then on they stay; that
+// first touch then acts on what it landed on (a finger on the knob's spot
+// holds the knob, one on a button presses it). The
 // player's "touch_controls" setting (core/settings.h) can instead show them
 // always or never.
 #include <vector>

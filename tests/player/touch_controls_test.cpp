@@ -1,7 +1,8 @@
-// The touch controls: the joystick (digital, x limit, release, respawn), the
-// direction buttons (a keyboard step per frame, their log lines, the current
-// craft), dragging (the pointer's movement, the clamps) and the controls
-// that appear at the first touch only.
+// The touch controls: the joystick (digital past its dead zone, release,
+// respawn), the direction buttons (a keyboard step per frame, their log
+// lines, the current craft), dragging (the pointer's movement, the lines,
+// the finger held through a death), the same on-screen lines for every
+// control, and the controls that appear at the first touch only.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,14 +64,17 @@ class TouchControlsTest : public testing::GameSceneTest {
   }
 };
 
-TEST_F(TouchControlsTest, JoystickIsDigitalAndKeepsTheKnobInsideTheRing) {
+TEST_F(TouchControlsTest, JoystickIsDigitalPastItsDeadZoneAndKeepsTheKnobInsideTheRing) {
+  // maxLength 45: each axis counts past a quarter of it, 11.25.
   struct Case {
     Vec2 offset;     // pointer from the ring's centre
     Vec2 direction;  // expected movement, in steps of speed x frame time
     Vec2 knob;       // expected knob position
   } cases[] = {
-      {{-3.0f, 0.1f}, {-1, 1}, {-3.0f, 0.1f}},  // any offset moves at full speed
-      {{-3.0f, 0.0f}, {-1, 0}, {-3.0f, 0.0f}},  // on the centre line: no vertical move
+      {{-12.0f, 0.1f}, {-1, 0}, {-12.0f, 0.1f}},    // past the dead zone: full speed on that axis only
+      {{-12.0f, -11.0f}, {-1, 0}, {-12.0f, -11.0f}},  // y just inside its dead zone
+      {{-12.0f, 12.0f}, {-1, 1}, {-12.0f, 12.0f}},    // both past it: a diagonal
+      {{-3.0f, 0.1f}, {0, 0}, {-3.0f, 0.1f}},        // inside on both axes: no movement
       {{0.0f, -20.0f}, {0, -1}, {0.0f, -20.0f}},
       {{0.0f, 0.0f}, {0, 0}, {0.0f, 0.0f}},
       {{80.0f, 60.0f}, {1, 1}, {36.0f, 27.0f}},  // 100 away, held 75 - 25 - 5 = 45 out
@@ -98,23 +102,93 @@ TEST_F(TouchControlsTest, JoystickIsDigitalAndKeepsTheKnobInsideTheRing) {
   }
 }
 
-TEST_F(TouchControlsTest, JoystickLimitsXToFiveButNotYAndReleaseStopsAtOnce) {
+TEST_F(TouchControlsTest, JoystickReleaseStopsTheCraftAtOnce) {
   Joystick* stick = MakeJoystick();
-  PlayerController* craft = MakeCraft({4, 6}, /*spawned=*/true);
+  PlayerController* craft = MakeCraft({0, 0}, /*spawned=*/true);
   Step();
   StepWith({{PointerPhase::down, kRingCentre + Vec2{30, 30}, true}});
-  Steps(60);  // a second more: 6 units each way, entry flight or not
-  EXPECT_FLOAT_EQ(craft->position().x, 5.0f) << "stops at 5, past the view's edge at 4.5";
-  EXPECT_GT(craft->position().y, 11.5f) << "nothing limits y";
+  Steps(10);
   EXPECT_TRUE(stick->_isTouching);
-
   StepWith({{PointerPhase::up, kRingCentre + Vec2{30, 30}, true}});
   const Vec3 released = craft->position();
+  EXPECT_GT(released.x, 0.5f);
   Steps(5);
   EXPECT_EQ(craft->position(), released);
   EXPECT_FALSE(stick->_isTouching);
   EXPECT_EQ(stick->point, (Vec2{0, 0}));
   EXPECT_EQ(stick->handle->anchored_position, (Vec2{0, 0})) << "the knob back in the centre";
+}
+
+// Every control stops the craft at the lines the keys stop at: the view is
+// x [-4.5, 4.5], y [-8, 8] with a margin of 0.5, and the keys may overshoot
+// a line by one step (0.12, to 4.08 from x 0). The craft (0.6 wide) stays
+// wholly on screen whatever steers it.
+TEST_F(TouchControlsTest, EveryControlKeepsTheCraftInsideTheSameLines) {
+  enum class Control { keys, buttons, joystick, drag };
+  struct Way {
+    const char* name;
+    Key key;
+    Vec2 unit;
+  } ways[] = {{"Right", Key::RightArrow, {1, 0}},
+              {"Left", Key::LeftArrow, {-1, 0}},
+              {"Up", Key::UpArrow, {0, 1}},
+              {"Down", Key::DownArrow, {0, -1}}};
+  GameObject* area = world.CreateObject("DragArea");
+  auto* rect = area->AddComponent<UiRect>();
+  rect->anchor_min = {0, 0};
+  rect->anchor_max = {1, 1};
+  rect->size = {0, 0};
+  area->AddComponent<PlayerManager>();
+  MakeJoystick();  // over the drag area, bottom left
+  auto* pad = world.CreateObject("Pad")->AddComponent<PlayerMover>();
+  PlayerController* craft = MakeCraft({0, 0}, /*spawned=*/true);
+  Steps(2);  // in its invincibility: the keys steer it
+  const Vec2 drag_from{225.0f, 550.0f};
+  for (Control control : {Control::keys, Control::buttons, Control::joystick, Control::drag}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(::testing::Message() << static_cast<int>(control) << " " << way.name);
+      craft->set_position({0, 0, 0});
+      switch (control) {
+        case Control::keys: world.input().Press(way.key); break;
+        case Control::buttons: pad->PushDownButton(way.name); break;
+        case Control::joystick: StepWith({{PointerPhase::down, kRingCentre + way.unit * 40.0f, true}}); break;
+        case Control::drag: StepWith({{PointerPhase::down, drag_from, true}}); break;
+      }
+      for (int frame = 1; frame <= 150; ++frame) {
+        if (control == Control::drag) {
+          StepWith({{PointerPhase::move, drag_from + way.unit * (10.0f * static_cast<float>(frame)), true}});
+        } else {
+          Step();
+        }
+      }
+      const Vec3 p = craft->position();
+      const float along = way.unit.x != 0.0f ? p.x * way.unit.x : p.y * way.unit.y;
+      const float across = way.unit.x != 0.0f ? p.y : p.x;
+      const float line = way.unit.x != 0.0f ? 4.0f : 7.5f;
+      EXPECT_GE(along, line - 1e-4f) << "it went all the way";
+      EXPECT_LE(along, line + craft->move_speed_scaler + 1e-4f) << "and stopped at the line";
+      EXPECT_NEAR(across, 0.0f, 1e-4f) << "a straight push moves along one axis only";
+      switch (control) {
+        case Control::keys: world.input().Release(way.key); Step(); break;
+        case Control::buttons: pad->PushUpButton(); Step(); break;
+        case Control::joystick: StepWith({{PointerPhase::up, kRingCentre + way.unit * 40.0f, true}}); break;
+        case Control::drag: StepWith({{PointerPhase::up, drag_from + way.unit * 1500.0f, true}}); break;
+      }
+    }
+  }
+}
+
+TEST_F(TouchControlsTest, JoystickNeverPushesACraftStillFlyingInFurtherOut) {
+  Joystick* stick = MakeJoystick();
+  PlayerController* craft = MakeCraft({0, -12}, /*spawned=*/true);
+  Step();
+  ASSERT_TRUE(stick->PC);
+  const float before = craft->position().y;
+  StepWith({{PointerPhase::down, kRingCentre + Vec2{0, -40}, true}});
+  EXPECT_GE(craft->position().y, before) << "held down: the entry flight still rises, no lower";
+  EXPECT_LT(craft->position().y, -7.5f) << "and the craft is not pulled into view at once";
+  StepWith({{PointerPhase::move, kRingCentre + Vec2{0, 40}, true}});
+  EXPECT_GT(craft->position().y, before + PlayerController::kEntryStep) << "held up: it may rise faster";
 }
 
 TEST_F(TouchControlsTest, JoystickFollowsOnlyTheFingerThatHoldsIt) {
@@ -135,7 +209,7 @@ TEST_F(TouchControlsTest, JoystickTakesUpTheNextCraftAfterARespawn) {
   Joystick* stick = MakeJoystick();
   PlayerController* first = MakeCraft({0, -2});
   Step();
-  StepWith({{PointerPhase::down, kRingCentre + Vec2{10, 0}, true}});
+  StepWith({{PointerPhase::down, kRingCentre + Vec2{30, 0}, true}});
   world.Destroy(&first->game_object());
   Steps(10);  // the respawn delay: nothing to move
   EXPECT_FALSE(stick->PC);
@@ -214,20 +288,22 @@ class DragTest : public TouchControlsTest {
   PlayerManager* manager = nullptr;
 };
 
-TEST_F(DragTest, DraggingMovesTheCraftByThePointersMovementWithinTheClamps) {
+TEST_F(DragTest, DraggingMovesTheCraftByThePointersMovementWithinTheLines) {
   struct Case {
     Vec3 start;
     Vec2 drag;  // world units
     Vec3 end;
   } cases[] = {
-      {{0, -5, 0}, {-1, 0}, {-1, -5, 0}},    // 1 unit left, wherever the finger is
-      {{-4.5f, 0, 0}, {-1, 0}, {-5, 0, 0}},  // stops at x -5
-      {{2, 7.5f, 0}, {1, 2}, {3, 8, 0}},     // and at y 8
+      {{0, -5, 0}, {-1, 0}, {-1, -5, 0}},      // 1 unit left, wherever the finger is
+      {{-3.5f, 0, 0}, {-1, 0}, {-4, 0, 0}},    // stops at x -4, the keys' line
+      {{-4.5f, 0, 0}, {-1, 1}, {-4.5f, 1, 0}},  // beyond it: never further out
+      {{-4.5f, 0, 0}, {1, 0}, {-3.5f, 0, 0}},  // but back in
+      {{2, 7, 0}, {1, 2}, {3, 7.5f, 0}},       // and at y 7.5
   };
   PlayerController* craft = MakeCraft({0, 0});
   Step();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.start.x);
+    SCOPED_TRACE(::testing::Message() << c.start.x << " by " << c.drag.x);
     craft->set_position(c.start);
     Log::Clear();
     StepWith({{PointerPhase::down, Screen(0, -3), false}});
@@ -239,16 +315,43 @@ TEST_F(DragTest, DraggingMovesTheCraftByThePointersMovementWithinTheClamps) {
     EXPECT_NEAR(craft->position().y, c.end.y, 1e-4f);
     StepWith({{PointerPhase::up, Screen(c.drag.x, -3 + c.drag.y), false}});
   }
-  // The finger goes on past the clamp and comes back: the craft follows the
+  // The finger goes on past the line and comes back: the craft follows the
   // way back at once.
-  craft->set_position({4.5f, 0, 0});
+  craft->set_position({3.5f, 0, 0});
   StepWith({{PointerPhase::down, Screen(0, 0), false}});
   StepWith({{PointerPhase::move, Screen(2, 0), false}});
   StepWith({{PointerPhase::move, Screen(1, 0), false}});
-  EXPECT_NEAR(craft->position().x, 4.0f, 1e-4f);
+  EXPECT_NEAR(craft->position().x, 3.0f, 1e-4f);
   // A move and the release in the same frame still count.
   StepWith({{PointerPhase::move, Screen(0.5f, 0), false}, {PointerPhase::up, Screen(0.5f, 0), false}});
-  EXPECT_NEAR(craft->position().x, 3.5f, 1e-4f);
+  EXPECT_NEAR(craft->position().x, 2.5f, 1e-4f);
+}
+
+TEST_F(DragTest, AnObjectThatIsNoCraftKeepsTheWiderClamps) {
+  GameObject* marker = world.CreateObject("Marker");
+  marker->set_position({4.5f, 7.5f, 0});
+  manager->_dragon = marker;
+  Step();
+  StepWith({{PointerPhase::down, Screen(0, 0), true}});
+  StepWith({{PointerPhase::move, Screen(2, 2), true}, {PointerPhase::up, Screen(2, 2), true}});
+  EXPECT_NEAR(marker->position().x, 5.0f, 1e-4f);
+  EXPECT_NEAR(marker->position().y, 8.0f, 1e-4f);
+}
+
+TEST_F(DragTest, AFingerHeldThroughADeathSteersTheNextCraft) {
+  PlayerController* first = MakeCraft({0, -2});
+  Step();
+  StepWith({{PointerPhase::down, Screen(0, 0), true}});
+  StepWith({{PointerPhase::move, Screen(1, 0), true}});
+  EXPECT_NEAR(first->position().x, 1.0f, 1e-4f);
+  world.Destroy(&first->game_object());
+  StepWith({{PointerPhase::move, Screen(1.5f, 0), true}});  // between lives: nothing moves
+  Steps(5);
+  PlayerController* second = MakeCraft({0, -6});
+  Step();
+  StepWith({{PointerPhase::move, Screen(0.5f, 0), true}});  // still the same finger
+  EXPECT_NEAR(second->position().x, -1.0f, 1e-4f) << "the new craft follows the finger from where it was";
+  StepWith({{PointerPhase::up, Screen(0.5f, 0), true}});
 }
 
 TEST_F(DragTest, DragMovesTheNamedObjectOrTheNewCraftAfterADeath) {
@@ -279,6 +382,31 @@ TEST_F(TouchControlsTest, ControlsAppearAtTheFirstTouchOnly) {
   StepWith({{PointerPhase::down, {100, 100}, true}});
   EXPECT_TRUE(joystick->active_self());
   EXPECT_TRUE(shower->shown);
+}
+
+TEST_F(DragTest, TheTouchThatShowsTheControlsTakesTheKnobItLandsOn) {
+  Joystick* stick = MakeJoystick();
+  GameObject* ring = &stick->game_object();
+  ring->SetActive(false);
+  auto* shower = world.CreateObject("TouchControls")->AddComponent<TouchControls>();
+  shower->controls.emplace_back(ring);
+  PlayerController* craft = MakeCraft({0, -2});
+  Step();
+  StepWith({{PointerPhase::down, kRingCentre + Vec2{-30, 0}, true}});
+  ASSERT_TRUE(ring->active_self());
+  EXPECT_TRUE(stick->_isTouching) << "the first touch holds the knob";
+  StepWith({{PointerPhase::move, kRingCentre + Vec2{-40, 0}, true}});
+  EXPECT_LT(craft->position().x, -0.1f);
+  EXPECT_NEAR(craft->position().y, -2.0f, 1e-5f) << "and the drag area below it moves nothing";
+  const float x = craft->position().x;
+  StepWith({{PointerPhase::up, kRingCentre + Vec2{-40, 0}, true}});
+  EXPECT_FALSE(stick->_isTouching);
+  Step();
+  EXPECT_EQ(craft->position().x, x);
+  // Elsewhere the touch drags, as every later one does.
+  StepWith({{PointerPhase::down, Screen(0, 2), true}});
+  StepWith({{PointerPhase::move, Screen(1, 2), true}, {PointerPhase::up, Screen(1, 2), true}});
+  EXPECT_NEAR(craft->position().x, x + 1.0f, 1e-4f);
 }
 
 TEST_F(TouchControlsTest, TheTouchControlsSettingShowsThemAlwaysNeverOrAtTheFirstTouch) {

@@ -20,8 +20,8 @@ class TouchGameRunTest : public ::testing::Test {
   void SetUp() override { scratch = kestrin::test_support::MakeScratch("kestrin_touch_run"); }
   void TearDown() override { fs::remove_all(scratch); }
 
-  json Run(int frames, const std::string& input_script) {
-    return kestrin::test_support::RunGameSceneProcess(scratch, frames, input_script);
+  json Run(int frames, const std::string& input_script, const std::string& extra_args = "") {
+    return kestrin::test_support::RunGameSceneProcess(scratch, frames, input_script, extra_args);
   }
   static const json* FindObject(const json& dump, const std::string& name) {
     for (const auto& o : dump["objects"]) {
@@ -68,6 +68,46 @@ TEST_F(TouchGameRunTest, TheJoystickBottomLeftSteersTheCraft) {
   EXPECT_NEAR(Y(*craft), -5.7f, 1e-3f) << "the knob on the centre line: no vertical move";
   const json& stick = (*FindObject(dump, "Joystick"))["components"]["Joystick"];
   EXPECT_FALSE(stick["_isTouching"].get<bool>());
+}
+
+TEST_F(TouchGameRunTest, TheJoystickHeldStraightDownStopsTheCraftOnScreen) {
+  // A tap shows the controls; the knob is then held 70 pixels below the
+  // ring's centre for the rest of the run (seed 2): the craft stops at the
+  // bottom line the keys stop at, straight below where it was.
+  const json dump = Run(400,
+                        "100 touch-down 225 300\n101 touch-up 225 300\n"
+                        "120 touch-down 88 660\n125 touch-move 88 730\n",
+                        "--seed 2");
+  const json* craft = FindObject(dump, "Player1(Clone)");
+  ASSERT_NE(craft, nullptr);
+  EXPECT_NEAR(Y(*craft), -7.5f, 1e-3f);
+  EXPECT_NEAR(X(*craft), 0.0f, 1e-3f);
+}
+
+TEST_F(TouchGameRunTest, TheFirstTouchActsOnWhatItLandsOn) {
+  // No tap first: the touch that shows the controls is already on the
+  // knob's spot (held 30 pixels left for 30 frames), on the right button
+  // (held 20 frames), or on the open play area (a drag of 1 unit left).
+  struct Case {
+    const char* name;
+    const char* script;
+    float x;  // in world units; 0 for the joystick, which depends on speed
+  } cases[] = {
+      {"joystick", "40 touch-down 88 660\n41 touch-move 58 660\n71 touch-up 58 660\n", 0.0f},
+      // the buttons, new in that frame, take their first step in the next
+      {"button", "40 touch-down 415 660\n60 touch-up 415 660\n", 19 * 0.12f},
+      {"drag", "40 touch-down 225 300\n41 touch-move 175 300\n71 touch-up 175 300\n", -1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const json dump = Run(90, c.script);
+    const json* craft = FindObject(dump, "Player1(Clone)");
+    ASSERT_NE(craft, nullptr);
+    const float speed = (*craft)["components"]["PlayerMoveController"]["speed"].get<float>();
+    const float want = std::string(c.name) == "joystick" ? -30 * speed / 60.0f : c.x;
+    EXPECT_NEAR(X(*craft), want, 0.02f);
+    EXPECT_NEAR(Y(*craft), -5.7f, 1e-3f);
+  }
 }
 
 TEST_F(TouchGameRunTest, TheDirectionButtonsBottomRightStepTheCraft) {

@@ -112,4 +112,22 @@ void UiEventSystem::Dispatch(World& world) {
   }
 }
 
+bool UiEventSystem::Repress(World& world, int pointer) {
+  const auto it = captures_.find(pointer);
+  if (it == captures_.end() || !it->second.down) return false;
+  PointerCapture& capture = it->second;
+  GameObject* now = HandlerObject(HitTest(world, capture.press_position));
+  GameObject* before = capture.pressed.get();
+  if (now == before) return false;
+  PointerEventData data;
+  data.pointer = pointer;
+  data.position = capture.last_position;
+  data.press_position = capture.press_position;
+  data.press_camera = Camera::Main(world);
+  capture.pressed = now;
+  Send(before, [&](PointerHandler& h) { h.OnPointerUp(data); });
+  Send(now, [&](PointerHandler& h) { h.OnPointerDown(data); });
+  return true;
+}
+
 }  // namespace kestrin

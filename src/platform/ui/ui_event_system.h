@@ -31,6 +31,13 @@ class UiEventSystem : public WorldSystem {
   void InputStage(World& world) override { Dispatch(world); }
   // Routes this frame's pointer events.
   void Dispatch(World& world);
+  // Sends the press of `pointer`, still down, again to what lies under its
+  // press point now, for a press that changed the screen under itself (the
+  // first touch shows the touch controls): the object that took it hears a
+  // release (no click), the new one a press at the pointer's latest place,
+  // and drags and the release go to the new one. False, and nothing sent,
+  // when the pointer is not down or the same object would take it.
+  bool Repress(World& world, int pointer);
   // The top-most UiRect object under a screen point that takes pointer
   // events, or null.
   static GameObject* HitTest(const World& world, Vec2 screen);
