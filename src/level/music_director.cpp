@@ -11,6 +11,7 @@
 namespace kestrin {
 
 void MusicDirector::Bind(Binding<MusicDirector>& b) {
+  b.Field("mothership_siren", &MusicDirector::mothership_siren);
   b.Field("bonus_life_jingle", &MusicDirector::bonus_life_jingle);
   b.Field("game_over_jingle", &MusicDirector::game_over_jingle);
 }
@@ -29,7 +30,8 @@ void MusicDirector::Update() {
   Mood want = Mood::level;
   if (game_controller_ && game_controller_->is_game_over) {
     want = Mood::game_over;
-  } else if (world().FindObjectOfType<IlmarVastrelAI>()) {
+  } else if (const IlmarVastrelAI* ship = world().FindObjectOfType<IlmarVastrelAI>();
+             ship && !ship->game_object().destroy_requested()) {
     want = Mood::boss;
   }
   if (want != mood_) Change(want);
@@ -43,7 +45,10 @@ void MusicDirector::Change(Mood to) {
       if (level_music_) level_music_->Play();
       break;
     case Mood::boss:
-      if (own_) own_->Play();
+      if (own_) {
+        own_->PlayOneShot(mothership_siren);
+        own_->Play();
+      }
       break;
     case Mood::game_over:
       if (own_) own_->PlayOneShot(game_over_jingle);

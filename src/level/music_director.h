@@ -4,7 +4,8 @@
 //  - While a mothership is in the scene (from when it is made below the
 //    view until it is gone or destroyed), its own theme plays on this
 //    object's audio source instead of the level's music, which starts again
-//    from its beginning afterwards.
+//    from its beginning afterwards. Its first frame sounds the siren, with
+//    the warning banner that the effects show from the same frame.
 //  - A bonus life for score (a threshold passed and a life added in the same
 //    frame) plays a short jingle.
 //  - Game over stops the music and plays its jingle; a continue starts the
@@ -28,6 +29,7 @@ class ScoreController;
 
 class MusicDirector : public Component {
  public:
+  const AudioClip* mothership_siren = nullptr;
   const AudioClip* bonus_life_jingle = nullptr;
   const AudioClip* game_over_jingle = nullptr;
 

@@ -68,9 +68,10 @@ TEST_F(MusicDirectorTest, TheMothershipHasItsOwnThemeWhileItIsInTheScene) {
   ASSERT_NE(ship, nullptr);
   EXPECT_TRUE(boss_music->IsPlaying());
   EXPECT_FALSE(level_music->IsPlaying());
+  EXPECT_EQ(OneShots("mothership_siren"), 1) << "the warning's siren";
 
   world->Destroy(&ship->game_object());
-  Frames(2);
+  Frames(150);  // the siren (2 s) is over too
   EXPECT_FALSE(boss_music->IsPlaying());
   EXPECT_TRUE(level_music->IsPlaying()) << "the level's music again once it is gone";
 }
