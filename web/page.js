@@ -69,6 +69,8 @@
     ctx: null,
     node: null,
     paused: false,
+    rendered: 0,  // samples played, and their loudest, for the page tests
+    peak: 0,
     start() {
       if (!this.ctx) {
         const Context = window.AudioContext || window.webkitAudioContext;
@@ -81,6 +83,8 @@
           const out = e.outputBuffer.getChannelData(0);
           const at = Module._kestrin_audio_render(out.length) >> 2;
           out.set(Module.HEAPF32.subarray(at, at + out.length));
+          for (let i = 0; i < out.length; ++i) this.peak = Math.max(this.peak, Math.abs(out[i]));
+          this.rendered += out.length;
         };
         this.node.connect(this.ctx.destination);
       }
