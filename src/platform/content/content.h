@@ -63,6 +63,9 @@ class Content final : public SceneProvider {
  public:
   // The deepest nesting of objects in one template or scene file.
   static constexpr int kMaxObjectDepth = 64;
+  // The deepest nesting of JSON arrays and objects in one content file
+  // (an object of the deepest tree takes about three levels).
+  static constexpr int kMaxJsonDepth = 256;
 
   explicit Content(const ComponentRegistry& registry) : registry_(registry) {}
 
@@ -105,6 +108,12 @@ class Content final : public SceneProvider {
   const BackgroundMaker* background_maker() const { return background_.get(); }
 
   int LayerIndex(const std::string& name) const;  // -1 when unknown
+  // True (and counted) while loading a folder whose physics.json is missing
+  // or unreadable: an unknown layer name is then reported once, for the file.
+  bool CountUnknownLayer() const {
+    if (physics_missing_) ++unknown_layers_;
+    return physics_missing_;
+  }
   const std::vector<std::string>& layer_names() const { return layer_names_; }
   void ApplyLayerMatrix(Physics& physics) const;
 
@@ -158,6 +167,11 @@ class Content final : public SceneProvider {
   std::vector<std::string> layer_names_{"Default"};
   std::vector<std::pair<int, int>> ignored_layers_;
   std::uint32_t next_texture_id_ = 1;
+  // While a folder without a usable physics.json loads: layer names are not
+  // errors of their own objects but counted into one about the file.
+  bool physics_missing_ = false;
+  bool physics_reported_ = false;
+  mutable int unknown_layers_ = 0;
   // Last, so that its thread is stopped before the assets it makes go.
   std::unique_ptr<BackgroundMaker> background_;
 };
