@@ -59,12 +59,31 @@ ProcessResult RunLimited(const std::string& args) {
 
 std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
+// Whether `output` has the line `line`, where "<n>" stands for a number.
+bool HasLine(const std::string& output, const std::string& line) {
+  const auto n = line.find("<n>");
+  const std::string head = line.substr(0, n);
+  const std::string tail = n == std::string::npos ? "" : line.substr(n + 3);
+  std::istringstream lines(output);
+  for (std::string l; std::getline(lines, l);) {
+    if (n == std::string::npos) {
+      if (l == line) return true;
+      continue;
+    }
+    if (!l.starts_with(head) || !l.ends_with(tail) || l.size() <= head.size() + tail.size()) continue;
+    const std::string digits = l.substr(head.size(), l.size() - head.size() - tail.size());
+    if (digits.find_first_not_of("0123456789") == std::string::npos) return true;
+  }
+  return false;
+}
+
 // --- Content folders ---------------------------------------------------------
 
 struct BrokenContent {
   const char* what;
   std::function<void(const fs::path& c)> damage;
-  std::string error;  // expected in the report; "<c>" is the folder
+  std::string error;  // expected in the report; "<c>" is the folder, "<n>" a line number
+  int status = 1;     // 0: only a warning
 };
 
 TEST(HostileFilesTest, BrokenContentFoldersAreOneClearErrorNamingTheFile) {
@@ -114,6 +133,57 @@ TEST(HostileFilesTest, BrokenContentFoldersAreOneClearErrorNamingTheFile) {
          WriteFile(c / "templates/big.json", big + "1]}}}");
        },
        "<c>/templates/big.json: cannot be read (larger than 8 MB)"},
+      // Content that would load and then misbehave.
+      {"a bomb whose burst is a bomb",
+       [](const fs::path& c) {
+         Replace(c / "templates/bomb.json", R"("explosion_prefab": "BombBurst")", R"("explosion_prefab": "Bomb")");
+       },
+       "<c>/templates/bomb.json: ExplosionMaker/explosion_prefab: \"Bomb\" leaves itself again when it goes "
+       "(Bomb -> Bomb): its objects would multiply"},
+      {"an empty build list", [](const fs::path& c) { WriteFile(c / "scenes/build.json", R"({"scenes": []})"); },
+       "<c>/scenes/build.json: /scenes: the build list names no scene (the game starts with the first)"},
+      {"a box of negative size",
+       [](const fs::path& c) { Replace(c / "templates/bomb.json", "[0.24, 0.4]", "[-1, 0.4]"); },
+       "<c>/templates/bomb.json: /components/BoxArea/size: item 0: expected a value from 0.001 to 1000, got -1"},
+      {"a box of no size", [](const fs::path& c) { Replace(c / "templates/bomb.json", "[0.24, 0.4]", "[0.24, 0]"); },
+       "<c>/templates/bomb.json: /components/BoxArea/size: item 1: expected a value from 0.001 to 1000, got 0"},
+      {"a box too large for a float",
+       [](const fs::path& c) { Replace(c / "templates/bomb.json", "[0.24, 0.4]", "[1e300, 0.4]"); },
+       "<c>/templates/bomb.json: /components/BoxArea/size: item 0: expected a value from 0.001 to 1000, got 1e+300"},
+      {"a camera of no size",
+       [](const fs::path& c) {
+         Replace(c / "scenes/game.json", R"("orthographic_size": 8)", R"("orthographic_size": 0)");
+       },
+       "<c>/scenes/game.json: /objects/0/components/Camera/orthographic_size: expected a value from 0.01 to 1000, "
+       "got 0"},
+      {"a button that loads no scene",
+       [](const fs::path& c) {
+         Replace(c / "scenes/game.json", R"("sceneName": "Splash")", R"("sceneName": "Nowhere")");
+       },
+       "<c>/scenes/game.json: object \"ExitEntry\": SceneLoader/sceneName: no scene named \"Nowhere\" in the "
+       "build list"},
+      {"two scenes of one name",
+       [](const fs::path& c) { Replace(c / "scenes/practice.json", R"("name": "Practice")", R"("name": "Game")"); },
+       "<c>/scenes/practice.json: /name: a scene named \"Game\" already exists in <c>/scenes/game.json"},
+      {"a build list naming a file outside the content",
+       [](const fs::path& c) {
+         WriteFile(c / "scenes/build.json", R"({"scenes": ["splash.json", "../../../../../../etc/passwd"]})");
+       },
+       "<c>/scenes/build.json: /scenes/1: \"../../../../../../etc/passwd\" leaves the scenes folder (name a file "
+       "inside it)"},
+      // Messages name the file that is at fault, in the folder given.
+      {"a level text of another content folder",
+       [](const fs::path& c) { std::ofstream(c / "levels/dynamic.txt", std::ios::app) << "bogus"; },
+       "<c>/levels/dynamic.txt:<n>: WARNING!!! Unknown enemy type vessikbogus", 0},
+      {"no physics.json", [](const fs::path& c) { fs::remove(c / "physics.json"); },
+       "<c>/physics.json: missing (the physics layers that objects name)"},
+      {"a folder among the templates", [](const fs::path& c) { fs::create_directory(c / "templates/zz.json"); },
+       "<c>/templates/zz.json: cannot be read (a folder, not a file)"},
+      {"a dangling link among the templates",
+       [](const fs::path& c) { fs::create_symlink("gone.json", c / "templates/zz.json"); },
+       "<c>/templates/zz.json: cannot be read (no such file)"},
+      {"no art folder", [](const fs::path& c) { fs::remove_all(c / "art"); },
+       "<c>/art: missing (the folder of the art that templates and scenes name)"},
   };
   for (const BrokenContent& broken : cases) {
     SCOPED_TRACE(broken.what);
@@ -122,10 +192,10 @@ TEST(HostileFilesTest, BrokenContentFoldersAreOneClearErrorNamingTheFile) {
     fs::copy(SourceContent(), c, fs::copy_options::recursive);
     broken.damage(c);
     const ProcessResult r = RunLimited("--validate --content " + c.string());
-    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_EQ(r.status, broken.status) << r.output;
     std::string error = broken.error;
-    error.replace(error.find("<c>"), 3, c.string());
-    EXPECT_NE(r.output.find(error + "\n"), std::string::npos) << r.output;
+    for (auto at = error.find("<c>"); at != std::string::npos; at = error.find("<c>")) error.replace(at, 3, c.string());
+    EXPECT_TRUE(HasLine(r.output, error)) << error << "\n" << r.output;
     EXPECT_LE(Lines(r.output), 3u) << r.output;
   }
   fs::remove_all(scratch);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
 #include <optional>
 
 #include "platform/content/text_files.h"
@@ -190,7 +191,7 @@ bool Content::Load(const std::filesystem::path& folder, const std::string& shown
   // A text is named by its path below the content folder ("levels/dynamic.txt").
   for (const std::string dir : {"levels", "text"}) {
     for (auto& f : ReadTextFiles(folder / dir, shown + "/" + dir, ".txt", errors)) {
-      AddText(f.file.substr(shown.size() + 1), std::move(f.text));
+      AddText(f.file.substr(shown.size() + 1), std::move(f.text), f.file);
     }
   }
   // A missing asset folder is one error: the names that templates and
@@ -234,8 +235,7 @@ bool Content::Load(const std::filesystem::path& folder, const std::string& shown
   }
   CompilePending(files, errors);
   if (physics_missing_ && !physics_reported_ && unknown_layers_ > 0) {
-    errors.push_back(shown + "/physics.json: missing (" + std::to_string(unknown_layers_) +
-                     " objects name physics layers, which it lists)");
+    errors.push_back(shown + "/physics.json: missing (the physics layers that objects name)");
   }
   physics_missing_ = false;
   physics_reported_ = false;
@@ -365,6 +365,33 @@ void Content::CompileValues(Unit& u, std::vector<std::string>& errors) {
   }
 }
 
+// --- Checks ---------------------------------------------------------------------
+
+void Content::ForEachComponentOf(const std::string& cls, const ComponentVisit& visit) const {
+  std::function<void(const std::string&, const ObjectDesc&)> walk = [&](const std::string& file,
+                                                                        const ObjectDesc& object) {
+    for (const CompDesc& c : object.components) {
+      if (c.cls && c.cls->name == cls) visit(file, object, c);
+    }
+    for (const ObjectDesc& child : object.children) walk(file, child);
+  };
+  for (const auto& [name, t] : templates_) walk(t->file, t->root);
+  for (const auto& scene : scenes_) {
+    for (const ObjectDesc& object : scene->objects) walk(scene->file, object);
+  }
+}
+
+Json Content::FieldValue(const CompDesc& component, const std::string& field) {
+  const FieldInfo* info = component.cls ? component.cls->FindField(field) : nullptr;
+  if (!info || !info->dump) return nullptr;
+  // A component of its own, on no object, with the compiled values: the
+  // fields that name other objects find none and stay empty.
+  std::unique_ptr<Component> probe = component.cls->create();
+  InstanceContext no_objects;
+  for (const auto& set : component.setters) set(*probe, no_objects);
+  return info->dump(*probe);
+}
+
 // --- Assets -----------------------------------------------------------------------
 
 const Template* Content::FindTemplate(const std::string& name) const {
@@ -404,9 +431,9 @@ void Content::MakeAssetsInBackground() {
   for (const auto& [name, clip] : clips_) clips.push_back(clip.get());
   background_ = std::make_unique<BackgroundMaker>(std::move(sprites), std::move(clips));
 }
-TextAsset& Content::AddText(std::string name, std::string text) {
+TextAsset& Content::AddText(std::string name, std::string text, std::string file) {
   auto& slot = texts_[name];
-  slot = std::make_unique<TextAsset>(TextAsset{name, std::move(text)});
+  slot = std::make_unique<TextAsset>(TextAsset{name, std::move(text), std::move(file)});
   return *slot;
 }
 

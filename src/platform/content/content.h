@@ -90,11 +90,12 @@ class Content final : public SceneProvider {
   const AudioClip* FindClip(const std::string& name) const;
   const TextAsset* FindText(const std::string& name) const;
   const std::map<std::string, std::unique_ptr<TextAsset>>& texts() const { return texts_; }
+  const std::map<std::string, std::unique_ptr<Template>>& templates() const { return templates_; }
   const std::map<std::string, std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
   const std::map<std::string, std::unique_ptr<AudioClip>>& clips() const { return clips_; }
   Sprite& AddSprite(Sprite sprite);
   AudioClip& AddClip(AudioClip clip);
-  TextAsset& AddText(std::string name, std::string text);
+  TextAsset& AddText(std::string name, std::string text, std::string file = {});
   // Starts making every loaded picture and clip ahead of its first use
   // (BackgroundMaker): on a thread of its own, or where there are no
   // threads, one at each MakeNextAsset. For a run with a window and sound.
@@ -124,6 +125,15 @@ class Content final : public SceneProvider {
   void BuildScene(World& world, int index) override;
 
   const ComponentRegistry& registry() const { return registry_; }
+
+  // For the checks of --validate: every component of class `cls` in the
+  // loaded templates and scenes (with the file and the object it is on),
+  // and a compiled field value as --dump shows it (its default when the
+  // content does not set it; null when the class has no such field).
+  using ComponentVisit =
+      std::function<void(const std::string& file, const ObjectDesc& object, const CompDesc& component)>;
+  void ForEachComponentOf(const std::string& cls, const ComponentVisit& visit) const;
+  static Json FieldValue(const CompDesc& component, const std::string& field);
 
  private:
   struct PendingFile {
