@@ -7,6 +7,7 @@
 //   "mute"            0 or 1
 //   "fullscreen"      0 or 1
 //   "touch_controls"  0 = show them on the first touch, 1 = always, 2 = never
+//   "reduce_motion"   0 or 1: no screen shake and no flashes
 //
 // A missing key reads as its default; a value out of range (a hand-edited
 // file) reads as the nearest allowed one. The backend applies them at start
@@ -25,6 +26,7 @@ struct Settings {
   static constexpr const char* kMute = "mute";
   static constexpr const char* kFullscreen = "fullscreen";
   static constexpr const char* kTouchControls = "touch_controls";
+  static constexpr const char* kReduceMotion = "reduce_motion";
   static constexpr int kMaxVolume = 100;
 
   int music_volume = 100;
@@ -32,6 +34,7 @@ struct Settings {
   bool mute = false;
   bool fullscreen = false;
   TouchControlsMode touch_controls = TouchControlsMode::automatic;
+  bool reduce_motion = false;
 
   static Settings Load(const KeyValueStore& store);
   // Writes the values that differ from the store's (each write is a save).
