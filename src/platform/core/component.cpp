@@ -27,6 +27,5 @@ void Component::Invoke(float seconds, std::function<void()> routine) {
   world().AddRoutine(this, seconds, std::move(routine));
 }
 
-void Component::CancelInvokes() { world().CancelRoutines(this); }
 
 }  // namespace kestrin

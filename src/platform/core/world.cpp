@@ -56,8 +56,8 @@ void World::Frame(float frame_time) {
   // 2. Fixed steps: one per whole 0.02 s of game time. Each runs every
   //    FixedUpdate, then the trigger physics step with its contact reports
   //    (Physics, a WorldSystem).
-  //    The small tolerance absorbs the rounding of summing 1/60 in binary,
-  //    so five steps fall in every six frames at 60 frames per second.
+  //    The small tolerance lets frame times that add up to a step but for
+  //    the rounding of floats run that step.
   fixed_accumulator_ += delta_time_;
   while (fixed_accumulator_ >= kFixedStep - 1e-9) {
     fixed_accumulator_ -= kFixedStep;
@@ -182,13 +182,10 @@ void World::RunRoutines() {
 }
 
 void World::AddRoutine(Component* owner, float seconds, std::function<void()> routine) {
-  routines_.push_back({Ref<Component>(owner), owner, time_ + seconds, routine_sequence_++,
+  routines_.push_back({Ref<Component>(owner), time_ + seconds, routine_sequence_++,
                        std::move(routine)});
 }
 
-void World::CancelRoutines(Component* owner) {
-  std::erase_if(routines_, [owner](const Routine& r) { return r.raw_owner == owner; });
-}
 
 // ---------------------------------------------------------------------------
 // Objects.

@@ -265,7 +265,6 @@ class World {
 
   // Invoke() support: timed routines owned by a component.
   void AddRoutine(Component* owner, float seconds, std::function<void()> routine);
-  void CancelRoutines(Component* owner);
 
  private:
   friend class GameObject;
@@ -358,7 +357,6 @@ class World {
 
   struct Routine {
     Ref<Component> owner;
-    Component* raw_owner;
     double due;
     std::uint64_t sequence;
     std::function<void()> run;
