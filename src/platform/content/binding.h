@@ -80,10 +80,22 @@ class FieldHasher {
       h_ *= 1099511628211ULL;
     }
   }
+  // Whole numbers as 64 bits, so that a count hashes the same where
+  // size_t has 32 (the browser build) as where it has 64.
   template <class V>
   void Value(const V& v) {
     static_assert(std::is_arithmetic_v<V> || std::is_enum_v<V>, "plain values only");
-    Bytes(&v, sizeof v);
+    if constexpr (std::is_enum_v<V>) {
+      Value(static_cast<std::underlying_type_t<V>>(v));
+    } else if constexpr (std::is_integral_v<V> && std::is_signed_v<V> && !std::is_same_v<V, bool>) {
+      const auto wide = static_cast<std::int64_t>(v);
+      Bytes(&wide, sizeof wide);
+    } else if constexpr (std::is_integral_v<V> && !std::is_same_v<V, bool>) {
+      const auto wide = static_cast<std::uint64_t>(v);
+      Bytes(&wide, sizeof wide);
+    } else {
+      Bytes(&v, sizeof v);
+    }
   }
   void Text(const std::string& text) {
     Value(text.size());
