@@ -17,6 +17,7 @@ TEST(SettingsTest, MissingKeysReadAsDefaults) {
   EXPECT_FALSE(s.mute);
   EXPECT_FALSE(s.fullscreen);
   EXPECT_EQ(s.touch_controls, TouchControlsMode::automatic);
+  EXPECT_TRUE(s.haptics);
 }
 
 TEST(SettingsTest, ValuesOutOfRangeReadAsTheNearestAllowedOne) {
@@ -28,7 +29,8 @@ TEST(SettingsTest, ValuesOutOfRangeReadAsTheNearestAllowedOne) {
   const Case cases[] = {
       {"music_volume", -5, 0},   {"music_volume", 250, 100}, {"effects_volume", 40, 40},
       {"mute", 7, 1},            {"fullscreen", -1, 0},      {"touch_controls", 2, 2},
-      {"touch_controls", 9, 2},  {"touch_controls", -3, 0},
+      {"touch_controls", 9, 2},  {"touch_controls", -3, 0},  {"haptics", 0, 0},
+      {"haptics", 4, 1},
   };
   for (const Case& c : cases) {
     KeyValueStore store;
@@ -39,6 +41,7 @@ TEST(SettingsTest, ValuesOutOfRangeReadAsTheNearestAllowedOne) {
                      : key == "effects_volume" ? s.effects_volume
                      : key == "mute"           ? int(s.mute)
                      : key == "fullscreen"     ? int(s.fullscreen)
+                     : key == "haptics"        ? int(s.haptics)
                                                : int(s.touch_controls);
     EXPECT_EQ(read, c.read) << c.key << " = " << c.stored;
   }
@@ -58,6 +61,7 @@ TEST(SettingsTest, SaveWritesOnlyWhatChangedAndTheValuesSurviveANewRun) {
     s.music_volume = 30;
     s.mute = true;
     s.touch_controls = TouchControlsMode::never;
+    s.haptics = false;
     s.Save(store);
   }
   KeyValueStore again(file);
@@ -65,6 +69,7 @@ TEST(SettingsTest, SaveWritesOnlyWhatChangedAndTheValuesSurviveANewRun) {
   EXPECT_EQ(s.music_volume, 30);
   EXPECT_TRUE(s.mute);
   EXPECT_EQ(s.touch_controls, TouchControlsMode::never);
+  EXPECT_FALSE(s.haptics);
   EXPECT_EQ(s.effects_volume, 100);
   EXPECT_EQ(again.GetInt("highscore"), 1234) << "the settings share the store with the scores";
   std::filesystem::remove_all(dir);

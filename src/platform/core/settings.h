@@ -7,6 +7,8 @@
 //   "mute"            0 or 1
 //   "fullscreen"      0 or 1
 //   "touch_controls"  0 = show them on the first touch, 1 = always, 2 = never
+//   "haptics"         0 or 1: a short vibration at the craft's death and at a
+//                     bonus life, where the device has one (a phone's browser)
 //
 // A missing key reads as its default; a value out of range (a hand-edited
 // file) reads as the nearest allowed one. The backend applies them at start
@@ -25,6 +27,7 @@ struct Settings {
   static constexpr const char* kMute = "mute";
   static constexpr const char* kFullscreen = "fullscreen";
   static constexpr const char* kTouchControls = "touch_controls";
+  static constexpr const char* kHaptics = "haptics";
   static constexpr int kMaxVolume = 100;
 
   int music_volume = 100;
@@ -32,6 +35,7 @@ struct Settings {
   bool mute = false;
   bool fullscreen = false;
   TouchControlsMode touch_controls = TouchControlsMode::automatic;
+  bool haptics = true;
 
   static Settings Load(const KeyValueStore& store);
   // Writes the values that differ from the store's (each write is a save).
