@@ -4,6 +4,7 @@
 # With --web, also what the browser build and its page tests need:
 # emscripten (which compiles offline with Debian's own Node modules),
 # Chromium for the headless page tests, and Node with npm to drive it.
+# With --package, what the Debian package needs (scripts/package.sh).
 # With --window, a virtual display (Xvfb) for measuring the game in a window
 # on a machine without one (scripts/measure.sh --window).
 set -euo pipefail
@@ -16,6 +17,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libbox2d-dev  # the peer in bench/physics_vs_box2d.cpp only; the game never links it
 )
+if [[ "${1:-}" == "--package" ]]; then
+  # The Debian package (scripts/package.sh): the manual page from --help,
+  # the runtime dependencies and the checks of the package.
+  PACKAGES+=(help2man dpkg-dev file lintian appstream desktop-file-utils zip)
+fi
 if [[ "${1:-}" == "--window" ]]; then
   PACKAGES+=(xvfb)
 fi

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "autopilot/autopilot.h"
+#include "effects/effects.h"
 #include "game_components.h"
 #include "level/level_loader.h"
 #include "level/map_scroller.h"
@@ -28,12 +29,19 @@ namespace {
 
 #ifndef __EMSCRIPTEN__
 std::string DefaultContentDir(const char* argv0) {
-  // A checkout run from its root, next to the program, or the source tree.
+  // A checkout run from its root; next to the program (a build tree); where an
+  // installed program keeps it (/usr/games/kestrin finds
+  // /usr/share/games/kestrin/content, wherever the tree was installed or
+  // unpacked); else the source tree the program was built from.
   namespace fs = std::filesystem;
   std::error_code ec;
   if (fs::is_directory("content/scenes", ec)) return "content";
-  const fs::path beside = fs::path(argv0).parent_path() / "content";
-  if (fs::is_directory(beside / "scenes", ec)) return beside.string();
+  fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (ec || program.empty()) program = fs::path(argv0);
+  const fs::path here = program.parent_path();
+  for (const fs::path& dir : {here / "content", here / ".." / "share" / "games" / "kestrin" / "content"}) {
+    if (fs::is_directory(dir / "scenes", ec)) return dir.lexically_normal().string();
+  }
   return KESTRIN_SOURCE_CONTENT;
 }
 #endif
@@ -66,6 +74,7 @@ kestrin::GameSetup Setup(const std::string& default_content_dir) {
   };
   setup.prepare_world = [](World& world, const Options& options) {
     if (options.autopilot) Autopilot::Of(world).EngagePlay();
+    Effects::Of(world);  // what a player sees beyond the rules: flashes, blasts, banners
   };
   setup.finish = [](World& world) {
     const Autopilot& pilot = Autopilot::Of(world);

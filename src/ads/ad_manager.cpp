@@ -36,6 +36,7 @@ void AdManager::Bind(Binding<AdManager>& b) {
   b.Field("debugMessage", &AdManager::debugMessage);
   b.Computed("banner", [](const AdManager& m) { return HandleState(m.banner); });
   b.Computed("rewardedAd", [](const AdManager& m) { return HandleState(m.rewardedAd); });
+  b.State("continue_earned", &AdManager::continue_earned);
   b.Operation("ShowRewardedAd", &AdManager::ShowRewardedAd);
   b.Operation("ShowBanner", &AdManager::ShowBanner);
   b.Operation("HideBanner", &AdManager::HideBanner);
@@ -132,12 +133,17 @@ void AdManager::HandleRewardedAdFailedToShow(const std::string& message) {
 void AdManager::HandleRewardedAdClosed() {
   Log::Write("HandleRewardedAdClosed event received");
   RequestRewardedAd();
+  if (continue_earned) {
+    continue_earned = false;
+    if (GameController::instance) GameController::instance->ContinueGame();
+  }
 }
 
 void AdManager::HandleUserEarnedReward(const AdReward& reward) {
   Log::Write("HandleRewardedAdRewarded event received for " + AmountText(reward.amount) + " " + reward.type);
-  // Any reward, whatever its type and amount, is one continue.
-  if (GameController::instance) GameController::instance->ContinueGame();
+  // Any reward, whatever its type and amount, is one continue, once the
+  // view has closed (HandleRewardedAdClosed).
+  continue_earned = true;
 }
 
 void AdManager::ShowBanner() {

@@ -15,6 +15,10 @@
 // the frame loop, posted there through World::Post, so the continue that a
 // reward grants creates the craft on the frame loop (the next frame at the
 // latest) and handles are only touched by one thread.
+//
+// The continue a reward buys is carried out when the rewarded view has
+// closed, not when the reward is earned: the viewer may keep the overlay up
+// after the reward, and the new craft must not play (and die) behind it.
 #include <memory>
 #include <string>
 
@@ -42,6 +46,8 @@ class AdManager : public Component {
   Ref<TextLabel> debugMessage;
   std::shared_ptr<BannerView> banner;
   std::shared_ptr<RewardedAd> rewardedAd;
+  // A reward was earned and its continue waits for the view to close.
+  bool continue_earned = false;
 
   // The one manager the game uses; never cleared (reads empty only once
   // the application's world is gone).

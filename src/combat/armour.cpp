@@ -1,5 +1,6 @@
 #include "combat/armour.h"
 
+#include "effects/effects.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/content.h"
 #include "platform/core/game_object.h"
@@ -50,6 +51,7 @@ void Armour::ShowHit() {
   const std::size_t mark = static_cast<std::size_t>(hits_taken) - 1;
   if (mark < damage_marks.size() && damage_marks[mark]) damage_marks[mark]->SetActive(true);
   if (hit_effect) Instantiate(world(), hit_effect, game_object().position());
+  Effects::Of(world()).Hit(game_object());
 }
 
 void Armour::Update() {

@@ -1,6 +1,7 @@
 #include "combat/explosion_maker.h"
 
 #include "combat/explosion_physics.h"
+#include "effects/effects.h"
 #include "platform/content/content.h"
 #include "platform/core/world.h"
 
@@ -9,6 +10,7 @@ namespace kestrin {
 void ExplosionMaker::MakeBoom(Vec3 location) {
   GameObject* burst = Instantiate(world(), explosion_prefab, location);
   if (!burst) return;
+  Effects::Of(world()).Burst(location);
   if (auto* physics = burst->GetComponent<ExplosionPhysics>()) physics->owner = owner;
 }
 

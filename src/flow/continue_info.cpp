@@ -11,6 +11,11 @@ namespace kestrin {
 void ContinueInfo::OnEnable() {
   countdown = countdownMax;
   UpdateText();
+  // A fresh countdown: the final panel waits until it runs out. Hidden here
+  // and not only at start, which comes a frame later, so the panel never
+  // shows over the first frame of the display, nor stays up from a countdown
+  // that ran out before a late reward brought the game back.
+  if (gameOverUI) gameOverUI->SetActive(false);
 }
 
 void ContinueInfo::Start() {

@@ -1,6 +1,7 @@
 #pragma once
 // The continue countdown on the game-over display. Each time its object
-// becomes active the countdown starts again at `countdownMax` seconds; the
+// becomes active the countdown starts again at `countdownMax` seconds and
+// the final panel is hidden until it runs out; the
 // label shows the whole seconds left (cut toward zero), so with 9 s it reads
 // "9" until the first counted frame, then "8" ... "0". When time runs out
 // the final panel `gameOverUI` is shown (every frame while it stays out;

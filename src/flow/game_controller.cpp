@@ -61,6 +61,7 @@ void GameController::Bind(Binding<GameController>& b) {
   b.State("gameover_delay_check", &GameController::gameover_delay_check);
   b.State("player_count", &GameController::player_count);
   b.Operation("TryContinueByAds", &GameController::TryContinueByAds);
+  b.Operation("TogglePauseMenu", &GameController::TogglePauseMenu);
   b.Operation("ContinueGame", &GameController::ContinueGame);
   b.Operation("CheckGameOver", &GameController::CheckGameOver);
   b.Operation("DestroyUnnecessaryAdministrations", &GameController::DestroyUnnecessaryAdministrations);
@@ -153,18 +154,24 @@ void GameController::UpdateGameOver() {
   }
 }
 
+void GameController::TogglePauseMenu() {
+  if (is_game_over || SettingsOpen()) return;
+  if (menu_controller) menu_controller->Toggle();
+}
+
+bool GameController::SettingsOpen() const { return settings_ && settings_->TakesInput(); }
+
 bool GameController::ComboIs(Key second) const {
   return key_combo.size() == 2 && key_combo[0] == Key::LeftShift && key_combo[1] == second;
 }
 
 void GameController::HandleKeyboardInput() {
   const Input& input = world().input();
-  const bool settings_open = settings_ && settings_->TakesInput();
   if (is_game_over) {
     if (input.GetKeyDown(continue_after_game_over)) world().LoadScene(0);
-  } else if (!settings_open &&
+  } else if (!SettingsOpen() &&
              (input.GetKeyDown(escape_menu) || input.GetPadButtonDown(kAnyPad, pad_pause))) {
-    if (menu_controller) menu_controller->Toggle();
+    TogglePauseMenu();
   } else if (input.focus_lost() && menu_controller && !menu_controller->is_displayed) {
     // The player looked away: open the pause menu, never close it.
     menu_controller->Toggle();
@@ -213,6 +220,9 @@ void GameController::TryContinueByAds() {
 }
 
 void GameController::ContinueGame() {
+  // Back to play in every respect: the pause key pauses again and the
+  // restart key waits for the next game over.
+  is_game_over = false;
   if (lc) {
     lc->life_count = lc->starting_life_count;
     lc->UpdateDisplay();

@@ -71,7 +71,12 @@ class GameController : public Component {
   // Schedules the game-over check kGameOverCheckDelay ahead.
   void CheckGameOver();
   void TryContinueByAds();
-  // Full lives for the first player and a new craft at once.
+  // What the pause key does, for the on-screen pause button: opens or
+  // closes the pause menu, except once the game is over or while the
+  // settings panel is open.
+  void TogglePauseMenu();
+  // Full lives for the first player and a new craft at once; the game is
+  // no longer over.
   void ContinueGame();
   // Removes the second player's trackers, icons, score labels and
   // indicators. They are switched off at once, so a tracker that has not
@@ -93,6 +98,7 @@ class GameController : public Component {
   void CheckGameOverDelayed();
   void UpdateGameOver();
   void HandleKeyboardInput();
+  bool SettingsOpen() const;
   bool ComboIs(Key second) const;
   // Flips fast_travel: fast_speed when now set, the normal speed when clear.
   void ToggleFastTravel(float fast_speed);

@@ -253,7 +253,32 @@ TEST_F(AdManagerTest, RewardFromTheWorkerThreadContinuesOnTheFrameLoop) {
   EXPECT_EQ(p1->life_count, p1->starting_life_count);
   EXPECT_EQ(Icons(Owner::p1), 3);
   EXPECT_EQ(CountLogged("HandleRewardedAdRewarded event received for 1 continue"), 1);
-  EXPECT_TRUE(gc->is_game_over) << "the continue leaves the game-over flag set";
+  EXPECT_FALSE(gc->is_game_over) << "the game plays on";
+}
+
+TEST_F(AdManagerTest, TheContinueWaitsUntilTheRewardedViewHasClosed) {
+  BuildScene();
+  AdManager* m = MakeManager();
+  ReachGameOver();
+  ASSERT_TRUE(FramesUntil([&] { return m->rewardedAd && m->rewardedAd->IsLoaded(); }));
+  gc->TryContinueByAds();
+  ASSERT_TRUE(FramesUntil([&] { return m->continue_earned; }));
+  EXPECT_TRUE(Logged("HandleRewardedAdRewarded event received for 1 continue"));
+  // The viewer keeps the overlay up long after the reward.
+  for (int i = 0; i < 300; ++i) {
+    AdService::Shared().WaitIdle();
+    AdStep();
+  }
+  EXPECT_TRUE(AdService::Shared().overlay_shown());
+  EXPECT_EQ(Craft(Owner::p1), nullptr) << "no craft plays behind the overlay";
+  EXPECT_EQ(p1->life_count, 0);
+  EXPECT_TRUE(gc->is_game_over);
+  AdStep({Key::Return});
+  ASSERT_TRUE(FramesUntil([&] { return Craft(Owner::p1) != nullptr; }));
+  EXPECT_FALSE(m->continue_earned);
+  EXPECT_EQ(p1->life_count, p1->starting_life_count);
+  EXPECT_FALSE(gc->is_game_over);
+  EXPECT_EQ(Crafts().size(), 1u) << "one continue";
 }
 
 TEST_F(AdManagerTest, DebugMessageShowsItsTextForOneSecond) {

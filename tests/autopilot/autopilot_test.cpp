@@ -87,10 +87,15 @@ TEST_F(AutopilotGameTest, MovesOnlyThroughTheCraftsKeys) {
 
 // Ten minutes of play, as `kestrin --autopilot --headless --frames 36000`
 // runs it, on several seeds: most games are still going at the end, past
-// the first area.
+// the first area, and the craft is rarely lost. Runs are deterministic, so
+// the deaths are bounded on these seeds: 3 in all when this was written; an
+// autopilot that takes every hazard for standing still loses 16. The bound
+// leaves room for tuning that changes play.
 TEST(AutopilotRunTest, SurvivesWellIntoTheLevelOnMostSeeds) {
+  constexpr int kMostDeaths = 8;
   const auto scratch = MakeScratch("kestrin_autopilot_run");
   int lasting = 0;
+  int deaths = 0;
   std::string lines;
   for (int seed : {11, 12, 13, 14}) {
     const auto r = test_support::RunKestrinProcess(
@@ -103,8 +108,10 @@ TEST(AutopilotRunTest, SurvivesWellIntoTheLevelOnMostSeeds) {
     lines += m.str() + "\n";
     const bool over = m.str().find("game over") != std::string::npos;
     if (!over && std::stoi(m[3]) >= 3) ++lasting;
+    deaths += std::stoi(m[2]);
   }
   EXPECT_GE(lasting, 3) << lines;
+  EXPECT_LE(deaths, kMostDeaths) << lines;
   fs::remove_all(scratch);
 }
 

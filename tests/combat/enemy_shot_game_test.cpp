@@ -1,6 +1,7 @@
 // The shipped enemy shot against the shipped craft, in the game scene: a
 // shot that reaches the craft costs exactly one life, also when two reach it
-// in the same step, and the craft comes back.
+// in the same step (shots alone, or shots and an enemy flying into it), and
+// the craft comes back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -74,6 +75,32 @@ TEST_P(EnemyShotGameTest, ShotsReachingTheCraftCostOneLife) {
   EXPECT_EQ(Count("LifeIcon(Clone)"), 2);
 
   Steps(180);  // respawn delay of 2 s
+  EXPECT_EQ(Count("Player1(Clone)"), 1);
+  EXPECT_EQ(lives->life_count, 2);
+}
+
+// The shot's hit and the enemy's ram are two paths to one death: whichever
+// reaches the craft first, the other finds it already dead.
+TEST_P(EnemyShotGameTest, ShotsAndAnEnemyReachingTheCraftTogetherCostOneLife) {
+  Steps(200);
+  PlayerController* craft = world.FindObjectOfType<PlayerController>();
+  ASSERT_NE(craft, nullptr);
+  ASSERT_EQ(craft->player_state, PlayerController::PlayerState::in_game);
+  auto* lives = world.Find("LifeTrackerP1")->GetComponent<LifeController>();
+  ASSERT_EQ(lives->life_count, 3);
+  Ref<GameObject> craft_ref = &craft->game_object();
+
+  const Vec3 at = craft->position();
+  ASSERT_NE(shipped.content.Instantiate(world, "Pellun", at), nullptr);
+  for (int i = 0; i < GetParam(); ++i) {
+    ASSERT_NE(shipped.content.Instantiate(world, "EnemyShot", at + Vec3{0.1f * static_cast<float>(i), 0.0f, 0.0f}), nullptr);
+  }
+  Steps(2);
+  EXPECT_FALSE(craft_ref);
+  Steps(60);
+  EXPECT_EQ(lives->life_count, 2);
+  EXPECT_EQ(Count("LifeIcon(Clone)"), 2);
+  Steps(180);
   EXPECT_EQ(Count("Player1(Clone)"), 1);
   EXPECT_EQ(lives->life_count, 2);
 }

@@ -77,6 +77,23 @@ TEST_F(ContinueInfoTest, DoContinueHidesItAndTheNextActivationStartsAfresh) {
   EXPECT_EQ(Shown(), "8");
 }
 
+TEST_F(ContinueInfoTest, TheFinalPanelWaitsForTheEndOfEveryCountdown) {
+  // Shown from the scene's start, as a stale panel would be.
+  Final()->SetActive(true);
+  display->SetActive(true);
+  EXPECT_FALSE(Final()->active_self()) << "hidden on the display's first frame, before its start";
+  Steps(600);
+  ASSERT_TRUE(Final()->active_self());
+  // A late reward: the player plays on after the time ran out.
+  display->GetComponent<ContinueInfo>()->DoContinue();
+  Steps(60);
+  display->SetActive(true);
+  EXPECT_FALSE(Final()->active_self()) << "the next game over offers its full countdown";
+  Steps(270);
+  EXPECT_FALSE(Final()->active_self());
+  EXPECT_EQ(Shown(), "4");
+}
+
 TEST_F(ContinueInfoTest, RestartGameLoadsTheTitleEvenWithoutAnAdvertisement) {
   display->SetActive(true);
   Step();

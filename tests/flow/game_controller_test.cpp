@@ -181,9 +181,17 @@ TEST_F(GameControllerTest, RestartKeyOnlyAfterGameOverAndPauseKeyOnlyBefore) {
   Step({Key::Escape});
   EXPECT_FALSE(menu->game_is_paused);
 
+  // The on-screen pause button does what the key does.
+  gc->TogglePauseMenu();
+  EXPECT_TRUE(menu->game_is_paused);
+  gc->TogglePauseMenu();
+  EXPECT_FALSE(menu->game_is_paused);
+
   gc->is_game_over = true;
   Step({Key::Escape});
   EXPECT_FALSE(menu->game_is_paused) << "the pause key is not read after game over";
+  gc->TogglePauseMenu();
+  EXPECT_FALSE(menu->game_is_paused) << "nor is the pause button";
   Step({Key::Return});
   EXPECT_EQ(scenes.built, std::vector<int>{0});
 }
@@ -284,7 +292,26 @@ TEST_F(GameControllerTest, ContinueRestoresTheStartingLivesAboveTheLimitAndSpawn
   Step();
   EXPECT_EQ(Icons(Owner::p1), 3);
   EXPECT_NE(Craft(Owner::p1), nullptr);
-  EXPECT_TRUE(gc->is_game_over) << "the display is hidden by the continue countdown, not here";
+  EXPECT_TRUE(game_over_text->active_self()) << "the display is hidden by the continue countdown, not here";
+
+  // Back in play in every respect: the pause key pauses, the restart key
+  // waits for the next game over, which comes as the first did.
+  EXPECT_FALSE(gc->is_game_over);
+  SceneRecorder scenes;
+  world.set_scene_provider(&scenes);
+  Step({Key::Return});
+  EXPECT_TRUE(scenes.built.empty());
+  Step({Key::Escape});
+  EXPECT_TRUE(menu->game_is_paused);
+  Step({Key::Escape});
+  game_over_text->SetActive(false);
+  Steps(200);
+  ASSERT_NE(Craft(Owner::p1), nullptr);
+  for (int i = 0; i < 3; ++i) {
+    Kill(Owner::p1);
+    Steps(200);
+  }
+  EXPECT_TRUE(gc->is_game_over);
   EXPECT_TRUE(game_over_text->active_self());
 }
 

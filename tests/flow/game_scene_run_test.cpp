@@ -79,6 +79,28 @@ TEST_F(GameSceneRunTest, HeldArrowMovesTheCraftAndStopsAtTheEdge) {
   EXPECT_GT(x, -4.0f - 0.13f);
 }
 
+// A damaged save does not stop the game: it is kept aside byte for byte,
+// the game starts on the defaults and writes a sound save again.
+TEST_F(GameSceneRunTest, ADamagedSaveIsKeptAsideAndTheGamePlaysOnTheDefaults) {
+  fs::create_directories(scratch / "data");
+  const std::string damaged = "{\"player_count\": 2, \"highscore\": 41";
+  std::ofstream(scratch / "data" / "kestrin-save.json") << damaged;
+  const json dump = Run(300);
+  ASSERT_TRUE(dump.is_object());
+  EXPECT_EQ(FindAll(dump, "Player1(Clone)").size(), 1u);
+  EXPECT_EQ(FindObject(dump, "Player2(Clone)"), nullptr) << "one player, the default";
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(scratch / "data")) {
+    if (e.path().filename().string().rfind("kestrin-save.json.corrupt-", 0) != 0) continue;
+    ++aside;
+    std::ifstream in(e.path());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), damaged);
+  }
+  EXPECT_EQ(aside, 1);
+  std::ifstream in(scratch / "data" / "kestrin-save.json");
+  EXPECT_TRUE(json::parse(in, nullptr, false).is_object()) << "the save is written anew";
+}
+
 TEST_F(GameSceneRunTest, StoredChoiceOfTwoPlayersBringsTwoCraftsLabelsAndIconRows) {
   fs::create_directories(scratch / "data");
   std::ofstream(scratch / "data" / "kestrin-save.json") << R"({"player_count": 2})";

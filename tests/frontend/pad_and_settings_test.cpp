@@ -242,6 +242,8 @@ TEST_F(PadAndSettingsTest, TheTitlesSettingsPanelChangesTheStoreByKeys) {
     return s;
   };
   const Step steps[] = {
+      {Key::UpArrow, SettingsMenu::kBack, Settings{}},  // up from the top row wraps to BACK
+      {Key::DownArrow, SettingsMenu::kMusic, Settings{}},
       {Key::RightArrow, SettingsMenu::kMusic, Settings{}},  // already at 100
       {Key::LeftArrow, SettingsMenu::kMusic, with([](Settings& s) { s.music_volume = 90; })},
       {Key::DownArrow, SettingsMenu::kEffects, with([](Settings& s) { s.music_volume = 90; })},

@@ -355,6 +355,11 @@ const std::vector<ErrorCase>& ErrorCases() {
        false,
        {D + "1: line is 2011 characters long; the limit is 1024"},
        true},
+      {"LineOneOverTheLimit",
+       "1: pellun, " + std::string(1025 - 11, 'x'),
+       false,
+       {D + "1: line is 1025 characters long; the limit is 1024"},
+       true},
       {"LinesCountedAcrossAllSeparators",
        "1: pellun\r\n\r2: quarn\n\r\nx1: vessik",
        false,
@@ -482,6 +487,17 @@ TEST(LevelLoaderTest, ValidateKeepsTheFirstErrorsOfAHugeTextAndCountsTheRest) {
   const auto parsed = LevelLoader::Parse(text, true, "content/levels/pinpoint.txt");
   ASSERT_EQ(parsed.errors.size(), 51u);
   EXPECT_EQ(parsed.errors[50], "content/levels/pinpoint.txt: 9950 more errors not shown");
+}
+
+// A line of exactly the limit is read (its unknown item is only a warning).
+TEST(LevelLoaderTest, ALineOfExactlyTheLimitIsRead) {
+  const std::string line = "1: pellun, " + std::string(LevelLoader::kMaxLineLength - 11, 'x');
+  ASSERT_EQ(line.size(), 1024u);
+  EXPECT_EQ(LevelLoader::Validate(line, false, "d"), std::vector<std::string>{});
+  const LevelLoader::ParseResult parsed = LevelLoader::Parse(line, false, "d");
+  EXPECT_EQ(parsed.errors, std::vector<std::string>{});
+  ASSERT_TRUE(parsed.descriptor.data.contains(1));
+  EXPECT_TRUE(parsed.descriptor.data.at(1).contains(1)) << "segment 1 is read";
 }
 
 TEST(LevelLoaderTest, ValidateAcceptsSoundPinpointTexts) {

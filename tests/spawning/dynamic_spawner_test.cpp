@@ -263,6 +263,18 @@ TEST_F(SpawnerTest, ListsTheTableLeavesOpen) {
   EXPECT_EQ(Count("Plain"), 0);
 }
 
+// Drawn by a seeded source (a script would hand out any index whatever
+// range is asked for), every kind of a line comes up, the last one too.
+TEST_F(SpawnerTest, ASeededSpawnerDrawsEveryKindItsLineLists) {
+  world.set_random(std::make_unique<SeededRandom>(3));
+  random = nullptr;
+  MakeSpawner(Type::static_top, {S::skerrin, S::pellun, S::quarn});
+  for (int i = 0; i < 60; ++i) world.Frame(1.5f);
+  EXPECT_GT(Count("skerrin"), 0);
+  EXPECT_GT(Count("pellun"), 0);
+  EXPECT_GT(Count("quarn"), 0);
+}
+
 TEST_F(SpawnerTest, PlaceEnemyPutsOneObjectAsThePropertySays) {
   DynamicSpawner* s = MakeSpawner(Type::pinpoint, {});
   random->Push(-3.5);

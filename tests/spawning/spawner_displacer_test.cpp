@@ -20,19 +20,20 @@ class SpawnerDisplacerTest : public ::testing::Test {
  protected:
   // A displacer at height y in the band (0, 1), stepping `speed` a frame.
   // The scripted random values are the countdowns to the random reversals,
-  // the first drawn at creation (the interval is 0, so a draw is the
-  // countdown itself).
+  // the first drawn at creation (the interval is 0 and the jitter 100, so a
+  // draw is the countdown itself).
   SpawnerDisplacer* Make(float y, float speed, std::initializer_list<float> countdowns) {
     auto random = std::make_unique<ScriptedRandom>();
     for (float c : countdowns) random->Push(c);
     world.set_random(std::move(random));
     GameObject* o = world.CreateObject("Spawner");
     o->set_position({2.0f, y, 0.0f});
-    auto* d = o->AddComponent<SpawnerDisplacer>();
-    d->max_y_boundary = 1.0f;
-    d->min_y_boundary = 0.0f;
-    d->move_speed = speed;
-    return d;
+    auto made = std::make_unique<SpawnerDisplacer>();
+    made->max_y_boundary = 1.0f;
+    made->min_y_boundary = 0.0f;
+    made->jitter = 100.0f;
+    made->move_speed = speed;
+    return static_cast<SpawnerDisplacer*>(o->AddComponent(std::move(made)));
   }
   std::vector<float> Heights(SpawnerDisplacer* d, int frames) {
     std::vector<float> ys;

@@ -192,6 +192,7 @@ void AdService::Reset(AdSettings settings) {
   shown_seconds_ = 0.0f;
   reward_earned_ = false;
   close_pressed_ = false;
+  draining_ = false;
   idle_.notify_all();
 }
 
@@ -332,21 +333,40 @@ void AdService::CloseShown() {
 
 void AdService::Tick(Input& input, float seconds, int screen_width, int screen_height) {
   {
-    // On the frame clock, the SDK's time moves with the frames, and every
-    // event that has come due is raised (on the worker) before the frame
-    // runs, so a headless run with one script replays the same way.
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     virtual_now_ += seconds;
-    if (!kWorkerThread) {
-      lock.unlock();
-      RunDueJobs();
-    } else if (settings_.frame_clock && (running_job_ || NextDue() != jobs_.end())) {
-      // Only when there is work: waking the worker to find nothing due
-      // would cost a round trip between the threads every frame.
-      wake_.notify_all();
-      idle_.wait(lock, [this] { return !running_job_ && NextDue() == jobs_.end(); });
-    }
   }
+  TickOverlay(input, seconds, screen_width, screen_height);
+  // Then the events that have come due, the overlay's own among them (a
+  // reward earned, a view closed), so that they reach the frame that
+  // follows. On the frame clock they are raised here and only here: the
+  // worker runs them while this waits, and an event raised during the
+  // frame (an opening, a load without latency) waits for the next Tick.
+  // Every event thus lands on a frame fixed by the frame clock, whatever
+  // the threads do, and a recorded run replays exactly.
+  if (!kWorkerThread) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      draining_ = true;
+    }
+    RunDueJobs();
+    std::lock_guard<std::mutex> lock(mutex_);
+    draining_ = false;
+    return;
+  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!settings_.frame_clock) return;  // wall clock: the worker raises events as they come due
+  draining_ = true;
+  if (running_job_ || NextDue() != jobs_.end()) {
+    // Only when there is work: waking the worker to find nothing due
+    // would cost a round trip between the threads every frame.
+    wake_.notify_all();
+    idle_.wait(lock, [this] { return !running_job_ && NextDue() == jobs_.end(); });
+  }
+  draining_ = false;
+}
+
+void AdService::TickOverlay(Input& input, float seconds, int screen_width, int screen_height) {
   if (!shown_) return;
   shown_seconds_ += seconds;
   AdSettings s = settings();
@@ -395,6 +415,7 @@ bool AdService::WaitIdle(std::chrono::milliseconds limit) {
 
 std::vector<AdService::Job>::iterator AdService::NextDue() {
   auto best = jobs_.end();
+  if (settings_.frame_clock && !draining_) return best;  // on the frame clock, only inside Tick
   const auto now = Clock::now();
   for (auto it = jobs_.begin(); it != jobs_.end(); ++it) {
     const bool due = settings_.frame_clock ? it->due_frames <= virtual_now_ + 1e-9 : it->due <= now;

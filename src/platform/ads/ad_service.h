@@ -44,8 +44,11 @@ struct AdSettings {
   std::string reward_type = "continue";
   double reward_amount = 1.0;
   std::uint64_t seed = 1;         // fill and show failures
-  // Time follows the frames (Tick) instead of the wall clock, and Tick
-  // waits for the events that have come due: headless runs replay exactly.
+  // Time follows the frames (Tick) instead of the wall clock, and events
+  // are raised only inside Tick, which waits for those that have come due:
+  // each lands on a frame the frame clock fixes, so recorded, replayed and
+  // headless runs replay exactly. Off in a plain windowed game, where the
+  // worker raises events as they come due and the frame never waits.
   bool frame_clock = false;
 };
 
@@ -154,7 +157,9 @@ class AdService : public ScreenOverlay {
   std::shared_ptr<RewardedAd> CreateRewarded(const std::string& unit);
 
   // The frame loop, before each logic frame: advances the shown
-  // advertisement by `seconds` and lets it answer (and take) the input.
+  // advertisement by `seconds` and lets it answer (and take) the input,
+  // then, on the frame clock, raises every event that has come due and
+  // waits until the worker has delivered them.
   void Tick(Input& input, float seconds, int screen_width, int screen_height);
   bool overlay_shown() const { return shown_ != nullptr; }
   // What is on screen, for tests and the log: the unit of the shown
@@ -196,6 +201,7 @@ class AdService : public ScreenOverlay {
   void StartLoad(const std::shared_ptr<AdHandle>& handle);
   void ShowFullScreen(const std::shared_ptr<AdHandle>& handle);
   void CloseShown();
+  void TickOverlay(Input& input, float seconds, int screen_width, int screen_height);
   void WorkerLoop();
   // Without threads (a WebAssembly build without them): the jobs that are
   // due run here, on the frame loop, before the frame; Tick calls it.
@@ -208,6 +214,7 @@ class AdService : public ScreenOverlay {
   std::condition_variable idle_;
   std::vector<Job> jobs_;
   bool running_job_ = false;
+  bool draining_ = false;  // inside Tick: on the frame clock, due jobs may run
   std::uint64_t sequence_ = 0;
   std::uint64_t generation_ = 0;  // Reset drops jobs of older generations
   bool stop_ = false;

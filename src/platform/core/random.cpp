@@ -1,5 +1,9 @@
 #include "platform/core/random.h"
 
+#include <fmt/format.h>
+
+#include <stdexcept>
+
 namespace kestrin {
 namespace {
 
@@ -54,24 +58,43 @@ int SeededRandom::Range(int a, int b) {
   return static_cast<int>(a + static_cast<std::int64_t>((hi32 * span) >> 32));
 }
 
-float ScriptedRandom::Range(float a, float b) {
-  if (script_.empty()) return fallback_.Range(a, b);
+double ScriptedRandom::Take() {
   const double v = script_.front();
   script_.pop_front();
-  return static_cast<float>(v);
+  return v;
+}
+
+float ScriptedRandom::Range(float a, float b) {
+  if (script_.empty()) return fallback_.Range(a, b);
+  const double v = Take();
+  const float f = static_cast<float>(v);
+  const float lo = a < b ? a : b;
+  const float hi = a < b ? b : a;
+  if (!(f >= lo && f <= hi)) {
+    throw std::out_of_range(fmt::format("ScriptedRandom: scripted {} for Range({}, {}) (float, ends included)",
+                                        v, a, b));
+  }
+  return f;
 }
 
 int ScriptedRandom::Range(int a, int b) {
   if (script_.empty()) return fallback_.Range(a, b);
-  const double v = script_.front();
-  script_.pop_front();
+  const double v = Take();
+  // An empty range has one answer, as SeededRandom gives: a.
+  const bool fits = b <= a ? v == a : (v >= a && v < b);
+  if (!fits) {
+    throw std::out_of_range(fmt::format("ScriptedRandom: scripted {} for Range({}, {}) (int, upper end excluded)",
+                                        v, a, b));
+  }
   return static_cast<int>(v);
 }
 
 float ScriptedRandom::Value() {
   if (script_.empty()) return fallback_.Value();
-  const double v = script_.front();
-  script_.pop_front();
+  const double v = Take();
+  if (!(v >= 0.0 && v <= 1.0)) {
+    throw std::out_of_range(fmt::format("ScriptedRandom: scripted {} for Value() (0 to 1)", v));
+  }
   return static_cast<float>(v);
 }
 

@@ -33,9 +33,11 @@ class SeededRandom final : public RandomSource {
   std::uint64_t s_[4] = {};
 };
 
-// Hands out the queued values in order, whatever range is asked for (an
-// integer request truncates the value). When the script runs out it falls
-// back to a seeded source, so a test scripts only the draws it cares about.
+// Hands out the queued values in order. A value outside the range asked for
+// throws std::out_of_range, so a test that scripts its draws also sees the
+// bounds the code asks for (an integer request truncates the value, which
+// must lie in [a, b)). When the script runs out it falls back to a seeded
+// source, so a test scripts only the draws it cares about.
 class ScriptedRandom final : public RandomSource {
  public:
   void Push(double value) { script_.push_back(value); }
@@ -45,6 +47,8 @@ class ScriptedRandom final : public RandomSource {
   float Value() override;
 
  private:
+  double Take();
+
   std::deque<double> script_;
   SeededRandom fallback_{12345};
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/core/world.h"
 #include "platform/draw/screen_overlay.h"
+#include "platform/draw/effect_layer.h"
 
 namespace kestrin {
 namespace {
@@ -23,6 +24,15 @@ std::uint32_t ToArgb(std::uint32_t rgba) { return (rgba >> 8) | (rgba << 24); }
 std::uint32_t Channel(float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 int Round(float v) { return static_cast<int>(std::lround(v)); }
+
+// The pixel a picture's edge lands on. A picture that moves half a pixel a
+// frame (the map) sits on a half every other frame, where float noise would
+// tip plain rounding either way; rounding up from just below the half, the
+// same way on both sides of zero, gives the same pattern every time.
+int SnapEdge(float v) { return static_cast<int>(std::floor(v + 0.5f + 1.0f / 64.0f)); }
+
+// Whether a texel covers a whole number of pixels (to within float noise).
+bool Whole(float v) { return std::abs(v - std::round(v)) < 1e-4f && v >= 1.0f; }
 
 struct Entry {
   const Component* component;
@@ -98,9 +108,9 @@ std::vector<const Component*> Renderer::UiDrawOrder(const World& world) {
   return Sorted(entries, [](const Entry& a, const Entry& b) { return a.order < b.order; });
 }
 
-const Renderer::Texture* Renderer::TextureFor(const Sprite& sprite, bool flip_x, bool flip_y) {
+const Renderer::Texture* Renderer::TextureFor(const Sprite& sprite, bool flip_x, bool flip_y, bool silhouette) {
   if (sprite.width <= 0 || sprite.height <= 0) return nullptr;
-  const Key key{&sprite, sprite.texture_id, (flip_x ? 1 : 0) | (flip_y ? 2 : 0)};
+  const Key key{&sprite, sprite.texture_id, (flip_x ? 1 : 0) | (flip_y ? 2 : 0) | (silhouette ? 4 : 0)};
   if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
   // The first draw of a picture paints it (Sprite::pixels).
   const std::vector<std::uint32_t>& pixels = sprite.pixels();
@@ -114,8 +124,9 @@ const Renderer::Texture* Renderer::TextureFor(const Sprite& sprite, bool flip_x,
     for (int x = 0; x < sprite.width; ++x) {
       const int sx = flip_x ? sprite.width - 1 - x : x;
       const int sy = flip_y ? sprite.height - 1 - y : y;
-      texture->argb[static_cast<std::size_t>(y) * sprite.width + x] =
-          ToArgb(pixels[static_cast<std::size_t>(sy) * sprite.width + sx]);
+      std::uint32_t argb = ToArgb(pixels[static_cast<std::size_t>(sy) * sprite.width + sx]);
+      if (silhouette) argb |= 0x00FFFFFFu;  // the shape in white, for a tint to colour
+      texture->argb[static_cast<std::size_t>(y) * sprite.width + x] = argb;
     }
   }
   texture->opaque = std::all_of(pixels.begin(), pixels.end(),
@@ -254,10 +265,22 @@ bool Renderer::Place(const Texture* texture, int w, int h, float x0, float y0, f
   const int j0 = std::clamp(static_cast<int>(std::floor((0.0f - y0) / sy)), 0, h);
   const int j1 = std::clamp(static_cast<int>(std::ceil((static_cast<float>(screen_h_) - y0) / sy)), 0, h);
   if (i1 <= i0 || j1 <= j0) return false;
-  const int left = Round(x0 + static_cast<float>(i0) * sx);
-  const int right = Round(x0 + static_cast<float>(i1) * sx);
-  const int top = Round(y0 + static_cast<float>(j0) * sy);
-  const int bottom = Round(y0 + static_cast<float>(j1) * sy);
+  int left, right, top, bottom;
+  if (Whole(sx) && Whole(sy)) {
+    // Crisp pixel art: the picture's corner is snapped once and every texel
+    // keeps its whole number of pixels, wherever the picture is.
+    const int tx = static_cast<int>(std::round(sx));
+    const int ty = static_cast<int>(std::round(sy));
+    left = SnapEdge(x0) + i0 * tx;
+    right = SnapEdge(x0) + i1 * tx;
+    top = SnapEdge(y0) + j0 * ty;
+    bottom = SnapEdge(y0) + j1 * ty;
+  } else {
+    left = Round(x0 + static_cast<float>(i0) * sx);
+    right = Round(x0 + static_cast<float>(i1) * sx);
+    top = Round(y0 + static_cast<float>(j0) * sy);
+    bottom = Round(y0 + static_cast<float>(j1) * sy);
+  }
   if (right <= left || bottom <= top) return false;
   // Opaque pictures (maps, backgrounds) are copied, not blended: the same
   // result, several times faster.
@@ -312,7 +335,7 @@ void Renderer::DrawText(const std::string& text, Vec2 anchor, float pixel, int a
 }
 
 bool Renderer::PlaceSprite(const View& view, const SpriteRenderer& r, const Texture*& texture,
-                           Placement& placement) {
+                           Placement& placement, bool silhouette) {
   if (!r.sprite) return false;
   const Sprite& s = *r.sprite;
   const Vec3 scale = r.game_object().lossy_scale();
@@ -324,9 +347,13 @@ bool Renderer::PlaceSprite(const View& view, const SpriteRenderer& r, const Text
   if (w <= 0.0f || h <= 0.0f) return false;
   const float px = flip_x ? 1.0f - s.pivot.x : s.pivot.x;
   const float py = flip_y ? 1.0f - s.pivot.y : s.pivot.y;
-  const Vec3 p = r.game_object().position();
+  Vec3 p = r.game_object().position();
+  if (layer_) {
+    const Vec2 offset = layer_->DrawOffset(r.game_object());
+    p = {p.x + offset.x, p.y + offset.y, p.z};
+  }
   const Vec2 top_left = view.ToScreen({p.x - px * w, p.y + (1.0f - py) * h, 0.0f});
-  texture = TextureFor(s, flip_x, flip_y);
+  texture = TextureFor(s, flip_x, flip_y, silhouette);
   return Place(texture, s.width, s.height, top_left.x, top_left.y, top_left.x + w * view.pixels_per_unit,
                top_left.y + h * view.pixels_per_unit, r.color, placement);
 }
@@ -356,7 +383,7 @@ bool Renderer::CoversScreen(const View& view, const SpriteRenderer& r) {
 void Renderer::DrawTiled(const View& view, const TiledBackground& t) {
   if (!t.sprite || t.tiling.x <= 0.0f || t.tiling.y <= 0.0f) return;
   const Sprite& s = *t.sprite;
-  const Texture* texture = TextureFor(s, false, false);
+  const Texture* texture = TextureFor(s, false, false, false);
   float x0, y0, x1, y1;  // the surface, screen pixels from the top left
   if (t.size.x <= 0.0f || t.size.y <= 0.0f) {
     x0 = 0.0f;
@@ -400,13 +427,75 @@ void Renderer::DrawTiled(const View& view, const TiledBackground& t) {
   clip_ = screen;
 }
 
+bool Renderer::LabelAnchor(const TextLabel& label, const View& view, bool world_view, Vec2& anchor) {
+  if (const UiRect* rect = label.game_object().GetComponent<UiRect>()) {
+    const ScreenRect r = rect->screen_rect();
+    const float x = label.alignment == TextAlignment::left     ? r.x
+                    : label.alignment == TextAlignment::center ? r.x + r.width * 0.5f
+                                                               : r.x + r.width;
+    anchor = {x, view.height - (r.y + r.height * 0.5f)};
+    return true;
+  }
+  if (!world_view) return false;
+  anchor = view.ToScreen(label.game_object().position());
+  return true;
+}
+
+// The renderer's drawing, lent to the effect layer for one stage.
+class Renderer::Painter : public EffectPainter {
+ public:
+  Painter(Renderer& renderer, const View& view) : r_(renderer), view_(view) {}
+  float pixels_per_unit() const override { return view_.pixels_per_unit; }
+  Vec2 ToScreen(Vec3 world) const override { return view_.ToScreen(world); }
+  Vec2 screen_size() const override { return {view_.width, view_.height}; }
+  void Fill(float x0, float y0, float x1, float y1, const Color& colour) override {
+    r_.FillRect(x0, y0, x1, y1, colour);
+  }
+  void Text(const std::string& text, Vec2 anchor, float pixel, int alignment, const Color& colour) override {
+    r_.DrawText(text, anchor, pixel, alignment, colour);
+  }
+  void Picture(const Sprite& sprite, Vec2 centre, float scale, const Color& tint, bool silhouette) override {
+    const Vec2 size = sprite.WorldSize();
+    const float w = size.x * scale * view_.pixels_per_unit;
+    const float h = size.y * scale * view_.pixels_per_unit;
+    r_.Blit(r_.TextureFor(sprite, false, false, silhouette), sprite.width, sprite.height, centre.x - w * 0.5f,
+            centre.y - h * 0.5f, centre.x + w * 0.5f, centre.y + h * 0.5f, tint);
+  }
+  void Silhouette(const SpriteRenderer& sr, const Color& colour) override {
+    const GameObject& o = sr.game_object();
+    if (!sr.enabled() || !o.active_in_hierarchy()) return;
+    const Texture* texture = nullptr;
+    Placement p;
+    if (r_.PlaceSprite(view_, sr, texture, p, true)) r_.Copy(*texture, p.src, p.dst, colour, true);
+  }
+  void LabelCopy(const TextLabel& label, int dx, int dy, const Color& colour) override {
+    Vec2 anchor;
+    if (!label.enabled() || !label.game_object().active_in_hierarchy() ||
+        !LabelAnchor(label, view_, true, anchor)) {
+      return;
+    }
+    anchor = {anchor.x + static_cast<float>(dx) * label.size, anchor.y + static_cast<float>(dy) * label.size};
+    r_.DrawText(label.text, anchor, label.size, static_cast<int>(label.alignment), colour);
+  }
+
+ private:
+  Renderer& r_;
+  const View& view_;
+};
+
 void Renderer::Draw(const World& world, std::uint32_t* pixels, int width, int height) {
   pixels_ = pixels;
   screen_w_ = width;
   screen_h_ = height;
   clip_ = {0, 0, width, height};
   const Camera* camera = Camera::Main(world);
-  const View view = ViewOf(camera, width, height);
+  layer_ = EffectLayer::For(world);
+  View view = ViewOf(camera, width, height);
+  const View still = view;  // the interface does not shake
+  if (layer_ && view.pixels_per_unit > 0.0f) {
+    const Vec2 shake = layer_->Shake();
+    view.centre = {view.centre.x - shake.x / view.pixels_per_unit, view.centre.y + shake.y / view.pixels_per_unit};
+  }
   // World-placed drawables need a camera with a size to place them.
   const bool world_view = camera && camera->orthographic_size > 0.0f;
   std::vector<const Component*> order;
@@ -425,8 +514,18 @@ void Renderer::Draw(const World& world, std::uint32_t* pixels, int width, int he
     order.erase(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(first - 1));
   }
   DrawWorld(view, order);
-  DrawUi(world, view, world_view);
-  DrawOverlay(view);
+  if (layer_) {
+    Painter painter(*this, view);
+    layer_->DrawOverWorld(painter);
+    Painter still_painter(*this, still);
+    layer_->DrawUnderUi(still_painter);
+    DrawUi(world, still, world_view);
+    layer_->DrawOverUi(still_painter);
+  } else {
+    DrawUi(world, still, world_view);
+  }
+  DrawOverlay(still);
+  layer_ = nullptr;
 }
 
 // How world units map to the screen.
@@ -476,24 +575,14 @@ void Renderer::DrawUi(const World& world, const View& view, bool world_view) {
       const ScreenRect r = rect->screen_rect();
       const float top = view.height - (r.y + r.height);
       if (image->sprite) {
-        Blit(TextureFor(*image->sprite, false, false), image->sprite->width, image->sprite->height, r.x, top,
+        Blit(TextureFor(*image->sprite, false, false, false), image->sprite->width, image->sprite->height, r.x, top,
              r.x + r.width, top + r.height, image->color);
       } else {
         FillRect(r.x, top, r.x + r.width, top + r.height, image->color);
       }
     } else if (auto* label = dynamic_cast<const TextLabel*>(c)) {
       Vec2 anchor;
-      if (rect) {
-        const ScreenRect r = rect->screen_rect();
-        const float x = label->alignment == TextAlignment::left     ? r.x
-                        : label->alignment == TextAlignment::center ? r.x + r.width * 0.5f
-                                                                    : r.x + r.width;
-        anchor = {x, view.height - (r.y + r.height * 0.5f)};
-      } else if (world_view) {
-        anchor = view.ToScreen(label->game_object().position());
-      } else {
-        continue;
-      }
+      if (!LabelAnchor(*label, view, world_view, anchor)) continue;
       DrawText(label->text, anchor, label->size, static_cast<int>(label->alignment), label->color);
     }
   }

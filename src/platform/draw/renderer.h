@@ -23,6 +23,8 @@ namespace kestrin {
 
 class Camera;
 class Component;
+class EffectLayer;
+class TextLabel;
 class World;
 
 class Renderer {
@@ -67,7 +69,8 @@ class Renderer {
   struct Rect {
     int x, y, w, h;
   };
-  const Texture* TextureFor(const Sprite& sprite, bool flip_x, bool flip_y);
+  // `silhouette`: the picture's shape in white, its alpha kept.
+  const Texture* TextureFor(const Sprite& sprite, bool flip_x, bool flip_y, bool silhouette);
   const Texture& GlyphTexture();
   // Draws `texture` (w x h texels) over the float rectangle, top-left
   // origin, clipped to the screen at whole texels.
@@ -88,7 +91,10 @@ class Renderer {
   void DrawText(const std::string& text, Vec2 anchor, float pixel, int alignment, const Color& colour);
   // Where and how a sprite renderer's picture is drawn; false when not.
   bool PlaceSprite(const View& view, const class SpriteRenderer& r, const Texture*& texture,
-                   Placement& placement);
+                   Placement& placement, bool silhouette = false);
+  // Where a label's text is anchored (screen pixels from the top left);
+  // false when it is not drawn.
+  static bool LabelAnchor(const TextLabel& label, const View& view, bool world_view, Vec2& anchor);
   void DrawSprite(const View& view, const class SpriteRenderer& r);
   // Whether the sprite is copied over every pixel of the screen, hiding
   // whatever was drawn before it.
@@ -100,6 +106,11 @@ class Renderer {
   void DrawWorld(const View& view, const std::vector<const Component*>& order);
   void DrawUi(const World& world, const View& view, bool world_view);
   void DrawOverlay(const View& view);
+
+  // What the effect layer draws with (effect_layer.h).
+  class Painter;
+  friend class Painter;
+  const EffectLayer* layer_ = nullptr;  // during Draw: the world's effect layer, if any
 
   std::map<Key, std::unique_ptr<Texture>> textures_;  // null: a sprite that cannot be drawn
   Texture glyphs_;
