@@ -1,7 +1,7 @@
 #pragma once
 // The settings panel of the title and pause menus. Its rows: music volume,
 // effects volume, mute, full screen, the on-screen touch controls (auto,
-// always, never), then BACK. Every change is written to the store at once:
+// always, never), vibration (the haptic pulses, on or off), then BACK. Every change is written to the store at once:
 // the window applies the volumes and full screen before the next picture,
 // and the touch controls read the setting every frame (core/settings.h).
 //
@@ -35,7 +35,7 @@ namespace kestrin {
 
 class SettingsMenu : public Component {
  public:
-  enum Row { kMusic = 0, kEffects, kMute, kFullscreen, kTouchControls, kBack, kRowCount };
+  enum Row { kMusic = 0, kEffects, kMute, kFullscreen, kTouchControls, kVibration, kBack, kRowCount };
   static constexpr int kVolumeStep = 10;
 
   Ref<GameObject> view;
