@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The browser build's page tests (tests/web/page_test.mjs): builds build-web/
+# The browser build's page tests (tests/web/page_test.mjs, and the touch
+# controls at four screen sizes, tests/web/controls_test.mjs): builds build-web/
 # (scripts/build-web.sh installs emscripten and Chromium when missing),
 # installs puppeteer-core from npm into tests/web/ when missing, and runs
 # the tests in headless Chromium with a phone's viewport. The scene-dump
@@ -15,4 +16,4 @@ scripts/build-web.sh "$@"
   have=$(node -p "try { require('./node_modules/puppeteer-core/package.json').version } catch { '' }")
   [[ "$want" == "$have" ]] || npm ci --no-audit --no-fund --silent
 )
-node --test tests/web/page_test.mjs
+node --test tests/web/page_test.mjs tests/web/controls_test.mjs
