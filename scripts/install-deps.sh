@@ -2,7 +2,8 @@
 # Installs the Debian packages Kestrin needs to build, play and test.
 # Idempotent: asks apt only for what is missing.
 # With --web, also what the browser build and its page tests need:
-# emscripten (which compiles offline with Debian's own Node modules),
+# emscripten (which compiles offline with Debian's own Node modules), brotli
+# (the web release's precompressed copies),
 # Chromium for the headless page tests, and Node with npm to drive it.
 # With --package, what the Debian package needs (scripts/package.sh).
 # With --window, a virtual display (Xvfb) for measuring the game in a window
@@ -26,7 +27,7 @@ if [[ "${1:-}" == "--window" ]]; then
   PACKAGES+=(xvfb)
 fi
 if [[ "${1:-}" == "--web" ]]; then
-  PACKAGES+=(emscripten chromium)
+  PACKAGES+=(emscripten chromium brotli)
   # Node and npm: any Node 18 or later will do (Debian's, or one already installed).
   command -v node >/dev/null 2>&1 || PACKAGES+=(nodejs)
   command -v npm >/dev/null 2>&1 || PACKAGES+=(npm)

@@ -1,23 +1,32 @@
 #!/usr/bin/env bash
-# Serves build-web/ (scripts/build-web.sh makes it) for playing in a browser.
-# Usage: scripts/serve-web.sh [PORT] [--lan]   (port 8080 by default)
+# Serves Kestrin's web release folder (build-release/web/, which
+# scripts/release-web.sh writes) as a static host would: each file's content
+# type and caching from the folder's _headers note, and its brotli or gzip
+# copy when the browser accepts it (scripts/serve_web.py). What it serves is
+# what ships, and what the page tests play.
+# Usage: scripts/serve-web.sh [PORT] [--lan] [--dir DIR]   (port 8080 by default)
 # It listens on 127.0.0.1 only: open http://127.0.0.1:PORT/ on this machine.
 # With --lan it listens on every address of this machine instead, so a
-# phone on the same network can open http://THIS-MACHINE'S-ADDRESS:PORT/.
+# phone on the same network can open http://THIS-MACHINE'S-ADDRESS:PORT/
+# (a phone installs the page and plays it offline only from https or
+# localhost: publish the release on a host for that).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 port=8080
 bind=127.0.0.1
-for arg in "$@"; do
-  case "$arg" in
+dir=build-release/web
+while (($#)); do
+  case "$1" in
     --lan) bind=0.0.0.0 ;;
-    [0-9]*) port=$arg ;;
-    *) echo "serve-web.sh: unknown option $arg" >&2; exit 2 ;;
+    --dir) dir=${2:?--dir needs a folder}; shift ;;
+    [0-9]*) port=$1 ;;
+    *) echo "serve-web.sh: unknown option $1" >&2; exit 2 ;;
   esac
+  shift
 done
-[[ -f build-web/index.html && -f build-web/kestrin.wasm ]] || {
-  echo "serve-web.sh: no build-web/ yet; run scripts/build-web.sh first" >&2
+[[ -f "$dir/index.html" ]] || {
+  echo "serve-web.sh: no release in $dir/ yet; run scripts/release-web.sh first" >&2
   exit 2
 }
 
@@ -32,4 +41,4 @@ else
   done
   echo "(Anyone on this network can reach it while it runs.)"
 fi
-exec python3 -m http.server "$port" --bind "$bind" --directory build-web
+exec python3 scripts/serve_web.py "$dir" --port "$port" --bind "$bind"

@@ -15,6 +15,7 @@
 
 #include <sstream>
 
+#include "frontend/menu_controller.h"
 #include "platform/backend/web/web_backend.h"
 #include "platform/ui/ui_rect.h"
 #else
@@ -139,14 +140,16 @@ EMSCRIPTEN_KEEPALIVE void kestrin_focus(int gained) {
   if (auto* b = kestrin::WebBackend::Current()) b->Focus(gained != 0);
 }
 
-// For the page tests: the live game's frame count, scene, first craft and
-// stored values as JSON.
+// The live game's frame count, scene, whether its pause menu holds it, first
+// craft and stored values as JSON (the page's wake lock and its tests read it).
 EMSCRIPTEN_KEEPALIVE const char* kestrin_state() {
   kestrin::Json state = kestrin::Json::object();
   if (live) {
     kestrin::World& world = live->world();
     state["frame"] = world.frame_count();
     state["scene"] = world.scene_name();
+    const auto* menu = world.FindObjectOfType<kestrin::MenuController>();
+    state["paused"] = menu != nullptr && menu->game_is_paused;
     if (const kestrin::GameObject* craft = world.FindWithTag("Player")) {
       state["craft"] = {craft->position().x, craft->position().y};
     }

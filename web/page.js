@@ -1,7 +1,14 @@
-// Kestrin's page: checks what the browser offers, loads the game
-// (kestrin.js, kestrin.wasm, kestrin.data), scales its canvas to fit the
-// screen, hands it keys, pointers, focus and visibility, plays its sound
-// through Web Audio and keeps its save file in local storage.
+// Kestrin's page: checks what the browser offers, downloads the game
+// (kestrin.js, kestrin.wasm, kestrin.data) behind a loading bar, scales its
+// canvas to fit the screen inside its safe areas, hands it keys, pointers,
+// focus and visibility, plays its sound through Web Audio, keeps its save
+// file in local storage, asks the phone upright, keeps the screen awake
+// while playing, and registers the service worker that lets the installed
+// page play offline.
+//
+// The page is laid out in sections: the release, loading, fitting, sound,
+// what the program calls, input, turned sideways, the wake lock, the
+// service worker, the game loop, and the hooks for the page tests.
 //
 // The game draws once per display refresh (requestAnimationFrame); it runs
 // as many 1/60 s logic frames as the clock calls for, so it plays at the same
@@ -18,11 +25,24 @@
   const params = new URLSearchParams(location.search);
   const speed = Math.min(8, Math.max(1, Number(params.get('speed')) || 1));
   const canvas = document.getElementById('canvas');
+  const stage = document.getElementById('stage');
   const message = document.getElementById('message');
   const notice = document.getElementById('notice');
+  const loading = document.getElementById('loading');
   const context = canvas.getContext('2d');
 
+  // The release (scripts/release-web.sh) names its files, which carry their
+  // content hashes, and their sizes; a plain build (build-web/) has none.
+  let release = {};
+  try {
+    release = JSON.parse(document.getElementById('release').textContent) || {};
+  } catch (e) {
+    release = {};
+  }
+  const fileOf = (name) => (release.files && release.files[name]) || name;
+
   function say(text) {
+    loading.hidden = true;
     message.textContent = text;
     message.hidden = false;
   }
@@ -51,14 +71,81 @@
                      'the high score and settings will be lost when the page closes.';
   if (!storage) warn(NO_STORAGE);
 
-  // The canvas keeps the game's shape (450 x 800) at the largest size that fits.
+  // ---------------------------------------------------------------------
+  // Fitting. The canvas keeps the game's shape (450 x 800) at the largest
+  // size that fits the stage, the screen less its safe-area insets.
   function fit() {
-    const scale = Math.min(window.innerWidth / canvas.width, window.innerHeight / canvas.height);
+    const scale = Math.min(stage.clientWidth / canvas.width, stage.clientHeight / canvas.height);
     canvas.style.width = canvas.width * scale + 'px';
     canvas.style.height = canvas.height * scale + 'px';
   }
   window.addEventListener('resize', fit);
+  // The safe areas may change with no resize of the window (a rotation, the
+  // browser's own bars): the stage's own size says when.
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
   fit();
+
+  // ---------------------------------------------------------------------
+  // Loading. The page downloads the program, its WebAssembly and its
+  // content itself, all at once, and shows how much has come; the program
+  // then starts from the bytes in hand. The bar counts the files' own bytes
+  // (the release knows their sizes; what travels is compressed).
+  const bar = document.getElementById('bar');
+  const loadedText = document.getElementById('loaded');
+  const versionText = release.version ? 'Kestrin ' + release.version : '';
+  function progress(got, total) {
+    const share = total > 0 ? Math.min(1, got / total) : null;
+    bar.classList.toggle('unknown', share === null);
+    bar.firstElementChild.style.width = share === null ? '' : (100 * share).toFixed(1) + '%';
+    if (share !== null) loading.setAttribute('aria-valuenow', Math.round(100 * share));
+    loadedText.textContent = (share === null ? 'Loading…' : 'Loading… ' + Math.floor(100 * share) + ' %') +
+                             (versionText ? ' · ' + versionText : '');
+  }
+  progress(0, 0);
+
+  async function download(names) {
+    const got = new Map();
+    const sizes = new Map();
+    const report = () => {
+      let total = 0;
+      let have = 0;
+      for (const n of names) {
+        if (!sizes.get(n)) return progress(0, 0);
+        total += sizes.get(n);
+        have += got.get(n) || 0;
+      }
+      progress(have, total);
+    };
+    const one = async (name) => {
+      const response = await fetch(fileOf(name));
+      if (!response.ok) throw new Error(name + ': ' + response.status);
+      // Without the release's sizes, a response sent as it is says its length.
+      const known = release.sizes && release.sizes[name];
+      const length = response.headers.get('Content-Encoding') ? 0 : Number(response.headers.get('Content-Length'));
+      sizes.set(name, known || length || 0);
+      if (!response.body) return new Uint8Array(await response.arrayBuffer());
+      const reader = response.body.getReader();
+      const chunks = [];
+      let count = 0;
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        chunks.push(value);
+        count += value.length;
+        got.set(name, count);
+        report();
+      }
+      const bytes = new Uint8Array(count);
+      let at = 0;
+      for (const c of chunks) {
+        bytes.set(c, at);
+        at += c.length;
+      }
+      return bytes;
+    };
+    const results = await Promise.all(names.map(one));
+    return Object.fromEntries(names.map((n, i) => [n, results[i]]));
+  }
 
   // Sound. Browsers start sound only after a touch, click or key: until then
   // effects are dropped and looping music waits to start with the first one.
@@ -148,6 +235,7 @@
 
   // What the program calls (web_backend.cpp).
   let shown = false;
+  let running = false;  // the game has started
   const page = {
     audio,
     present(pointer, w, h) {
@@ -160,7 +248,7 @@
       context.putImageData(new ImageData(bytes, w, h), 0, 0);
       if (!shown) {
         shown = true;
-        message.hidden = true;
+        loading.hidden = true;
         kestrin.firstPicture = performance.now();
       }
     },
@@ -220,27 +308,114 @@
       if (own.has(e.code)) e.preventDefault();
       Module.ccall('kestrin_key', null, ['number', 'string'], [0, e.code]);
     });
-    // Hidden or out of focus: the game opens its pause menu, the sound stops.
-    const away = () => {
-      Module._kestrin_focus(0);
-      audio.pause(true);
-    };
-    const back = () => {
-      if (document.hidden) return;
-      Module._kestrin_focus(1);
-      audio.pause(false);
-    };
-    window.addEventListener('blur', away);
-    window.addEventListener('focus', back);
-    document.addEventListener('visibilitychange', () => (document.hidden ? away() : back()));
+    window.addEventListener('blur', () => away.set('blurred', true));
+    window.addEventListener('focus', () => away.set('blurred', false));
+    document.addEventListener('visibilitychange', () => away.set('hidden', document.hidden));
+  }
+
+  // ---------------------------------------------------------------------
+  // Away: hidden, out of focus or turned sideways. The game opens its pause
+  // menu as it goes away and the sound stops; when it is back, the sound
+  // plays on and the player resumes from the menu.
+  const away = {
+    reasons: new Set(),
+    set(reason, on) {
+      const before = this.reasons.size > 0;
+      if (on) this.reasons.add(reason);
+      else this.reasons.delete(reason);
+      const now = this.reasons.size > 0;
+      if (now === before || !running) return;
+      Module._kestrin_focus(now ? 0 : 1);
+      audio.pause(now);
+      // Going away opens the pause menu: not playing until the next check says so.
+      if (now) wake.playing = false;
+      wake.update();
+    },
+  };
+
+  // Turned sideways on a touch screen: the picture would shrink to a strip,
+  // so the page asks for the phone upright and the game waits, paused. A
+  // desktop window may be any shape.
+  const turn = document.getElementById('turn');
+  function touchScreen() {
+    return navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+  }
+  function sideways() {
+    const on = touchScreen() && window.innerWidth > window.innerHeight;
+    turn.hidden = !on;
+    if (on !== away.reasons.has('sideways')) away.set('sideways', on);
+  }
+  window.addEventListener('resize', sideways);
+  window.addEventListener('orientationchange', sideways);
+  sideways();
+
+  // ---------------------------------------------------------------------
+  // Wake lock: the screen stays on while a game is being played (the game
+  // scene, not paused, the page in view) where the browser offers it, and
+  // is let go otherwise. The browser lets it go itself when the page hides.
+  const wake = {
+    lock: null,
+    asking: false,
+    playing: false,
+    held: () => wake.lock !== null,
+    update() {
+      const want = wake.playing && away.reasons.size === 0 && !document.hidden;
+      if (!navigator.wakeLock) return;
+      if (want && !wake.lock && !wake.asking) {
+        wake.asking = true;
+        navigator.wakeLock.request('screen').then((lock) => {
+          wake.asking = false;
+          wake.lock = lock;
+          lock.addEventListener('release', () => {
+            if (wake.lock === lock) wake.lock = null;
+          });
+          if (!(wake.playing && away.reasons.size === 0 && !document.hidden)) wake.update();
+        }, () => {
+          wake.asking = false;  // refused (power saving, not visible): asked again later
+        });
+      } else if (!want && wake.lock) {
+        const lock = wake.lock;
+        wake.lock = null;
+        lock.release().catch(() => {});
+      }
+    },
+    // Once a second: is a game being played?
+    check() {
+      const s = kestrin.state();
+      wake.playing = s.scene === 'Game' && !s.paused;
+      wake.update();
+    },
+  };
+
+  // ---------------------------------------------------------------------
+  // The service worker (sw.js, written by the release) keeps the release's
+  // files for playing offline. It is registered once the game runs, so it
+  // does not compete with the first download (its copies come from the
+  // browser's cache). A new release's worker takes over at once; the page
+  // says a reload plays it.
+  const workers = release.worker && 'serviceWorker' in navigator && window.isSecureContext;
+  if (workers && navigator.serviceWorker.controller) {
+    // Listening from the start: the browser looks for a new worker as the
+    // page opens, and it may take over before the game has loaded.
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      warn('A new version of Kestrin is ready: reload the page to play it.');
+    });
+  }
+  function registerWorker() {
+    if (!workers) return;
+    navigator.serviceWorker.register(release.worker).catch((e) => {
+      console.warn('Kestrin could not keep itself for offline play: ' + e);
+    });
   }
 
   // ?measure: the time of every picture (its logic frames and drawing), for
   // scripts/measure-web.sh.
   const measure = params.has('measure');
+  let pictures = 0;
   function frame() {
     const begin = measure ? performance.now() : 0;
     const going = Module._kestrin_frame();
+    if (++pictures % 60 === 0) wake.check();
     if (measure) {
       kestrin.pictures.push(performance.now() - begin);
       if (kestrin.pictures.length > 100000) kestrin.pictures.shift();
@@ -262,7 +437,13 @@
       return;
     }
     listen();
+    running = true;
+    if (away.reasons.size > 0) {  // turned sideways while it loaded
+      Module._kestrin_focus(0);
+      audio.pause(true);
+    }
     requestAnimationFrame(frame);
+    registerWorker();
   }
 
   // For the page tests (scripts/test-web.js).
@@ -279,6 +460,9 @@
     },
     readFile: (path) => Module.FS.readFile(path, { encoding: 'utf8' }),
     writeFile: (path, text) => Module.FS.writeFile(path, text),
+    wakeLockHeld: () => wake.held(),
+    away: () => [...away.reasons],
+    release,
     ready: false,
   };
   window.kestrin = kestrin;
@@ -299,7 +483,7 @@
     onRuntimeInitialized() {
       kestrin.ready = true;
       if (params.has('idle')) {
-        message.hidden = true;
+        loading.hidden = true;
         return;
       }
       start();
@@ -310,8 +494,18 @@
   };
   window.addEventListener('error', (e) => say('The game stopped: ' + e.message + '. Reload the page to play again.'));
 
-  const script = document.createElement('script');
-  script.src = 'kestrin.js';
-  script.onerror = () => say('The game could not be loaded. Check the connection and reload the page.');
-  document.body.appendChild(script);
+  // The program runs from the downloaded bytes: its WebAssembly and its
+  // packed content are handed over, its script runs from memory.
+  download(['kestrin.js', 'kestrin.wasm', 'kestrin.data']).then((files) => {
+    progress(1, 1);
+    Module.wasmBinary = files['kestrin.wasm'].buffer;
+    Module.getPreloadedPackage = () => files['kestrin.data'].buffer;
+    Module.locateFile = (name) => fileOf(name);
+    const script = document.createElement('script');
+    script.src = URL.createObjectURL(new Blob([files['kestrin.js']], { type: 'text/javascript' }));
+    script.onerror = () => say('The game could not be started. Reload the page to try again.');
+    document.body.appendChild(script);
+  }, () => {
+    say('The game could not be loaded. Check the connection and reload the page.');
+  });
 })();

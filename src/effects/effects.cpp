@@ -13,6 +13,7 @@
 #include "frontend/menu_controller.h"
 #include "level/map_scroller.h"
 #include "platform/core/game_object.h"
+#include "platform/core/settings.h"
 #include "platform/core/world.h"
 #include "platform/draw/sprite_renderer.h"
 #include "player/player_controller.h"
@@ -178,7 +179,7 @@ void Effects::AddShake(int pixels, int frames) {
 void Effects::InputStage(World& world) {
   if (!world_) Of(world);
   if (world.scene_name() != scene_ || GameController::instance.get() != game_.get()) Reset(world);
-  reduce_motion_ = world.store().GetInt(kReduceMotionKey, 0) != 0;
+  reduce_motion_ = Settings::Load(world.store()).reduce_motion;
   const MenuController* menu = world.FindObjectOfType<MenuController>();
   paused_ = menu && menu->game_is_paused;
   if (paused_) return;

@@ -18,8 +18,8 @@
 // lives a few seconds at most; it counts unpaused frames, so it freezes
 // with the pause menu and starts over with each scene.
 //
-// The stored setting "reduce_motion" (1: on) turns the shake and the
-// flashes off.
+// The stored setting "reduce_motion" (Settings::kReduceMotion, the settings
+// panel's REDUCE MOTION) turns the shake and the flashes off.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,7 +39,6 @@ class PlayerController;
 
 class Effects : public WorldSystem, public EffectLayer {
  public:
-  static constexpr const char* kReduceMotionKey = "reduce_motion";
   static constexpr int kBannerFrames = 120;   // two seconds
   static constexpr int kWarningFrames = 150;
   static constexpr int kFlyInFrames = 36;

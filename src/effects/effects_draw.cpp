@@ -153,7 +153,7 @@ void Effects::DrawOverUi(EffectPainter& painter) const {
   const float mid = size.x * 0.5f;
   if (scene_ == "Splash") {
     const int best = world_->store().GetInt("highscore", 0);
-    if (best > 0) OutlinedText(painter, "HIGH SCORE " + std::to_string(best), {mid, size.y * 0.64f}, 2.0f, 1, kAmber);
+    if (best > 0) OutlinedText(painter, "HIGH SCORE " + std::to_string(best), {mid, 342.0f}, 2.0f, 1, kAmber);
     return;
   }
   if (banner_left_ > 0) {

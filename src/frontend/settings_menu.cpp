@@ -99,6 +99,9 @@ void SettingsMenu::Step(int row, int direction) {
     case kTouchControls:
       s.touch_controls = static_cast<TouchControlsMode>((static_cast<int>(s.touch_controls) + 3 + direction) % 3);
       break;
+    case kReduceMotion:
+      s.reduce_motion = !s.reduce_motion;
+      break;
     case kVibration:
       s.haptics = !s.haptics;
       break;
@@ -144,7 +147,8 @@ void SettingsMenu::Update() {
 void SettingsMenu::Refresh() {
   const Settings s = Settings::Load(world().store());
   const std::string texts[] = {Percent(s.music_volume), Percent(s.effects_volume), s.mute ? "ON" : "OFF",
-                               s.fullscreen ? "ON" : "OFF", TouchName(s.touch_controls), s.haptics ? "ON" : "OFF"};
+                               s.fullscreen ? "ON" : "OFF", TouchName(s.touch_controls),
+                               s.reduce_motion ? "ON" : "OFF", s.haptics ? "ON" : "OFF"};
   for (std::size_t i = 0; i < values.size() && i < std::size(texts); ++i) {
     if (values[i]) values[i]->text = texts[i];
   }

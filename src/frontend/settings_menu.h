@@ -1,7 +1,8 @@
 #pragma once
 // The settings panel of the title and pause menus. Its rows: music volume,
 // effects volume, mute, full screen, the on-screen touch controls (auto,
-// always, never), vibration (the haptic pulses, on or off), then BACK. Every change is written to the store at once:
+// always, never), reduce motion (no shake, no flashes), vibration (the haptic
+// pulses, on or off), then BACK. Every change is written to the store at once:
 // the window applies the volumes and full screen before the next picture,
 // and the touch controls read the setting every frame (core/settings.h).
 //
@@ -9,8 +10,8 @@
 // the panel takes the menu input:
 //   - the mover keys, or any pad's d-pad or stick up and down, choose a row;
 //   - `lower` / `raise` (left / right, on the keys or a pad) change its value:
-//     volumes in steps of 10 between 0 and 100, mute and full screen on or
-//     off, the touch controls through auto, always, never (round);
+//     volumes in steps of 10 between 0 and 100, mute, full screen and
+//     reduce motion on or off, the touch controls through auto, always, never (round);
 //   - `confirm` (or a pad's A) steps a switch or a list on, and on BACK
 //     closes the panel; a volume row leaves it to left and right;
 //   - `back` (or a pad's B) closes the panel.
@@ -35,7 +36,7 @@ namespace kestrin {
 
 class SettingsMenu : public Component {
  public:
-  enum Row { kMusic = 0, kEffects, kMute, kFullscreen, kTouchControls, kVibration, kBack, kRowCount };
+  enum Row { kMusic = 0, kEffects, kMute, kFullscreen, kTouchControls, kReduceMotion, kVibration, kBack, kRowCount };
   static constexpr int kVolumeStep = 10;
 
   Ref<GameObject> view;

@@ -96,6 +96,34 @@ TEST_F(ReplayTest, AChangedGameIsCaughtAtTheFirstCheckThatDiffers) {
   EXPECT_NE(watched.output.find("diverged from the recording at frame 180"), std::string::npos);
 }
 
+TEST_F(ReplayTest, OtherContentOrAnotherGameVersionIsNamedAtOnce) {
+  ASSERT_EQ(Record().status, 0);
+  const fs::path other = scratch / "content";
+  fs::copy(SourceContent(), other, fs::copy_options::recursive);
+  // One byte more in a template (a line break at its end): the content is
+  // no longer the recorded one, though it plays the same.
+  const fs::path pellun = other / "templates/enemies/pellun.json";
+  std::string text = ReadFile(pellun);
+  ASSERT_NE(text.find('}'), std::string::npos);
+  std::ofstream(pellun, std::ios::binary) << text << "\n";
+  std::string rec = ReadFile(scratch / "game.rec");
+  const auto at = rec.find("game-version ");
+  ASSERT_NE(at, std::string::npos);
+  rec.replace(at, rec.find('\n', at) - at, "game-version 0.0.1");
+  std::ofstream(scratch / "other.rec") << rec;
+  const auto r = RunKestrinProcess("--headless --replay " + Path("other.rec") + " --content " + other.string() +
+                                   " --check --frames 1");
+  EXPECT_NE(r.output.find("other.rec was recorded by Kestrin 0.0.1; this is Kestrin "), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("other.rec was recorded with other content than " + other.string()), std::string::npos)
+      << r.output;
+  // The same content says nothing of the kind.
+  const auto same = RunKestrinProcess("--headless --replay " + Path("game.rec") + " --content " + SourceContent() +
+                                      " --check --frames 1");
+  EXPECT_EQ(same.output.find("other content"), std::string::npos) << same.output;
+  EXPECT_EQ(same.output.find("recorded by Kestrin"), std::string::npos) << same.output;
+}
+
 TEST_F(ReplayTest, AnUnreadableRecordingIsRefused) {
   std::ofstream(scratch / "bad.rec") << "kestrin-recording 1\nseed 1\nscene Game\n12 key-down Banana\n";
   const auto r = RunKestrinProcess("--headless --replay " + Path("bad.rec"));

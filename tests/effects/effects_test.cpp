@@ -7,6 +7,7 @@
 #include "effects/effects.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/content/content.h"
+#include "platform/core/settings.h"
 #include "support/shipped_game.h"
 
 namespace kestrin {
@@ -30,7 +31,7 @@ Seen Play(bool reduce_motion, int frames) {
   EXPECT_TRUE(shipped.errors.empty());
   const auto scratch = MakeScratch(reduce_motion ? "kestrin_effects_still" : "kestrin_effects");
   auto world = StartGameScene(shipped.content, scratch / "save.txt");
-  world->store().SetInt(Effects::kReduceMotionKey, reduce_motion ? 1 : 0);
+  world->store().SetInt(Settings::kReduceMotion, reduce_motion ? 1 : 0);
   Autopilot::Of(*world).EngagePlay();
   Effects& effects = Effects::Of(*world);
   HeadlessBackend backend;

@@ -268,13 +268,21 @@ TEST_F(PadAndSettingsTest, TheTitlesSettingsPanelChangesTheStoreByKeys) {
          s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true;
          s.touch_controls = TouchControlsMode::always;
        })},
-      {Key::DownArrow, SettingsMenu::kVibration, with([](Settings& s) {
+      {Key::DownArrow, SettingsMenu::kReduceMotion, with([](Settings& s) {
          s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true;
          s.touch_controls = TouchControlsMode::always;
        })},
+      {Key::Return, SettingsMenu::kReduceMotion, with([](Settings& s) {
+         s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true;
+         s.touch_controls = TouchControlsMode::always, s.reduce_motion = true;
+       })},
+      {Key::DownArrow, SettingsMenu::kVibration, with([](Settings& s) {
+         s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true;
+         s.touch_controls = TouchControlsMode::always, s.reduce_motion = true;
+       })},
       {Key::Return, SettingsMenu::kVibration, with([](Settings& s) {
          s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true;
-         s.touch_controls = TouchControlsMode::always, s.haptics = false;
+         s.touch_controls = TouchControlsMode::always, s.reduce_motion = true, s.haptics = false;
        })},
   };
   for (const Step& step : steps) {
@@ -283,6 +291,7 @@ TEST_F(PadAndSettingsTest, TheTitlesSettingsPanelChangesTheStoreByKeys) {
     EXPECT_TRUE(Stored() == step.stored) << "after " << KeyName(step.key) << " on row " << step.selected;
   }
   EXPECT_EQ(world->Find("TouchValue")->GetComponent<TextLabel>()->text, "ALWAYS");
+  EXPECT_EQ(world->Find("ReduceMotionValue")->GetComponent<TextLabel>()->text, "ON");
   EXPECT_EQ(world->Find("VibrationValue")->GetComponent<TextLabel>()->text, "OFF");
   EXPECT_EQ(world->Find("MusicValue")->GetComponent<TextLabel>()->text, "90%");
 

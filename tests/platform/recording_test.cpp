@@ -36,6 +36,8 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   start.ads.close_after = 1.1f;
   start.ads.seed = 77;
   start.store = {{"highscore", 1200}, {"player_count", 2}, {"mute", -1}};
+  start.game_version = "1.2.3";
+  start.content_digest = 0x00ff00ff00ff00ffULL;
 
   // Every kind of event, driven and not; a position that only reads back
   // as itself when written in full.
@@ -72,6 +74,9 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   std::vector<std::string> errors;
   const auto r = ParseRecording(ReadFile(path), "game.rec", errors);
   ASSERT_TRUE(r) << testing::PrintToString(errors);
+  EXPECT_EQ(r->version, 2);
+  EXPECT_EQ(r->game_version, "1.2.3");
+  EXPECT_EQ(r->content_digest, start.content_digest);
   EXPECT_EQ(r->seed, start.seed);
   EXPECT_EQ(r->scene, "Game");
   EXPECT_EQ(r->frame_time, start.frame_time);
@@ -147,16 +152,55 @@ TEST(RecordingTest, DriverInputIsNotThePlayers) {
   EXPECT_FALSE(input.player_acted()) << "an overlay took it";
 }
 
+TEST(RecordingTest, AVersionOneFileStillReads) {
+  std::vector<std::string> errors;
+  const auto r = ParseRecording("kestrin-recording 1\nseed 4\nscene Game\n3 key-down Space\n", "old.rec", errors);
+  ASSERT_TRUE(r) << testing::PrintToString(errors);
+  EXPECT_EQ(r->version, 1);
+  EXPECT_EQ(r->game_version, "");
+  EXPECT_FALSE(r->content_digest);
+  EXPECT_EQ(r->events.size(), 1u);
+}
+
+TEST(RecordingTest, TheContentDigestSeesEveryFileAndOnlyThem) {
+  const auto scratch = MakeScratch("kestrin_digest");
+  auto write = [&](const std::string& name, const std::string& text) {
+    std::filesystem::create_directories((scratch / name).parent_path());
+    std::ofstream(scratch / name, std::ios::binary) << text;
+  };
+  write("scenes/game.json", "{}");
+  write("levels/1.txt", "ab");
+  const std::uint64_t first = ContentDigest(scratch);
+  EXPECT_EQ(ContentDigest(scratch), first);
+  write(".editor-backup~", "x");
+  EXPECT_EQ(ContentDigest(scratch), first) << "hidden files are not content";
+  write("levels/1.txt", "ac");
+  const std::uint64_t changed = ContentDigest(scratch);
+  EXPECT_NE(changed, first) << "a changed byte";
+  std::filesystem::rename(scratch / "levels/1.txt", scratch / "levels/2.txt");
+  EXPECT_NE(ContentDigest(scratch), changed) << "a renamed file";
+  write("levels/1.txt", "");
+  EXPECT_NE(ContentDigest(scratch), changed) << "an added file";
+  std::filesystem::remove_all(scratch);
+}
+
 TEST(RecordingTest, BadLinesAreNamed) {
   const std::string head = "kestrin-recording 1\nseed 1\nscene Game\n";
+  const std::string head2 = "kestrin-recording 2\ngame-version 1.0.0\ncontent 0000000000000000\nseed 1\nscene Game\n";
   struct Case {
     std::string text;
     std::string error;
   };
   const Case cases[] = {
       {"", "r.rec: empty, not a kestrin recording"},
-      {"kestrin-input 1\n", "r.rec:1: not a kestrin recording (it starts with 'kestrin-recording 1')"},
-      {"kestrin-recording 9\n", "r.rec:1: recording version 9 is not the one this build reads (1)"},
+      {"kestrin-input 1\n", "r.rec:1: not a kestrin recording (it starts with 'kestrin-recording 2')"},
+      {"kestrin-recording 9\n", "r.rec:1: recording version 9 is not one this build reads (1 to 2)"},
+      {"kestrin-recording 2\nseed 1\nscene Game\ncontent 0000000000000000\n",
+       "r.rec: the recording names no game version"},
+      {"kestrin-recording 2\nseed 1\nscene Game\ngame-version 1.0.0\n", "r.rec: the recording names no content digest"},
+      {head2 + "content 12ab\n", "r.rec:6: expected 'content <16 hexadecimal digits>'"},
+      {head2 + "game-version 1 2\n", "r.rec:6: expected 'game-version <version>'"},
+      {head + "content 0000000000000000\n", "r.rec:4: expected a frame number or a setting, not 'content'"},
       {"kestrin-recording 1\nscene Game\n", "r.rec: the recording names no seed"},
       {head + "3 key-down Banana\n", "r.rec:4: expected 'key-down <Key>'"},
       {head + "3 pointer down 1 nan mouse 0\n",

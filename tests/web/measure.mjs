@@ -1,42 +1,37 @@
 // The browser build's figures for docs/performance.md (scripts/measure-web.sh):
-// what the page downloads (gzip -9, as a server would send it), how long a
+// what the web release sends (each file as the server sends it to a browser
+// that takes brotli, and gzip -9 for one that does not), how long a
 // phone-sized headless Chromium takes from the start of loading to the
 // title's first picture, and what one picture costs (its logic frames plus
 // drawing) over a long invincible game, its busiest stretch included.
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+import { site, serveRelease } from './harness.mjs';
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
-const site = path.join(repo, 'build-web');
 const seconds = Number(process.env.KESTRIN_MEASURE_SECONDS || 120);
-const files = ['index.html', 'page.js', 'kestrin.js', 'kestrin.wasm', 'kestrin.data'];
+const release = JSON.parse(fs.readFileSync(path.join(site, 'index.html'), 'utf8')
+  .match(/<script id="release" type="application\/json">(.*?)<\/script>/s)[1]);
+const page1 = fs.readFileSync(path.join(site, 'index.html'), 'utf8').match(/src="(assets\/page\.[0-9a-f]+\.js)"/)[1];
+const files = ['index.html', page1, ...Object.values(release.files)];
 
+const size = (f) => (fs.existsSync(f) ? fs.statSync(f).size : null);
 let total = 0;
-let packed = 0;
+let brotli = 0;
+let gzip = 0;
 for (const f of files) {
-  const data = fs.readFileSync(path.join(site, f));
-  const gz = zlib.gzipSync(data, { level: 9 }).length;
-  total += data.length;
-  packed += gz;
-  console.log(`${f}: ${(data.length / 1024).toFixed(0)} KB, ${(gz / 1024).toFixed(0)} KB compressed`);
+  const full = path.join(site, f);
+  const [raw, br, gz] = [size(full), size(full + '.br') ?? size(full), size(full + '.gz') ?? size(full)];
+  total += raw;
+  brotli += br;
+  gzip += gz;
+  console.log(`${f}: ${(raw / 1024).toFixed(0)} KB, ${(br / 1024).toFixed(0)} KB brotli, ${(gz / 1024).toFixed(0)} KB gzip`);
 }
-console.log(`download: ${(total / 1048576).toFixed(2)} MB, ${(packed / 1048576).toFixed(2)} MB compressed`);
+const mb = (n) => (n / 1048576).toFixed(2);
+console.log(`download (Kestrin ${release.version}): ${mb(total)} MB, sent as ${mb(brotli)} MB brotli or ${mb(gzip)} MB gzip`);
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((q, r) => {
-  const name = new URL(q.url, 'http://page').pathname.replace(/\/$/, '/index.html');
-  const file = path.join(site, path.basename(name));
-  fs.readFile(file, (e, d) => {
-    if (e) return r.writeHead(404).end();
-    r.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' }).end(d);
-  });
-});
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const base = `http://127.0.0.1:${server.address().port}/`;
+const server = await serveRelease();
+const base = server.base;
 const browser = await puppeteer.launch({ executablePath: process.env.KESTRIN_CHROMIUM || '/usr/bin/chromium',
                                          headless: true, args: ['--no-sandbox'] });
 const phone = { viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
@@ -79,4 +74,4 @@ console.log(`picture (logic frames and drawing) over ${seconds} s of an invincib
             `frame ${frames} at the end: mean ${mean.toFixed(2)} ms, busiest 10 s ${busiest.toFixed(2)} ms, ` +
             `95th percentile ${at(0.95).toFixed(2)} ms, 99th ${at(0.99).toFixed(2)} ms, worst ${sorted[sorted.length - 1].toFixed(2)} ms`);
 await browser.close();
-server.close();
+await server.stop();

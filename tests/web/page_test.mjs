@@ -1,6 +1,6 @@
-// Page tests of the browser build (build-web/, made by scripts/build-web.sh):
-// headless Chromium with a phone's viewport and touch, driven by
-// puppeteer-core. Run by scripts/test.sh through `node --test tests/web/`.
+// Page tests of the browser build, played from the web release folder as a
+// host serves it (harness.mjs): headless Chromium with a phone's viewport and
+// touch, driven by puppeteer-core. Run by scripts/test-web.sh.
 //
 // One game is played through in order: the title shows, a setting is
 // changed, a tap starts the game, a drag steers the craft, the game pauses
@@ -13,138 +13,33 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import {
+  repo, nativeBinary, shots, phones, serveRelease, launchBrowser, openPage as open, sleep, state, waitFor,
+  waitTitle, pagePoint, tapObject, valuesOf, paused, key,
+} from './harness.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, '../..');
-const site = process.env.KESTRIN_WEB_DIR || path.join(repo, 'build-web');
-const nativeBinary = process.env.KESTRIN_BINARY || path.join(repo, 'build', 'kestrin');
-const chromium = process.env.KESTRIN_CHROMIUM || '/usr/bin/chromium';
-const shots = path.join(repo, 'build-wasm', 'page-screenshots');
-
-// A phone held upright: 390 x 844 CSS pixels, three device pixels each.
-const phone = {
-  viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
-  userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
-             'Chrome/120.0 Mobile Safari/537.36',
-};
-
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 let server;
-let base;
 let browser;
-let puppeteer;
 
 before(async () => {
-  for (const f of ['index.html', 'page.js', 'kestrin.js', 'kestrin.wasm', 'kestrin.data']) {
-    assert.ok(fs.existsSync(path.join(site, f)), `${site}/${f} is missing: run scripts/build-web.sh`);
-  }
-  assert.ok(fs.existsSync(chromium),
-            `no Chromium at ${chromium}: run scripts/install-deps.sh --web (or set KESTRIN_CHROMIUM)`);
-  puppeteer = (await import('puppeteer-core')).default;
-  server = http.createServer((request, response) => {
-    let name = decodeURIComponent(new URL(request.url, 'http://page').pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      response.end(data);
-    });
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
-  });
-  fs.mkdirSync(shots, { recursive: true });
+  server = await serveRelease();
+  browser = await launchBrowser();
 });
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.close();
+  if (server) await server.stop();
 });
 
-// A page on the phone, with every console error and uncaught exception kept.
-async function openPage(query = '') {
-  const page = await browser.newPage();
-  await page.emulate(phone);
-  page.errors = [];
-  page.on('console', (m) => {
-    if (m.type() === 'error') page.errors.push(m.text());
-  });
-  page.on('pageerror', (e) => page.errors.push(String(e)));
-  await page.goto(base + query);
-  await page.waitForFunction(() => window.kestrin && kestrin.ready, { timeout: 30000 });
-  return page;
-}
-
-const state = (page) => page.evaluate(() => kestrin.state());
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function waitFor(page, what, check, seconds = 20) {
-  const end = Date.now() + seconds * 1000;
-  let last;
-  while (Date.now() < end) {
-    last = await state(page);
-    if (check(last)) return last;
-    await sleep(100);
-  }
-  assert.fail(`${what}: not within ${seconds} s; the game's state: ${JSON.stringify(last)}`);
-}
-
-// A point of the game's screen (pixels from the bottom left) on the page.
-async function pagePoint(page, x, y) {
-  const r = await page.evaluate(() => {
-    const b = document.getElementById('canvas').getBoundingClientRect();
-    return { left: b.left, top: b.top, width: b.width, height: b.height };
-  });
-  return { x: r.left + (x / 450) * r.width, y: r.top + ((800 - y) / 800) * r.height };
-}
-
-async function tapObject(page, name) {
-  const rect = await page.evaluate((n) => kestrin.rect(n), name);
-  assert.ok(rect.w > 0, `no on-screen object named ${name}`);
-  const p = await pagePoint(page, rect.x + rect.w / 2, rect.y + rect.h / 2);
-  await page.touchscreen.tap(p.x, p.y);
-}
-
-// Every value of `key` anywhere in the scene dump.
-function valuesOf(dump, key, out = []) {
-  if (Array.isArray(dump)) {
-    for (const v of dump) valuesOf(v, key, out);
-  } else if (dump && typeof dump === 'object') {
-    for (const [k, v] of Object.entries(dump)) {
-      if (k === key) out.push(v);
-      valuesOf(v, key, out);
-    }
-  }
-  return out;
-}
-const paused = async (page) => valuesOf(await page.evaluate(() => kestrin.dump()), 'game_is_paused');
-
-async function key(page, code) {
-  await page.keyboard.press(code);
-  await sleep(150);
-}
+const openPage = (query = '') => open(browser, server.base, { phone: phones.pixel, query });
 
 let game;  // the page of the game played through, shared by the tests below in order
 
 test('the title shows on a phone, its canvas fitted to the screen', async () => {
   game = await openPage('?speed=4&seed=5');
-  await page_waitTitle(game);
+  await waitTitle(game);
   const fit = await game.evaluate(() => {
     const b = document.getElementById('canvas').getBoundingClientRect();
     return { w: b.width, h: b.height, left: b.left, top: b.top };
@@ -154,21 +49,6 @@ test('the title shows on a phone, its canvas fitted to the screen', async () => 
   assert.ok(Math.abs(fit.h / fit.w - 800 / 450) < 0.01, `canvas ${fit.w} x ${fit.h}`);
   await game.screenshot({ path: path.join(shots, 'title.png') });
 });
-
-async function page_waitTitle(page) {
-  await page.waitForFunction(() => kestrin.firstPicture !== null, { timeout: 30000 });
-  const s = await waitFor(page, 'the title scene', (s) => s.scene === 'Splash');
-  assert.equal(s.scene, 'Splash');
-  // The picture is on the canvas: not one flat colour.
-  const colours = await page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const seen = new Set();
-    for (let i = 0; i < data.length; i += 4 * 97) seen.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
-    return seen.size;
-  });
-  assert.ok(colours > 8, `the canvas shows ${colours} colours`);
-}
 
 test('a setting changed on the title is kept', async () => {
   await key(game, 'Tab');           // the settings panel, MUSIC chosen

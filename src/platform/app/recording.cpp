@@ -1,5 +1,6 @@
 #include "platform/app/recording.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "platform/app/input_script.h"
+#include "platform/content/text_files.h"
 #include "platform/content/content.h"
 #include "platform/core/numbers.h"
 #include "platform/core/world.h"
@@ -15,7 +17,18 @@ namespace kestrin {
 namespace {
 
 constexpr const char* kMagic = "kestrin-recording";
-constexpr int kVersion = 1;
+constexpr int kVersion = 2;
+constexpr int kOldestVersion = 1;
+
+constexpr std::uint64_t kFnvOffset = 1469598103934665603ULL;
+constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
+
+void Fnv(std::uint64_t& h, const char* data, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    h ^= static_cast<unsigned char>(data[i]);
+    h *= kFnvPrime;
+  }
+}
 
 // Shortest text that reads back as the same float.
 std::string FloatText(float f) { return PrintShortest(f); }
@@ -156,6 +169,34 @@ std::uint64_t SceneChecksum(const World& world, const ComponentRegistry& registr
   return h;
 }
 
+std::uint64_t ContentDigest(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<std::string, fs::path>> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.empty() && name[0] == '.') {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    std::error_code kind;
+    if (!it->is_regular_file(kind) || kind) continue;  // folders, links that lead nowhere
+    files.emplace_back(it->path().lexically_relative(folder).generic_string(), it->path());
+  }
+  std::sort(files.begin(), files.end());
+  std::uint64_t h = kFnvOffset;
+  std::string bytes;
+  for (const auto& [name, path] : files) {
+    Fnv(h, name.data(), name.size() + 1);  // with its NUL: "ab" + "c" is not "a" + "bc"
+    bytes.clear();
+    if (!ReadWholeFile(path.string(), bytes)) bytes = "\xff unreadable";
+    const std::string size = std::to_string(bytes.size());
+    Fnv(h, size.data(), size.size() + 1);
+    Fnv(h, bytes.data(), bytes.size());
+  }
+  return h;
+}
+
 bool RecordingWriter::Open(const std::string& path, const Recording& start, std::string& error) {
   out_.open(path, std::ios::binary | std::ios::trunc);
   if (!out_) {
@@ -164,6 +205,8 @@ bool RecordingWriter::Open(const std::string& path, const Recording& start, std:
   }
   const AdSettings& a = start.ads;
   out_ << kMagic << " " << kVersion << "\n"
+       << "game-version " << start.game_version << "\n"
+       << "content " << ChecksumText(start.content_digest.value_or(0)) << "\n"
        << "seed " << start.seed << "\n"
        << "scene " << start.scene << "\n"
        << "frame-time " << FloatText(start.frame_time) << "\n"
@@ -210,10 +253,12 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
              std::to_string(kVersion) + "')");
         return std::nullopt;
       }
-      if (version != kVersion) {
-        fail("recording version " + w[1] + " is not the one this build reads (" + std::to_string(kVersion) + ")");
+      if (version < kOldestVersion || version > kVersion) {
+        fail("recording version " + w[1] + " is not one this build reads (" + std::to_string(kOldestVersion) +
+             " to " + std::to_string(kVersion) + ")");
         return std::nullopt;
       }
+      r.version = version;
       magic = true;
       continue;
     }
@@ -222,7 +267,14 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
       continue;
     }
     const std::string& head = w[0];
-    if (head == "seed") {
+    if (head == "game-version" && r.version >= 2) {
+      if (w.size() != 2) fail("expected 'game-version <version>'");
+      else r.game_version = w[1];
+    } else if (head == "content" && r.version >= 2) {
+      std::uint64_t digest = 0;
+      if (w.size() != 2 || !ReadChecksum(w[1], digest)) fail("expected 'content <16 hexadecimal digits>'");
+      else r.content_digest = digest;
+    } else if (head == "seed") {
       if (w.size() != 2 || !ReadNumber(w[1], r.seed)) fail("expected 'seed <whole number>'");
       have_seed = true;
     } else if (head == "scene") {
@@ -278,6 +330,8 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
   }
   if (!have_seed) errors.push_back(path + ": the recording names no seed");
   if (!have_scene) errors.push_back(path + ": the recording names no scene");
+  if (r.version >= 2 && r.game_version.empty()) errors.push_back(path + ": the recording names no game version");
+  if (r.version >= 2 && !r.content_digest) errors.push_back(path + ": the recording names no content digest");
   if (errors.size() != errors_before) return std::nullopt;
   return r;
 }

@@ -6,7 +6,9 @@
 // the same way reproduces the game exactly.
 //
 // The file is text, one item a line ('#' starts a comment):
-//   kestrin-recording 1
+//   kestrin-recording 2
+//   game-version 1.0.0                       (the game that recorded it)
+//   content 0123456789abcdef                 (ContentDigest of its content folder)
 //   seed 42
 //   scene Game
 //   frame-time 0.016666668
@@ -20,10 +22,12 @@
 //   <frame> [auto] pad-axis <pad> <Axis> <value>
 //   check <frames> <checksum>                after that many frames have run
 //   end <frames> <checksum>                  the last frame and its checksum
+// Version 1 files (no game-version or content line) are still read.
 // Frames count from 0; "auto" marks what an input driver (the autopilot)
 // fed after the player's own events. Pointer positions are screen pixels
 // from the bottom left, written so that they read back exactly.
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -41,6 +45,9 @@ class World;
 inline constexpr long long kChecksumEveryFrames = 60;
 
 struct Recording {
+  int version = 2;             // of the file format
+  std::string game_version;    // empty in version 1 files
+  std::optional<std::uint64_t> content_digest;  // none in version 1 files
   std::uint64_t seed = 0;
   std::string scene;
   float frame_time = 1.0f / 60.0f;
@@ -66,6 +73,11 @@ struct Recording {
 // component field): two games that differ in anything a player could see
 // or the game could act on differ here.
 std::uint64_t SceneChecksum(const World& world, const ComponentRegistry& registry);
+
+// A digest of every file in a content folder (its path in the folder and
+// its bytes, in path order; names starting with '.' left out): two folders
+// that differ in any file the game reads differ here.
+std::uint64_t ContentDigest(const std::filesystem::path& folder);
 
 // Parses a whole recording; every bad line is reported as "path:line: what".
 std::optional<Recording> ParseRecording(const std::string& text, const std::string& path,

@@ -14,6 +14,7 @@
 #include "platform/app/recording.h"
 #include "platform/core/log.h"
 #include "platform/core/version.h"
+#include "platform/core/version.h"
 #include "platform/app/platform_components.h"
 #include "platform/content/text_files.h"
 #include "platform/core/world.h"
@@ -285,8 +286,31 @@ std::optional<int> ReadReplay(Options& options, Recording& recording) {
 }
 
 std::string MatchedText(const Playback& playback) {
-  if (playback.last_match == 0) return "its first check already differs";
-  return "it still matched at frame " + std::to_string(playback.last_match);
+  std::string text = playback.last_match == 0 ? "its first check already differs"
+                                              : "it still matched at frame " + std::to_string(playback.last_match);
+  if (playback.other_content) text += "; it was recorded with other content";
+  return text;
+}
+
+// Says at once when a recording was made by another version of the game or
+// with other content than this run plays, before any frame runs: a replay
+// of other content differs wherever that content plays differently. Sets
+// playback.other_content.
+void CompareOrigin(const Recording& recording, const std::string& path, const std::string& content_dir,
+                   Playback& playback) {
+  if (!recording.game_version.empty() && recording.game_version != GameVersion()) {
+    std::fprintf(stderr, "kestrin: %s was recorded by Kestrin %s; this is Kestrin %s\n", path.c_str(),
+                 recording.game_version.c_str(), GameVersion());
+  }
+  if (!recording.content_digest) return;
+  const std::uint64_t here = ContentDigest(content_dir);
+  if (here == *recording.content_digest) return;
+  playback.other_content = true;
+  std::fprintf(stderr,
+               "kestrin: %s was recorded with other content than %s (content %s, recorded %s): the replay "
+               "will differ wherever that content plays differently\n",
+               path.c_str(), content_dir.c_str(), ChecksumText(here).c_str(),
+               ChecksumText(*recording.content_digest).c_str());
 }
 
 // Says how a replay went; returns the exit status (1: it diverged, with
@@ -387,7 +411,10 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   Playback playback;
   playback.registry = &registry;
   playback.check = run.check;
-  if (!run.replay_file.empty()) playback.replay = &replay;
+  if (!run.replay_file.empty()) {
+    playback.replay = &replay;
+    CompareOrigin(replay, run.replay_file, content_dir, playback);
+  }
   RecordingWriter recorder;
   const bool recording = !run.record_file.empty();
   if (recording) playback.recorder = &recorder;
@@ -401,6 +428,8 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   PrepareWorld(world, run, content, playback.replay);
   if (recording) {
     Recording start;
+    start.game_version = GameVersion();
+    start.content_digest = ContentDigest(content_dir);
     start.seed = *run.seed;
     start.scene = content.SceneName(first_scene);
     start.frame_time = backend->realtime() ? World::kDefaultFrameTime : run.frame_time;

@@ -47,6 +47,7 @@ struct Playback {
   const Recording* replay = nullptr;
   const ComponentRegistry* registry = nullptr;  // for the scene checksums
   bool check = false;                           // stop at the first divergence
+  bool other_content = false;                   // the recording's content digest differs
   // Set by RunFrames: the first checked frame count whose checksum differs
   // from the recording's (-1: none), and the last one that matched.
   long long diverged_at = -1;

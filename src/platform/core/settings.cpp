@@ -19,6 +19,7 @@ Settings Settings::Load(const KeyValueStore& store) {
   s.mute = Read(store, kMute, 0, 0, 1) == 1;
   s.fullscreen = Read(store, kFullscreen, 0, 0, 1) == 1;
   s.touch_controls = static_cast<TouchControlsMode>(Read(store, kTouchControls, 0, 0, 2));
+  s.reduce_motion = Read(store, kReduceMotion, 0, 0, 1) == 1;
   s.haptics = Read(store, kHaptics, 1, 0, 1) == 1;
   return s;
 }
@@ -31,6 +32,7 @@ void Settings::Save(KeyValueStore& store) const {
   if (now.mute != mute) store.SetInt(kMute, mute ? 1 : 0);
   if (now.fullscreen != fullscreen) store.SetInt(kFullscreen, fullscreen ? 1 : 0);
   if (now.touch_controls != touch_controls) store.SetInt(kTouchControls, static_cast<int>(touch_controls));
+  if (now.reduce_motion != reduce_motion) store.SetInt(kReduceMotion, reduce_motion ? 1 : 0);
   if (now.haptics != haptics) store.SetInt(kHaptics, haptics ? 1 : 0);
 }
 

@@ -7,6 +7,7 @@
 //   "mute"            0 or 1
 //   "fullscreen"      0 or 1
 //   "touch_controls"  0 = show them on the first touch, 1 = always, 2 = never
+//   "reduce_motion"   0 or 1: no screen shake and no flashes
 //   "haptics"         0 or 1: a short vibration at the craft's death and at a
 //                     bonus life, where the device has one (a phone's browser)
 //
@@ -27,6 +28,7 @@ struct Settings {
   static constexpr const char* kMute = "mute";
   static constexpr const char* kFullscreen = "fullscreen";
   static constexpr const char* kTouchControls = "touch_controls";
+  static constexpr const char* kReduceMotion = "reduce_motion";
   static constexpr const char* kHaptics = "haptics";
   static constexpr int kMaxVolume = 100;
 
@@ -35,6 +37,7 @@ struct Settings {
   bool mute = false;
   bool fullscreen = false;
   TouchControlsMode touch_controls = TouchControlsMode::automatic;
+  bool reduce_motion = false;
   bool haptics = true;
 
   static Settings Load(const KeyValueStore& store);
