@@ -1,6 +1,6 @@
-// Touch control tests of the browser build (build-web/, made by
-// scripts/build-web.sh) in headless Chromium, at four phone and tablet
-// sizes. On each: the title shows no key hint until a key is pressed, and
+// Touch control tests of the browser build, played from the web release
+// folder (harness.mjs) in headless Chromium, at three phone sizes and a small
+// tablet's. On each: the title shows no key hint until a key is pressed, and
 // none after a touch; the first touch in the game lands on the joystick's
 // spot and grabs the knob; a straight push moves the craft along one axis
 // only and stops it on screen; the pause menu opened by a tap shows no key
@@ -8,82 +8,25 @@
 // asked the page for a vibration. Run by scripts/test-web.sh.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import {
+  shots, phones, serveRelease, launchBrowser, openPage, sleep, state, waitFor, waitTitle, pagePoint, tapObject,
+} from './harness.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, '../..');
-const site = process.env.KESTRIN_WEB_DIR || path.join(repo, 'build-web');
-const chromium = process.env.KESTRIN_CHROMIUM || '/usr/bin/chromium';
-const shots = path.join(repo, 'build-wasm', 'page-screenshots');
-
-const screens = [
-  { name: 'phone-390x844', width: 390, height: 844, deviceScaleFactor: 3 },
-  { name: 'phone-412x915', width: 412, height: 915, deviceScaleFactor: 2.625 },
-  { name: 'phone-360x640', width: 360, height: 640, deviceScaleFactor: 2 },
-  { name: 'tablet-768x1024', width: 768, height: 1024, deviceScaleFactor: 2 },
-];
-const userAgent = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
-                  'Chrome/120.0 Mobile Safari/537.36';
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 let server;
-let base;
 let browser;
 
 before(async () => {
-  for (const f of ['index.html', 'page.js', 'kestrin.js', 'kestrin.wasm', 'kestrin.data']) {
-    assert.ok(fs.existsSync(path.join(site, f)), `${site}/${f} is missing: run scripts/build-web.sh`);
-  }
-  assert.ok(fs.existsSync(chromium), `no Chromium at ${chromium}: run scripts/install-deps.sh --web`);
-  const puppeteer = (await import('puppeteer-core')).default;
-  server = http.createServer((request, response) => {
-    let name = decodeURIComponent(new URL(request.url, 'http://page').pathname);
-    if (name.endsWith('/')) name += 'index.html';
-    const file = path.join(site, path.normalize(name));
-    if (!file.startsWith(site + path.sep)) {
-      response.writeHead(403).end();
-      return;
-    }
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404).end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      response.end(data);
-    });
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  base = `http://127.0.0.1:${server.address().port}/`;
-  browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
-  });
-  fs.mkdirSync(shots, { recursive: true });
+  server = await serveRelease();
+  browser = await launchBrowser();
 });
 
 after(async () => {
   if (browser) await browser.close();
-  if (server) server.close();
+  if (server) await server.stop();
 });
 
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const state = (page) => page.evaluate(() => kestrin.state());
 const dump = (page) => page.evaluate(() => kestrin.dump());
-
-async function waitFor(page, what, check, seconds = 20) {
-  const end = Date.now() + seconds * 1000;
-  let last;
-  while (Date.now() < end) {
-    last = await state(page);
-    if (check(last)) return last;
-    await sleep(50);
-  }
-  assert.fail(`${what}: not within ${seconds} s; the game's state: ${JSON.stringify(last)}`);
-}
 
 // The object of the scene dump named `name`, searched through the children.
 function objectNamed(node, name) {
@@ -120,23 +63,10 @@ function firstValue(node, key) {
 }
 const labelShown = async (page, name) => objectNamed(await dump(page), name).components.TextLabel.enabled;
 
-// A point of the game's screen (pixels from the bottom left) on the page.
-async function pagePoint(page, x, y) {
-  const r = await page.evaluate(() => {
-    const b = document.getElementById('canvas').getBoundingClientRect();
-    return { left: b.left, top: b.top, width: b.width, height: b.height };
-  });
-  return { x: r.left + (x / 450) * r.width, y: r.top + ((800 - y) / 800) * r.height };
-}
 async function centreOf(page, name) {
   const rect = await page.evaluate((n) => kestrin.rect(n), name);
   assert.ok(rect.w > 0, `no on-screen object named ${name}`);
   return { x: rect.x + rect.w / 2, y: rect.y + rect.h / 2 };
-}
-async function tap(page, name) {
-  const c = await centreOf(page, name);
-  const p = await pagePoint(page, c.x, c.y);
-  await page.touchscreen.tap(p.x, p.y);
 }
 // Moves the held finger to a screen point, in a few steps as a finger does.
 async function slide(page, from, to, steps = 5) {
@@ -147,24 +77,18 @@ async function slide(page, from, to, steps = 5) {
   }
 }
 
-for (const screen of screens) {
-  test(`touch controls at ${screen.width} x ${screen.height} x ${screen.deviceScaleFactor}`, async () => {
-    const page = await browser.newPage();
-    await page.emulate({ viewport: { ...screen, isMobile: true, hasTouch: true }, userAgent });
-    const errors = [];
-    page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
-    page.on('pageerror', (e) => errors.push(String(e)));
+for (const screen of [phones.pixel, phones.large, phones.small, phones.tablet]) {
+  test(`touch controls at ${screen.name}`, async () => {
+    const page = await openPage(browser, server.base, { phone: screen, query: '?seed=2&speed=2' });
     // Every vibration the game asks the page for.
-    await page.evaluateOnNewDocument(() => {
+    await page.evaluate(() => {
       window.vibrations = [];
       Object.defineProperty(Navigator.prototype, 'vibrate', {
         configurable: true,
         value: (ms) => window.vibrations.push(ms) >= 0,
       });
     });
-    await page.goto(base + '?seed=2&speed=2');
-    await page.waitForFunction(() => window.kestrin && kestrin.ready, { timeout: 30000 });
-    await waitFor(page, 'the title', (s) => s.scene === 'Splash');
+    await waitTitle(page);
     await sleep(300);
 
     // Key hints: none in a browser before a key, shown after one, gone
@@ -182,7 +106,7 @@ for (const screen of screens) {
     assert.equal(await labelShown(page, 'KeyHint'), false, 'no key hint after a touch');
     await page.screenshot({ path: path.join(shots, `controls-${screen.name}-title-touch.png`) });
 
-    await tap(page, 'StartButton');
+    await tapObject(page, 'StartButton');
     await waitFor(page, 'the game with a craft', (s) => s.scene === 'Game' && s.craft);
     await sleep(800);  // the craft has flown in
     const size = firstValue(await dump(page), 'orthographic_size');
@@ -221,11 +145,11 @@ for (const screen of screens) {
     await page.touchscreen.touchEnd();
 
     // The pause menu, opened by a tap, shows no key hint.
-    await tap(page, 'PauseButton');
+    await tapObject(page, 'PauseButton');
     await sleep(200);
     assert.equal(await labelShown(page, 'PauseHint'), false, 'no key hint in the pause menu after touches');
     await page.screenshot({ path: path.join(shots, `controls-${screen.name}-pause-touch.png`) });
-    await tap(page, 'ResumeEntry');
+    await tapObject(page, 'ResumeEntry');
     await sleep(200);
 
     // A finger held through a death steers the next craft.
@@ -245,7 +169,7 @@ for (const screen of screens) {
     const vibrations = await page.evaluate(() => window.vibrations);
     assert.ok(vibrations.includes(80), `a pulse at the death: ${JSON.stringify(vibrations)}`);
 
-    assert.deepEqual(errors, [], 'console errors');
+    assert.deepEqual(page.errors, [], 'console errors');
     await page.close();
   });
 }
