@@ -36,6 +36,7 @@ class GameController;
 class GameObject;
 class IlmarVastrelAI;
 class PlayerController;
+class SpriteRenderer;
 
 class Effects : public WorldSystem, public EffectLayer {
  public:
@@ -113,6 +114,8 @@ class Effects : public WorldSystem, public EffectLayer {
     int age;
   };
 
+  // The sprite renderers of `target` that flash with it.
+  static std::vector<const SpriteRenderer*> FlashingParts(const GameObject& target);
   void Reset(World& world);
   void Watch(World& world);
   void Age();

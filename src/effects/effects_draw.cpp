@@ -80,7 +80,7 @@ void Effects::DrawOverWorld(EffectPainter& painter) const {
     for (const Flash& f : flashes_) {
       const GameObject* target = f.target.get();
       if (!target || target->destroy_requested()) continue;
-      for (const SpriteRenderer* r : target->GetComponentsInChildren<SpriteRenderer>()) {
+      for (const SpriteRenderer* r : FlashingParts(*target)) {
         painter.Silhouette(*r, Faded(kWhite, 0.8f));
       }
     }

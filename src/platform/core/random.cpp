@@ -1,8 +1,9 @@
 #include "platform/core/random.h"
 
-#include <fmt/format.h>
-
 #include <stdexcept>
+#include <string>
+
+#include "platform/core/numbers.h"
 
 namespace kestrin {
 namespace {
@@ -71,8 +72,8 @@ float ScriptedRandom::Range(float a, float b) {
   const float lo = a < b ? a : b;
   const float hi = a < b ? b : a;
   if (!(f >= lo && f <= hi)) {
-    throw std::out_of_range(fmt::format("ScriptedRandom: scripted {} for Range({}, {}) (float, ends included)",
-                                        v, a, b));
+    throw std::out_of_range("ScriptedRandom: scripted " + PrintShortest(v) + " for Range(" + PrintShortest(a) +
+                            ", " + PrintShortest(b) + ") (float, ends included)");
   }
   return f;
 }
@@ -83,8 +84,8 @@ int ScriptedRandom::Range(int a, int b) {
   // An empty range has one answer, as SeededRandom gives: a.
   const bool fits = b <= a ? v == a : (v >= a && v < b);
   if (!fits) {
-    throw std::out_of_range(fmt::format("ScriptedRandom: scripted {} for Range({}, {}) (int, upper end excluded)",
-                                        v, a, b));
+    throw std::out_of_range("ScriptedRandom: scripted " + PrintShortest(v) + " for Range(" + std::to_string(a) +
+                            ", " + std::to_string(b) + ") (int, upper end excluded)");
   }
   return static_cast<int>(v);
 }
@@ -93,7 +94,7 @@ float ScriptedRandom::Value() {
   if (script_.empty()) return fallback_.Value();
   const double v = Take();
   if (!(v >= 0.0 && v <= 1.0)) {
-    throw std::out_of_range(fmt::format("ScriptedRandom: scripted {} for Value() (0 to 1)", v));
+    throw std::out_of_range("ScriptedRandom: scripted " + PrintShortest(v) + " for Value() (0 to 1)");
   }
   return static_cast<float>(v);
 }
