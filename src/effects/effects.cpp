@@ -217,8 +217,8 @@ void Effects::Reset(World& world) {
   start_high_score_ = -1;
   high_score_passed_ = false;
   high_score_left_ = 0;
-  seen_lives_ = -1;
-  lives_flash_left_ = 0;
+  seen_lives_[0] = seen_lives_[1] = -1;
+  lives_flash_left_[0] = lives_flash_left_[1] = 0;
   craft_ = nullptr;
   craft_age_ = 0;
 }
@@ -252,9 +252,12 @@ void Effects::Watch(World& world) {
     }
   }
   // A life more without a death in between: a bonus life.
-  if (const LifeController* lives = LifeController::Of(world, LifeController::Owner::p1)) {
-    if (seen_lives_ >= 0 && lives->life_count == seen_lives_ + 1) lives_flash_left_ = kLivesFlashFrames;
-    seen_lives_ = lives->life_count;
+  for (int owner = 0; owner < 2; ++owner) {
+    if (const LifeController* lives = LifeController::Of(world, static_cast<LifeController::Owner>(owner))) {
+      int& seen = seen_lives_[owner];
+      if (seen >= 0 && lives->life_count == seen + 1) lives_flash_left_[owner] = kLivesFlashFrames;
+      seen = lives->life_count;
+    }
   }
   // The craft: its death where it was last seen, a new one flies in.
   PlayerController* craft = craft_.get();
@@ -308,7 +311,9 @@ void Effects::Age() {
   if (banner_left_ > 0) --banner_left_;
   if (warning_left_ > 0) --warning_left_;
   if (high_score_left_ > 0) --high_score_left_;
-  if (lives_flash_left_ > 0) --lives_flash_left_;
+  for (int& left : lives_flash_left_) {
+    if (left > 0) --left;
+  }
   if (shake_left_ > 0) {
     --shake_left_;
     // Whole pixels, so pixel art stays crisp; smaller as it ends.

@@ -78,7 +78,7 @@ class Effects : public WorldSystem, public EffectLayer {
   int banner_area() const { return banner_left_ > 0 ? banner_area_ : 0; }
   bool warning_shown() const { return warning_left_ > 0; }
   bool high_score_shown() const { return high_score_left_ > 0; }
-  int lives_flash_left() const { return lives_flash_left_; }
+  int lives_flash_left(int owner = 0) const { return lives_flash_left_[owner]; }
 
  private:
   struct Flash {
@@ -150,8 +150,8 @@ class Effects : public WorldSystem, public EffectLayer {
   int start_high_score_ = -1;
   bool high_score_passed_ = false;
   int high_score_left_ = 0;
-  int seen_lives_ = -1;
-  int lives_flash_left_ = 0;
+  int seen_lives_[2] = {-1, -1};        // by owner
+  int lives_flash_left_[2] = {0, 0};
   Ref<PlayerController> craft_;
   Vec3 craft_at_;
   int craft_age_ = 0;
