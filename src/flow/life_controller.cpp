@@ -4,9 +4,21 @@
 #include "flow/game_controller.h"
 #include "flow/life_icon.h"
 #include "platform/content/content.h"
+#include "platform/core/device.h"
+#include "platform/core/settings.h"
 #include "platform/core/world.h"
 
 namespace kestrin {
+namespace {
+
+// A short haptic pulse for the player, where the device has one: not in the
+// title's demo game (its store is sandboxed), nor with the setting off.
+void Pulse(World& world, int milliseconds) {
+  if (world.store().sandboxed() || !Settings::Load(world.store()).haptics) return;
+  Device::Of(world).Pulse(milliseconds);
+}
+
+}  // namespace
 
 const std::vector<std::string>& LifeController::OwnerNames() {
   static const std::vector<std::string> names{"p1", "p2"};
@@ -82,6 +94,7 @@ void LifeController::UpdateDisplay() {
 }
 
 void LifeController::PlayerIsDead() {
+  Pulse(world(), kDeathPulseMs);
   life_count -= 1;
   UpdateDisplay();
   if (!game_controller) return;
@@ -93,6 +106,7 @@ void LifeController::GrantExtraLife() {
   if (life_count >= life_limit) return;
   if (game_controller && game_controller->is_game_over) return;
   life_count += 1;
+  Pulse(world(), kBonusLifePulseMs);
   UpdateDisplay();
   // At 0 the last craft was gone and nothing was queued: without a new one
   // the icon would stand for a craft that never comes, and the game would

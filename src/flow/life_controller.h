@@ -6,6 +6,9 @@
 // The icons are rebuilt from scratch on every change: this player's old
 // icons are destroyed (gone at the end of the frame) and life_count new ones
 // are laid out from life_display_placeholder, 0.6 apart towards the middle.
+//
+// A death and a life gained each ask the device for a short haptic pulse
+// (core/device.h), while the player's "haptics" setting is on.
 #include <string>
 #include <vector>
 
@@ -26,6 +29,8 @@ class LifeController : public Component {
 
   static constexpr float kIconInset = 0.5f;    // first icon, in from the side and up from the bottom
   static constexpr float kIconSpacing = 0.6f;  // each further icon, towards the middle
+  static constexpr int kDeathPulseMs = 80;      // haptic pulses
+  static constexpr int kBonusLifePulseMs = 40;
 
   Owner owner = Owner::p1;
   Ref<AIUtility> ai_util;

@@ -1,6 +1,7 @@
 #include "frontend/attract_mode.h"
 #include "frontend/exit_selector.h"
 #include "frontend/in_game_menu.h"
+#include "frontend/key_hint.h"
 #include "frontend/menu_controller.h"
 #include "frontend/player_selector.h"
 #include "frontend/scene_loader.h"
@@ -23,6 +24,8 @@ void RegisterFrontendComponents(ComponentRegistry& registry) {
   registry.Register<StartSound>("StartSound");
   registry.Register<SettingsMenu>("SettingsMenu");
   registry.Register<AttractMode>("AttractMode");
+  registry.Register<KeyHint>("KeyHint");
+  registry.Register<QuitButton>("QuitButton");
 }
 
 }  // namespace kestrin

@@ -102,6 +102,9 @@ void SettingsMenu::Step(int row, int direction) {
     case kReduceMotion:
       s.reduce_motion = !s.reduce_motion;
       break;
+    case kVibration:
+      s.haptics = !s.haptics;
+      break;
     default:
       break;
   }
@@ -145,7 +148,7 @@ void SettingsMenu::Refresh() {
   const Settings s = Settings::Load(world().store());
   const std::string texts[] = {Percent(s.music_volume), Percent(s.effects_volume), s.mute ? "ON" : "OFF",
                                s.fullscreen ? "ON" : "OFF", TouchName(s.touch_controls),
-                               s.reduce_motion ? "ON" : "OFF"};
+                               s.reduce_motion ? "ON" : "OFF", s.haptics ? "ON" : "OFF"};
   for (std::size_t i = 0; i < values.size() && i < std::size(texts); ++i) {
     if (values[i]) values[i]->text = texts[i];
   }

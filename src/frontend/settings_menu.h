@@ -1,7 +1,8 @@
 #pragma once
 // The settings panel of the title and pause menus. Its rows: music volume,
 // effects volume, mute, full screen, the on-screen touch controls (auto,
-// always, never), reduce motion (no shake, no flashes), then BACK. Every change is written to the store at once:
+// always, never), reduce motion (no shake, no flashes), vibration (the haptic
+// pulses, on or off), then BACK. Every change is written to the store at once:
 // the window applies the volumes and full screen before the next picture,
 // and the touch controls read the setting every frame (core/settings.h).
 //
@@ -35,7 +36,7 @@ namespace kestrin {
 
 class SettingsMenu : public Component {
  public:
-  enum Row { kMusic = 0, kEffects, kMute, kFullscreen, kTouchControls, kReduceMotion, kBack, kRowCount };
+  enum Row { kMusic = 0, kEffects, kMute, kFullscreen, kTouchControls, kReduceMotion, kVibration, kBack, kRowCount };
   static constexpr int kVolumeStep = 10;
 
   Ref<GameObject> view;

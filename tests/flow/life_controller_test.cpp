@@ -1,10 +1,12 @@
 // Lives: the icon rows of both players, deaths with and without lives
-// left, counts below zero, and granted lives at the limit.
+// left, counts below zero, granted lives at the limit, and the haptic
+// pulses of deaths and lives gained.
 #include "flow/life_controller.h"
 
 #include <gtest/gtest.h>
 
 #include "flow/game_flow_fixture.h"
+#include "platform/core/device.h"
 
 namespace kestrin {
 namespace {
@@ -106,6 +108,45 @@ TEST_F(LifeControllerTest, LimitBelowTheStartingCountStartsFullAndGrantsNothing)
   EXPECT_EQ(lc->life_count, 2);
   lc->GrantExtraLife();
   EXPECT_EQ(lc->life_count, 2);
+}
+
+// A death and a life gained each ask for a haptic pulse, merged into the
+// longest until the backend takes it; none with the setting off, in the
+// title's demo (a sandboxed store), or for a life the limit refuses.
+TEST_F(LifeControllerTest, DeathsAndLivesGainedAskForAPulseWhileHapticsAreOn) {
+  enum class Event { death, life, life_and_death, life_at_limit };
+  struct Case {
+    Event event;
+    int haptics;  // the stored setting; -1 for none (the default, on)
+    bool sandboxed;
+    int pulse;
+  } cases[] = {
+      {Event::death, -1, false, LifeController::kDeathPulseMs},
+      {Event::life, 1, false, LifeController::kBonusLifePulseMs},
+      {Event::life_and_death, 1, false, LifeController::kDeathPulseMs},
+      {Event::life_at_limit, 1, false, 0},
+      {Event::death, 0, false, 0},
+      {Event::life, 0, false, 0},
+      {Event::death, 1, true, 0},
+  };
+  AddFlowTemplates();
+  LifeController* lc = MakeTracker("LifeTrackerP1", Owner::p1, 3, 4);
+  Step();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.event) << " haptics " << c.haptics);
+    if (c.haptics < 0) {
+      world.store().DeleteKey("haptics");
+    } else {
+      world.store().SetInt("haptics", c.haptics);
+    }
+    if (c.sandboxed) world.store().BeginSandbox();
+    lc->life_count = c.event == Event::life_at_limit ? 4 : 2;
+    if (c.event != Event::death) lc->GrantExtraLife();
+    if (c.event == Event::death || c.event == Event::life_and_death) lc->PlayerIsDead();
+    EXPECT_EQ(Device::Of(world).TakePulse(), c.pulse);
+    EXPECT_EQ(Device::Of(world).TakePulse(), 0) << "taken once";
+    if (c.sandboxed) world.store().EndSandbox();
+  }
 }
 
 }  // namespace

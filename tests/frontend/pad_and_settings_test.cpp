@@ -276,6 +276,14 @@ TEST_F(PadAndSettingsTest, TheTitlesSettingsPanelChangesTheStoreByKeys) {
          s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true;
          s.touch_controls = TouchControlsMode::always, s.reduce_motion = true;
        })},
+      {Key::DownArrow, SettingsMenu::kVibration, with([](Settings& s) {
+         s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true;
+         s.touch_controls = TouchControlsMode::always, s.reduce_motion = true;
+       })},
+      {Key::Return, SettingsMenu::kVibration, with([](Settings& s) {
+         s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true;
+         s.touch_controls = TouchControlsMode::always, s.reduce_motion = true, s.haptics = false;
+       })},
   };
   for (const Step& step : steps) {
     Tap(step.key);
@@ -284,6 +292,7 @@ TEST_F(PadAndSettingsTest, TheTitlesSettingsPanelChangesTheStoreByKeys) {
   }
   EXPECT_EQ(world->Find("TouchValue")->GetComponent<TextLabel>()->text, "ALWAYS");
   EXPECT_EQ(world->Find("ReduceMotionValue")->GetComponent<TextLabel>()->text, "ON");
+  EXPECT_EQ(world->Find("VibrationValue")->GetComponent<TextLabel>()->text, "OFF");
   EXPECT_EQ(world->Find("MusicValue")->GetComponent<TextLabel>()->text, "90%");
 
   // The title's own keys wait while the panel is open; BACK closes it, and

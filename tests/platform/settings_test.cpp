@@ -17,6 +17,7 @@ TEST(SettingsTest, MissingKeysReadAsDefaults) {
   EXPECT_FALSE(s.mute);
   EXPECT_FALSE(s.fullscreen);
   EXPECT_EQ(s.touch_controls, TouchControlsMode::automatic);
+  EXPECT_TRUE(s.haptics);
 }
 
 TEST(SettingsTest, ValuesOutOfRangeReadAsTheNearestAllowedOne) {
@@ -29,7 +30,8 @@ TEST(SettingsTest, ValuesOutOfRangeReadAsTheNearestAllowedOne) {
       {"music_volume", -5, 0},   {"music_volume", 250, 100}, {"effects_volume", 40, 40},
       {"mute", 7, 1},            {"fullscreen", -1, 0},      {"touch_controls", 2, 2},
       {"touch_controls", 9, 2},  {"touch_controls", -3, 0},  {"reduce_motion", 1, 1},
-      {"reduce_motion", 4, 1},   {"reduce_motion", -1, 0},
+      {"reduce_motion", 4, 1},   {"reduce_motion", -1, 0},   {"haptics", 0, 0},
+      {"haptics", 4, 1},
   };
   for (const Case& c : cases) {
     KeyValueStore store;
@@ -41,6 +43,7 @@ TEST(SettingsTest, ValuesOutOfRangeReadAsTheNearestAllowedOne) {
                      : key == "mute"           ? int(s.mute)
                      : key == "fullscreen"     ? int(s.fullscreen)
                      : key == "reduce_motion"  ? int(s.reduce_motion)
+                     : key == "haptics"        ? int(s.haptics)
                                                : int(s.touch_controls);
     EXPECT_EQ(read, c.read) << c.key << " = " << c.stored;
   }
@@ -61,6 +64,7 @@ TEST(SettingsTest, SaveWritesOnlyWhatChangedAndTheValuesSurviveANewRun) {
     s.mute = true;
     s.touch_controls = TouchControlsMode::never;
     s.reduce_motion = true;
+    s.haptics = false;
     s.Save(store);
   }
   KeyValueStore again(file);
@@ -69,6 +73,7 @@ TEST(SettingsTest, SaveWritesOnlyWhatChangedAndTheValuesSurviveANewRun) {
   EXPECT_TRUE(s.mute);
   EXPECT_EQ(s.touch_controls, TouchControlsMode::never);
   EXPECT_TRUE(s.reduce_motion);
+  EXPECT_FALSE(s.haptics);
   EXPECT_EQ(s.effects_volume, 100);
   EXPECT_EQ(again.GetInt("highscore"), 1234) << "the settings share the store with the scores";
   std::filesystem::remove_all(dir);

@@ -85,7 +85,10 @@ InputEvent& Input::Record(InputEvent::Kind kind) {
 
 void Input::Press(Key key) {
   Record(InputEvent::Kind::press).key = key;
-  if (!driving_) player_acted_ = true;
+  if (!driving_) {
+    player_acted_ = true;
+    last_used_ = LastUsed::keys;
+  }
   if (!held_[Index(key)]) down_[Index(key)] = true;
   held_[Index(key)] = true;
 }
@@ -98,7 +101,10 @@ void Input::Release(Key key) {
 void Input::Pointer(PointerPhase phase, Vec2 screen_position, bool touch, int pointer) {
   const PointerEvent event{phase, screen_position, touch, pointer};
   Record(InputEvent::Kind::pointer).pointer = event;
-  if (!driving_ && phase == PointerPhase::down) player_acted_ = true;
+  if (!driving_ && phase == PointerPhase::down) {
+    player_acted_ = true;
+    if (touch) last_used_ = LastUsed::touch;
+  }
   if (pointer == 0) {
     pointer_position_ = screen_position;
     if (phase == PointerPhase::down) pointer_held_ = true;

@@ -141,6 +141,11 @@ class Input {
   // The player (not a driver) pressed a key or a pad button or put a finger
   // or the mouse button down this frame.
   bool player_acted() const { return player_acted_; }
+  // What the player (not a driver) used last of the keyboard and the touch
+  // screen; the mouse and the pads count as neither. The screens show their
+  // key hints only after keys.
+  enum class LastUsed { none, keys, touch };
+  LastUsed last_used() const { return last_used_; }
   // Takes this frame's key presses, releases and pointer events away from the
   // game (a full-screen system overlay answered them). Held keys stay held.
   void Swallow();
@@ -176,6 +181,7 @@ class Input {
   std::vector<InputEvent> fed_;
   bool driving_ = false;
   bool player_acted_ = false;
+  LastUsed last_used_ = LastUsed::none;
 };
 
 }  // namespace kestrin

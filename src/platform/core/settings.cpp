@@ -20,6 +20,7 @@ Settings Settings::Load(const KeyValueStore& store) {
   s.fullscreen = Read(store, kFullscreen, 0, 0, 1) == 1;
   s.touch_controls = static_cast<TouchControlsMode>(Read(store, kTouchControls, 0, 0, 2));
   s.reduce_motion = Read(store, kReduceMotion, 0, 0, 1) == 1;
+  s.haptics = Read(store, kHaptics, 1, 0, 1) == 1;
   return s;
 }
 
@@ -32,6 +33,7 @@ void Settings::Save(KeyValueStore& store) const {
   if (now.fullscreen != fullscreen) store.SetInt(kFullscreen, fullscreen ? 1 : 0);
   if (now.touch_controls != touch_controls) store.SetInt(kTouchControls, static_cast<int>(touch_controls));
   if (now.reduce_motion != reduce_motion) store.SetInt(kReduceMotion, reduce_motion ? 1 : 0);
+  if (now.haptics != haptics) store.SetInt(kHaptics, haptics ? 1 : 0);
 }
 
 }  // namespace kestrin

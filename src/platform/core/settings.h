@@ -8,6 +8,8 @@
 //   "fullscreen"      0 or 1
 //   "touch_controls"  0 = show them on the first touch, 1 = always, 2 = never
 //   "reduce_motion"   0 or 1: no screen shake and no flashes
+//   "haptics"         0 or 1: a short vibration at the craft's death and at a
+//                     bonus life, where the device has one (a phone's browser)
 //
 // A missing key reads as its default; a value out of range (a hand-edited
 // file) reads as the nearest allowed one. The backend applies them at start
@@ -27,6 +29,7 @@ struct Settings {
   static constexpr const char* kFullscreen = "fullscreen";
   static constexpr const char* kTouchControls = "touch_controls";
   static constexpr const char* kReduceMotion = "reduce_motion";
+  static constexpr const char* kHaptics = "haptics";
   static constexpr int kMaxVolume = 100;
 
   int music_volume = 100;
@@ -35,6 +38,7 @@ struct Settings {
   bool fullscreen = false;
   TouchControlsMode touch_controls = TouchControlsMode::automatic;
   bool reduce_motion = false;
+  bool haptics = true;
 
   static Settings Load(const KeyValueStore& store);
   // Writes the values that differ from the store's (each write is a save).

@@ -9,6 +9,7 @@
 #include "platform/backend/data_folder.h"
 #include "platform/backend/key_codes.h"
 #include "platform/backend/window_fit.h"
+#include "platform/core/device.h"
 #include "platform/core/settings.h"
 #include "platform/core/world.h"
 #include "platform/makers/sound_synth.h"
@@ -20,6 +21,10 @@ EM_JS(void, kestrin_js_present, (const void* rgba, int w, int h), {
 });
 EM_JS(void, kestrin_js_save, (const char* text), { Module.kestrinPage.save(UTF8ToString(text)); });
 EM_JS(double, kestrin_js_now, (), { return Module.kestrinPage.now(); });
+// A haptic pulse where the browser offers one (phones; desktops ignore it).
+EM_JS(void, kestrin_js_vibrate, (int ms), {
+  if (typeof navigator !== 'undefined' && navigator.vibrate) navigator.vibrate(ms);
+});
 
 namespace kestrin {
 
@@ -185,6 +190,13 @@ void WebBackend::ApplyPointer(const Queued& e, Input& input) {
 void WebBackend::Sync(World& world) {
   const Settings settings = Settings::Load(world.store());
   audio_.SetGains(settings.music_gain(), settings.effects_gain());
+  // A page cannot end itself, and may be on a phone: no QUIT, and no key
+  // hints before a key. The game asks for pulses only while the player's
+  // setting allows them.
+  Device& device = Device::Of(world);
+  device.can_quit = false;
+  device.keyboard_expected = false;
+  if (const int pulse = device.TakePulse(); pulse > 0) kestrin_js_vibrate(pulse);
   // The store writes its file at every change; copy a changed file to the
   // browser's storage.
   std::ifstream in(SaveFile(), std::ios::binary);
