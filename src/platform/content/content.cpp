@@ -312,7 +312,7 @@ void Content::MakeAssetsInBackground() {
   for (const auto& [name, clip] : clips_) clips.push_back(clip.get());
   background_ = std::make_unique<BackgroundMaker>(std::move(sprites), std::move(clips));
 }
-TextAsset& Content::AddText(std::string name, std::string text) {
+TextAsset& Content::AddText(const std::string& name, std::string text) {
   auto& slot = texts_[name];
   slot = std::make_unique<TextAsset>(TextAsset{name, std::move(text)});
   return *slot;
