@@ -13,7 +13,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-mixer-dev
+  libsdl2-dev
   nlohmann-json3-dev libpng-dev zlib1g-dev
   libfast-float-dev libfmt-dev  # header-only: how numbers are read and printed in every build
   libgtest-dev libgmock-dev libbenchmark-dev

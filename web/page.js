@@ -147,81 +147,33 @@
     return Object.fromEntries(names.map((n, i) => [n, results[i]]));
   }
 
-  // Sound. Browsers start sound only after a touch, click or key: until then
-  // effects are dropped and looping music waits to start with the first one.
+  // Sound. The program mixes every sound itself (its mix bus, with the
+  // limiter and the ducking of the music); Web Audio only plays the mix,
+  // pulled a buffer at a time. Browsers start sound only after a touch,
+  // click or key: then the program learns the device's rate and drops the
+  // effects asked for before, and looping music starts from its beginning.
   const audio = {
     ctx: null,
-    clips: new Map(),    // id -> { data: Float32Array, rate }
-    buffers: new Map(),  // id -> AudioBuffer
-    plays: new Map(),    // handle -> { id, loop, volume, music, source }
-    next: 1,
-    musicGain: 1,
-    effectsGain: 1,
+    node: null,
     paused: false,
-    clip(id, samples, rate) {
-      const data = new Float32Array(samples.length);
-      for (let i = 0; i < samples.length; ++i) data[i] = samples[i] / 32768;
-      this.clips.set(id, { data, rate });
-    },
-    buffer(id) {
-      let b = this.buffers.get(id);
-      if (!b) {
-        const c = this.clips.get(id);
-        b = this.ctx.createBuffer(1, c.data.length, c.rate);
-        b.copyToChannel(c.data, 0);
-        this.buffers.set(id, b);
-      }
-      return b;
-    },
-    play(id, loop, volume, music) {
-      const handle = this.next++;
-      const p = { id, loop, volume, music, source: null };
-      if (this.ctx) {
-        this.plays.set(handle, p);
-        this.begin(handle, p);
-      } else if (loop && music) {
-        this.plays.set(handle, p);
-      }
-      return handle;
-    },
-    begin(handle, p) {
-      const source = this.ctx.createBufferSource();
-      source.buffer = this.buffer(p.id);
-      source.loop = p.loop;
-      const gain = this.ctx.createGain();
-      gain.gain.value = p.volume;
-      source.connect(gain).connect(p.music ? this.musicBus : this.effectsBus);
-      source.onended = () => {
-        if (this.plays.get(handle) === p) this.plays.delete(handle);
-      };
-      source.start();
-      p.source = source;
-    },
-    stop(handle) {
-      const p = this.plays.get(handle);
-      if (!p) return;
-      this.plays.delete(handle);
-      if (p.source) p.source.stop();
-    },
-    gains(music, effects) {
-      this.musicGain = music;
-      this.effectsGain = effects;
-      if (this.ctx) {
-        this.musicBus.gain.value = music;
-        this.effectsBus.gain.value = effects;
-      }
-    },
+    rendered: 0,  // samples played, and their loudest, for the page tests
+    peak: 0,
     start() {
       if (!this.ctx) {
         const Context = window.AudioContext || window.webkitAudioContext;
         if (!Context) return;
         this.ctx = new Context();
-        this.musicBus = this.ctx.createGain();
-        this.effectsBus = this.ctx.createGain();
-        this.musicBus.connect(this.ctx.destination);
-        this.effectsBus.connect(this.ctx.destination);
-        this.gains(this.musicGain, this.effectsGain);
-        for (const [handle, p] of this.plays) this.begin(handle, p);
+        Module._kestrin_audio_start(this.ctx.sampleRate);
+        // 2048 frames: about 45 ms a buffer, as long as the desktop's two.
+        this.node = this.ctx.createScriptProcessor(2048, 0, 1);
+        this.node.onaudioprocess = (e) => {
+          const out = e.outputBuffer.getChannelData(0);
+          const at = Module._kestrin_audio_render(out.length) >> 2;
+          out.set(Module.HEAPF32.subarray(at, at + out.length));
+          for (let i = 0; i < out.length; ++i) this.peak = Math.max(this.peak, Math.abs(out[i]));
+          this.rendered += out.length;
+        };
+        this.node.connect(this.ctx.destination);
       }
       if (!this.paused && this.ctx.state === 'suspended') this.ctx.resume();
     },

@@ -36,7 +36,7 @@ constexpr int kLivesFlashFrames = 72;
 constexpr int kHighScoreFrames = 150;
 constexpr int kExplosionFrames = 6;  // the explosion picture's frames, "explosion/0" ...
 constexpr int kBlastFramesEach = 5;  // unpaused frames per picture frame (12 fps)
-constexpr float kPopupTop = 5.6f;      // world y: the popups stay under the score row
+constexpr float kPopupTop = 5.0f;      // world y: risen, the popups stay under the score row
 constexpr float kBurstShakeReach = 11.0f;  // world units from the craft
 
 template <class T, class Done>
@@ -92,6 +92,17 @@ float Effects::Random(float low, float high) {
   return low + (high - low) * static_cast<float>(seed_ & 0xFFFFFFu) / static_cast<float>(0xFFFFFF);
 }
 
+std::vector<const SpriteRenderer*> Effects::FlashingParts(const GameObject& target) {
+  // What is drawn beneath the target itself (its shadow on the ground) stays dark.
+  const SpriteRenderer* own = target.GetComponent<SpriteRenderer>();
+  std::vector<const SpriteRenderer*> parts;
+  for (const SpriteRenderer* r : target.GetComponentsInChildren<SpriteRenderer>()) {
+    if (!r->enabled() || (own && r->sorting_order < own->sorting_order)) continue;
+    parts.push_back(r);
+  }
+  return parts;
+}
+
 // --- Events -----------------------------------------------------------------------
 
 void Effects::Hit(const GameObject& target) {
@@ -108,8 +119,8 @@ void Effects::Killed(const GameObject& target, int points) {
   const Vec3 at = target.position();
   const Vec2 here{at.x, at.y};
   // The target's shape in white for a frame or three: every hit flashes.
-  for (const SpriteRenderer* r : target.GetComponentsInChildren<SpriteRenderer>()) {
-    if (!r->enabled() || !r->sprite) continue;
+  for (const SpriteRenderer* r : FlashingParts(target)) {
+    if (!r->sprite) continue;
     const Vec3 p = r->game_object().position();
     const Vec3 s = r->game_object().lossy_scale();
     const Vec2 size = r->sprite->WorldSize();
@@ -206,8 +217,8 @@ void Effects::Reset(World& world) {
   start_high_score_ = -1;
   high_score_passed_ = false;
   high_score_left_ = 0;
-  seen_lives_ = -1;
-  lives_flash_left_ = 0;
+  seen_lives_[0] = seen_lives_[1] = -1;
+  lives_flash_left_[0] = lives_flash_left_[1] = 0;
   craft_ = nullptr;
   craft_age_ = 0;
 }
@@ -241,9 +252,12 @@ void Effects::Watch(World& world) {
     }
   }
   // A life more without a death in between: a bonus life.
-  if (const LifeController* lives = LifeController::Of(world, LifeController::Owner::p1)) {
-    if (seen_lives_ >= 0 && lives->life_count == seen_lives_ + 1) lives_flash_left_ = kLivesFlashFrames;
-    seen_lives_ = lives->life_count;
+  for (int owner = 0; owner < 2; ++owner) {
+    if (const LifeController* lives = LifeController::Of(world, static_cast<LifeController::Owner>(owner))) {
+      int& seen = seen_lives_[owner];
+      if (seen >= 0 && lives->life_count == seen + 1) lives_flash_left_[owner] = kLivesFlashFrames;
+      seen = lives->life_count;
+    }
   }
   // The craft: its death where it was last seen, a new one flies in.
   PlayerController* craft = craft_.get();
@@ -291,13 +305,15 @@ void Effects::Age() {
   Drop(blasts_, [](const Blast& b) { return b.age >= kExplosionFrames * kBlastFramesEach; });
   for (Popup& p : popups_) {
     ++p.age;
-    p.p = {p.p.x, p.p.y + 0.025f};
+    p.p = {p.p.x, p.p.y + 0.015f};
   }
   Drop(popups_, [](const Popup& p) { return p.age >= kPopupFrames; });
   if (banner_left_ > 0) --banner_left_;
   if (warning_left_ > 0) --warning_left_;
   if (high_score_left_ > 0) --high_score_left_;
-  if (lives_flash_left_ > 0) --lives_flash_left_;
+  for (int& left : lives_flash_left_) {
+    if (left > 0) --left;
+  }
   if (shake_left_ > 0) {
     --shake_left_;
     // Whole pixels, so pixel art stays crisp; smaller as it ends.

@@ -36,6 +36,7 @@ class GameController;
 class GameObject;
 class IlmarVastrelAI;
 class PlayerController;
+class SpriteRenderer;
 
 class Effects : public WorldSystem, public EffectLayer {
  public:
@@ -77,7 +78,7 @@ class Effects : public WorldSystem, public EffectLayer {
   int banner_area() const { return banner_left_ > 0 ? banner_area_ : 0; }
   bool warning_shown() const { return warning_left_ > 0; }
   bool high_score_shown() const { return high_score_left_ > 0; }
-  int lives_flash_left() const { return lives_flash_left_; }
+  int lives_flash_left(int owner = 0) const { return lives_flash_left_[owner]; }
 
  private:
   struct Flash {
@@ -113,6 +114,8 @@ class Effects : public WorldSystem, public EffectLayer {
     int age;
   };
 
+  // The sprite renderers of `target` that flash with it.
+  static std::vector<const SpriteRenderer*> FlashingParts(const GameObject& target);
   void Reset(World& world);
   void Watch(World& world);
   void Age();
@@ -147,8 +150,8 @@ class Effects : public WorldSystem, public EffectLayer {
   int start_high_score_ = -1;
   bool high_score_passed_ = false;
   int high_score_left_ = 0;
-  int seen_lives_ = -1;
-  int lives_flash_left_ = 0;
+  int seen_lives_[2] = {-1, -1};        // by owner
+  int lives_flash_left_[2] = {0, 0};
   Ref<PlayerController> craft_;
   Vec3 craft_at_;
   int craft_age_ = 0;

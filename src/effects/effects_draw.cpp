@@ -80,7 +80,7 @@ void Effects::DrawOverWorld(EffectPainter& painter) const {
     for (const Flash& f : flashes_) {
       const GameObject* target = f.target.get();
       if (!target || target->destroy_requested()) continue;
-      for (const SpriteRenderer* r : target->GetComponentsInChildren<SpriteRenderer>()) {
+      for (const SpriteRenderer* r : FlashingParts(*target)) {
         painter.Silhouette(*r, Faded(kWhite, 0.8f));
       }
     }
@@ -121,9 +121,10 @@ void Effects::DrawOverWorld(EffectPainter& painter) const {
     const float fade = std::min(1.0f, static_cast<float>(48 - p.age) / 16.0f);
     OutlinedText(painter, p.text, screen(p.p), p.size, 1, Faded(p.size > 2.0f ? kYellow : kAmber, fade));
   }
-  if (lives_flash_left_ > 0 && !reduce_motion_ && (lives_flash_left_ / 6) % 2 == 0 && world_) {
+  if (!reduce_motion_ && world_ && (lives_flash_left_[0] > 0 || lives_flash_left_[1] > 0)) {
     for (const LifeIcon* icon : world_->FindObjectsOfType<LifeIcon>()) {
-      if (icon->owner != LifeController::Owner::p1) continue;
+      const int left = lives_flash_left_[static_cast<int>(icon->owner) & 1];
+      if (left <= 0 || (left / 6) % 2 != 0) continue;
       for (const SpriteRenderer* r : icon->game_object().GetComponentsInChildren<SpriteRenderer>()) {
         painter.Silhouette(*r, Faded(kYellow, 0.9f));
       }

@@ -4,6 +4,7 @@
 #include "level/map_scroller.h"
 #include "level/map_scroller_controller.h"
 #include "level/map_switch.h"
+#include "level/music_director.h"
 
 namespace kestrin {
 
@@ -13,6 +14,7 @@ void RegisterLevelComponents(ComponentRegistry& registry) {
   registry.Register<MapScrollerController>("MapScrollerController");
   registry.Register<BGscroll>("BGscroll");
   registry.Register<MapSwitch>("MapSwitch");
+  registry.Register<MusicDirector>("MusicDirector");
 }
 
 }  // namespace kestrin

@@ -5,6 +5,7 @@
 
 #include "autopilot/autopilot.h"
 #include "effects/effects.h"
+#include "flow/life_controller.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/content/content.h"
 #include "platform/core/settings.h"
@@ -23,15 +24,19 @@ struct Seen {
   bool popups = false;
   bool shake = false;
   bool flew_in = false;     // the craft drawn below its place at its start
+  bool high_score = false;  // NEW HIGH SCORE shown
+  bool lives_flash = false;
 };
 
-// Plays `frames` frames of the autopilot's game, drawing every picture.
+// Plays the autopilot's game, drawing every picture, for `frames` frames or
+// until everything has been seen.
 Seen Play(bool reduce_motion, int frames) {
   static ShippedContent shipped;
   EXPECT_TRUE(shipped.errors.empty());
   const auto scratch = MakeScratch(reduce_motion ? "kestrin_effects_still" : "kestrin_effects");
   auto world = StartGameScene(shipped.content, scratch / "save.txt");
   world->store().SetInt(Settings::kReduceMotion, reduce_motion ? 1 : 0);
+  world->store().SetInt("highscore", 100);  // soon passed
   Autopilot::Of(*world).EngagePlay();
   Effects& effects = Effects::Of(*world);
   HeadlessBackend backend;
@@ -43,20 +48,29 @@ Seen Play(bool reduce_motion, int frames) {
     seen.particles |= effects.particle_count() > 0;
     seen.popups |= effects.popup_count() > 0;
     seen.shake |= effects.Shake().x != 0.0f || effects.Shake().y != 0.0f;
+    seen.high_score |= effects.high_score_shown();
+    seen.lives_flash |= effects.lives_flash_left() > 0;
     if (const GameObject* craft = world->FindWithTag("Player")) {
       seen.flew_in |= effects.DrawOffset(*craft).y < -1.0f;
     }
+    if (i == 300) {
+      // A bonus life, as a score threshold grants it.
+      if (LifeController* lives = LifeController::Of(*world, LifeController::Owner::p1)) lives->GrantExtraLife();
+    }
+    if (seen.particles && seen.popups && seen.high_score && seen.lives_flash && seen.shake && i > 600) break;
   }
   return seen;
 }
 
 TEST(EffectsTest, ShowTheGamesEventsAndReduceMotionStillsTheShake) {
-  const Seen moving = Play(false, 1000);
+  const Seen moving = Play(false, 2400);
   EXPECT_EQ(moving.first_banner, 1);
   EXPECT_TRUE(moving.particles);
   EXPECT_TRUE(moving.popups);
   EXPECT_TRUE(moving.shake);
   EXPECT_TRUE(moving.flew_in);
+  EXPECT_TRUE(moving.high_score);
+  EXPECT_TRUE(moving.lives_flash);
   const Seen still = Play(true, 1000);
   EXPECT_TRUE(still.particles);
   EXPECT_TRUE(still.popups);

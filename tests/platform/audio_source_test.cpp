@@ -3,6 +3,8 @@
 // device is asked to do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/audio/audio_source.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -12,14 +14,17 @@ namespace {
 
 class FakeOutput : public AudioOutput {
  public:
-  int Play(const AudioClip& clip, bool loop, float) override {
+  int Play(const AudioClip& clip, bool loop, float volume, float pitch) override {
     played.push_back(clip.name + (loop ? " loop" : ""));
+    volumes.push_back(volume);
+    pitches.push_back(pitch);
     return next++;
   }
   void Stop(int handle) override { stopped.push_back(handle); }
   void PlayMusic(const AudioClip& clip, float) override { played.push_back("music " + clip.name); }
   std::vector<std::string> played;
   std::vector<int> stopped;
+  std::vector<float> volumes, pitches;
   int next = 0;
 };
 
@@ -119,6 +124,34 @@ TEST_F(AudioSourceTest, StopAndDisableSilenceTheSource) {
   source->game_object().SetActive(true);
   Frames(60);
   EXPECT_EQ(output.played.size(), 2u);  // the delayed start never came
+}
+
+TEST_F(AudioSourceTest, AVariedClipDiffersEachPlayWithoutTouchingTheGamesRandomNumbers) {
+  AudioClip shot = Clip("shot", 0.1f);
+  shot.pitch_variation = 0.05f;
+  shot.volume_variation = 0.25f;
+  source->volume = 0.8f;
+  const float first_draw = [] {
+    World fresh;
+    return fresh.random().Value();
+  }();
+  for (int i = 0; i < 200; ++i) source->PlayOneShot(&shot);
+  source->PlayOneShot(&intro);  // made without variation: as it is
+  EXPECT_EQ(world.random().Value(), first_draw) << "the game's random numbers were not drawn";
+
+  ASSERT_EQ(output.pitches.size(), 201u);
+  EXPECT_EQ(output.pitches.back(), 1.0f);
+  EXPECT_EQ(output.volumes.back(), 0.8f);
+  output.pitches.pop_back();
+  output.volumes.pop_back();
+  const auto [low_pitch, high_pitch] = std::minmax_element(output.pitches.begin(), output.pitches.end());
+  const auto [low_volume, high_volume] = std::minmax_element(output.volumes.begin(), output.volumes.end());
+  EXPECT_GE(*low_pitch, 0.95f);
+  EXPECT_LE(*high_pitch, 1.05f);
+  EXPECT_GT(*high_pitch - *low_pitch, 0.08f) << "spread over the range";
+  EXPECT_GE(*low_volume, 0.8f * 0.75f - 1e-6f);
+  EXPECT_LE(*high_volume, 0.8f);
+  EXPECT_GT(*high_volume - *low_volume, 0.15f);
 }
 
 TEST_F(AudioSourceTest, KeepsNothingUnlessAsked) {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/app/options.h"
 #include "platform/app/recording.h"
+#include "platform/ui/text_label.h"
 #include "support/shipped_game.h"
 
 namespace kestrin {
@@ -74,7 +77,7 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   std::vector<std::string> errors;
   const auto r = ParseRecording(ReadFile(path), "game.rec", errors);
   ASSERT_TRUE(r) << testing::PrintToString(errors);
-  EXPECT_EQ(r->version, 2);
+  EXPECT_EQ(r->version, 3);
   EXPECT_EQ(r->game_version, "1.2.3");
   EXPECT_EQ(r->content_digest, start.content_digest);
   EXPECT_EQ(r->seed, start.seed);
@@ -184,6 +187,52 @@ TEST(RecordingTest, TheContentDigestSeesEveryFileAndOnlyThem) {
   std::filesystem::remove_all(scratch);
 }
 
+// The replay checksum hashes the fields themselves: any change that the
+// dump would show changes it, and undoing the change restores it.
+TEST(RecordingTest, TheSceneChecksumSeesWhatTheDumpShows) {
+  test_support::ShippedContent shipped;
+  ASSERT_EQ(shipped.errors, std::vector<std::string>{});
+  const auto scratch = MakeScratch("kestrin_checksum");
+  auto world = test_support::StartGameScene(shipped.content, scratch / "save.json");
+  for (int i = 0; i < 30; ++i) {
+    world->input().BeginFrame();
+    world->Frame(1.0f / 60.0f);
+  }
+  const auto sum = [&] { return SceneChecksum(*world, shipped.registry); };
+  const std::uint64_t before = sum();
+  EXPECT_EQ(sum(), before);
+  EXPECT_NE(SceneChecksum(*world, shipped.registry, 2), before) << "format 2 hashes the dump's text";
+  GameObject* title = world->Find("PauseButtonIcon");
+  ASSERT_NE(title, nullptr);
+  auto* label = title->GetComponent<TextLabel>();
+  GameObject* camera = world->Find("Main Camera");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<void()> undo;
+  };
+  const std::string text = label->text;
+  const Color colour = label->color;
+  const Vec3 at = camera->position();
+  const Case cases[] = {
+      {"a text", [&] { label->text += "!"; }, [&] { label->text = text; }},
+      {"a colour", [&] { label->color.a = std::nextafter(colour.a, 0.0f); }, [&] { label->color = colour; }},
+      {"a position by one step of a float", [&] { camera->set_position({std::nextafter(at.x, 1.0f), at.y, at.z}); },
+       [&] { camera->set_position(at); }},
+      {"an enabled flag", [&] { label->set_enabled(false); }, [&] { label->set_enabled(true); }},
+      {"an enumeration", [&] { label->alignment = TextAlignment::left; },
+       [&] { label->alignment = TextAlignment::center; }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_NE(sum(), before) << c.what;
+    c.undo();
+    EXPECT_EQ(sum(), before) << c.what;
+  }
+  world.reset();
+  std::filesystem::remove_all(scratch);
+}
+
 TEST(RecordingTest, BadLinesAreNamed) {
   const std::string head = "kestrin-recording 1\nseed 1\nscene Game\n";
   const std::string head2 = "kestrin-recording 2\ngame-version 1.0.0\ncontent 0000000000000000\nseed 1\nscene Game\n";
@@ -193,8 +242,8 @@ TEST(RecordingTest, BadLinesAreNamed) {
   };
   const Case cases[] = {
       {"", "r.rec: empty, not a kestrin recording"},
-      {"kestrin-input 1\n", "r.rec:1: not a kestrin recording (it starts with 'kestrin-recording 2')"},
-      {"kestrin-recording 9\n", "r.rec:1: recording version 9 is not one this build reads (1 to 2)"},
+      {"kestrin-input 1\n", "r.rec:1: not a kestrin recording (it starts with 'kestrin-recording 3')"},
+      {"kestrin-recording 9\n", "r.rec:1: recording version 9 is not one this build reads (1 to 3)"},
       {"kestrin-recording 2\nseed 1\nscene Game\ncontent 0000000000000000\n",
        "r.rec: the recording names no game version"},
       {"kestrin-recording 2\nseed 1\nscene Game\ngame-version 1.0.0\n", "r.rec: the recording names no content digest"},

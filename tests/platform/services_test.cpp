@@ -273,7 +273,7 @@ TEST(InputScriptTest, BadLinesAreAllReported) {
                         "in.txt:1: expected a frame number, not 'x'",
                         "in.txt:2: unknown key 'Enter'",
                         "in.txt:3: unknown event 'jump' (down, up, pointer-down, pointer-move, pointer-up, "
-                        "touch-down, touch-move, touch-up, pad-down, pad-up, pad-axis, pad-added, pad-removed)",
+                        "touch-down, touch-move, touch-up, pad-down, pad-up, pad-axis, pad-added, pad-removed, lose-focus)",
                         "in.txt:4: expected 'pointer-up <x> <y>' in window pixels",
                         "in.txt:5: expected an event after the frame number",
                         "in.txt:6: expected 'touch-down" + finger_form,

@@ -62,6 +62,19 @@ test('a tap on START starts the game', async () => {
   await waitFor(game, 'the game scene with a craft', (s) => s.scene === 'Game' && s.craft);
 });
 
+test('the sound plays the game\'s own mix, which never reaches full scale', async () => {
+  // The tap started Web Audio; the page plays what the game's mix bus renders.
+  await sleep(2000);
+  const sound = await game.evaluate(() => {
+    const a = Module.kestrinPage.audio;
+    return { running: !!a.ctx, rendered: a.rendered, peak: a.peak, rate: a.ctx ? a.ctx.sampleRate : 0 };
+  });
+  assert.ok(sound.running, 'Web Audio started with the tap');
+  assert.ok(sound.rendered > sound.rate, `a second of sound was played (${sound.rendered} samples)`);
+  assert.ok(sound.peak > 0.01, `the music is heard (peak ${sound.peak})`);
+  assert.ok(sound.peak <= 0.8915, `nothing passes the limiter's ceiling (peak ${sound.peak})`);
+});
+
 test('a drag steers the craft by as much as the finger moved', async () => {
   const dump = await game.evaluate(() => kestrin.dump());
   const size = valuesOf(dump, 'orthographic_size')[0];

@@ -157,10 +157,16 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
       e.window_position = {x, y};
     } else if (verb.starts_with("pad-")) {
       if (!ParsePadEvent(w, e, fail)) continue;
+    } else if (verb == "lose-focus") {
+      if (w.size() != 2) {
+        fail("expected 'lose-focus' alone");
+        continue;
+      }
+      e.kind = ScriptedInput::Kind::lose_focus;
     } else {
       fail("unknown event '" + verb +
            "' (down, up, pointer-down, pointer-move, pointer-up, touch-down, touch-move, touch-up, "
-           "pad-down, pad-up, pad-axis, pad-added, pad-removed)");
+           "pad-down, pad-up, pad-axis, pad-added, pad-removed, lose-focus)");
       continue;
     }
     events.push_back(e);
@@ -186,6 +192,11 @@ void ApplyScriptedInput(const std::vector<ScriptedInput>& script, std::size_t& c
       case ScriptedInput::Kind::pad_axis: input.PadAxisEvent(e.pad, e.pad_axis, e.axis_value); break;
       case ScriptedInput::Kind::pad_added: input.PadAdded(e.pad); break;
       case ScriptedInput::Kind::pad_removed: input.PadRemoved(e.pad); break;
+      case ScriptedInput::Kind::lose_focus:
+        // As a window that loses the focus: everything held is let go.
+        input.ReleaseAll();
+        input.LoseFocus();
+        break;
     }
   }
 }

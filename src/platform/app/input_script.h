@@ -6,6 +6,7 @@
 //   <frame> pad-down <Button> [<pad>]       pad-up likewise (a game controller)
 //   <frame> pad-axis <Axis> <value> [<pad>] a stick or trigger moved to value
 //   <frame> pad-added [<pad>]               pad-removed likewise (hot-plug)
+//   <frame> lose-focus                      the window loses the focus (all let go)
 // Pointer coordinates are window pixels, origin top left. The finger number
 // (default 0) tells fingers held at the same time apart; the pad number
 // (default 0) is the player's pad (0: first player, 1: second). Stick values
@@ -24,7 +25,7 @@ struct ScriptedInput {
   long long frame = 0;
   enum class Kind {
     key_down, key_up, pointer_down, pointer_move, pointer_up,
-    pad_down, pad_up, pad_axis, pad_added, pad_removed
+    pad_down, pad_up, pad_axis, pad_added, pad_removed, lose_focus
   } kind;
   Key key = Key::None;
   PadButton pad_button = PadButton::None;

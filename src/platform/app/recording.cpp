@@ -17,7 +17,7 @@ namespace kestrin {
 namespace {
 
 constexpr const char* kMagic = "kestrin-recording";
-constexpr int kVersion = 2;
+constexpr int kVersion = kRecordingFormat;
 constexpr int kOldestVersion = 1;
 
 constexpr std::uint64_t kFnvOffset = 1469598103934665603ULL;
@@ -158,7 +158,8 @@ std::string ChecksumText(std::uint64_t checksum) {
   return buffer;
 }
 
-std::uint64_t SceneChecksum(const World& world, const ComponentRegistry& registry) {
+std::uint64_t SceneChecksum(const World& world, const ComponentRegistry& registry, int format) {
+  if (format >= 3) return HashWorld(world, registry);
   // FNV-1a over the compact dump.
   const std::string text = DumpWorld(world, registry).dump();
   std::uint64_t h = 1469598103934665603ULL;

@@ -6,7 +6,7 @@
 // the same way reproduces the game exactly.
 //
 // The file is text, one item a line ('#' starts a comment):
-//   kestrin-recording 2
+//   kestrin-recording 3
 //   game-version 1.0.0                       (the game that recorded it)
 //   content 0123456789abcdef                 (ContentDigest of its content folder)
 //   seed 42
@@ -22,7 +22,8 @@
 //   <frame> [auto] pad-axis <pad> <Axis> <value>
 //   check <frames> <checksum>                after that many frames have run
 //   end <frames> <checksum>                  the last frame and its checksum
-// Version 1 files (no game-version or content line) are still read.
+// Older files are still read: format 1 has no game-version or content
+// line, and formats 1 and 2 have checksums of the dump's text.
 // Frames count from 0; "auto" marks what an input driver (the autopilot)
 // fed after the player's own events. Pointer positions are screen pixels
 // from the bottom left, written so that they read back exactly.
@@ -43,9 +44,11 @@ class ComponentRegistry;
 class World;
 
 inline constexpr long long kChecksumEveryFrames = 60;
+// The format this build writes.
+inline constexpr int kRecordingFormat = 3;
 
 struct Recording {
-  int version = 2;             // of the file format
+  int version = kRecordingFormat;  // of the file format
   std::string game_version;    // empty in version 1 files
   std::optional<std::uint64_t> content_digest;  // none in version 1 files
   std::uint64_t seed = 0;
@@ -71,8 +74,11 @@ struct Recording {
 
 // A checksum of everything the scene dump shows (every object, every
 // component field): two games that differ in anything a player could see
-// or the game could act on differ here.
-std::uint64_t SceneChecksum(const World& world, const ComponentRegistry& registry);
+// or the game could act on differ here. Recordings of format 3 on hash the
+// fields themselves (HashWorld); older ones hashed the text of the dump,
+// which costs much more, and are checked the way they were written.
+std::uint64_t SceneChecksum(const World& world, const ComponentRegistry& registry,
+                            int format = kRecordingFormat);
 
 // A digest of every file in a content folder (its path in the folder and
 // its bytes, in path order; names starting with '.' left out): two folders

@@ -93,7 +93,8 @@ bool CheckFrame(const World& world, Playback& playback, std::size_t& check_curso
   const auto frames = static_cast<long long>(world.frame_count());
   if (frames % kChecksumEveryFrames != 0 || !playback.registry) return true;
   if (!playback.recorder && !playback.replay) return true;
-  const std::uint64_t sum = SceneChecksum(world, *playback.registry);
+  const std::uint64_t sum =
+      SceneChecksum(world, *playback.registry, playback.replay ? playback.replay->version : kRecordingFormat);
   if (playback.recorder) playback.recorder->Check(frames, sum);
   if (!playback.replay || playback.diverged_at >= 0) return true;
   const auto& checks = playback.replay->checks;
@@ -327,7 +328,7 @@ int ReportReplay(const World& world, const Recording& recording, const Playback&
     return playback.check ? 1 : 0;
   }
   if (recording.frames >= 0 && frames == recording.frames) {
-    const std::uint64_t sum = SceneChecksum(world, registry);
+    const std::uint64_t sum = SceneChecksum(world, registry, recording.version);
     if (sum != recording.final_checksum) {
       std::fprintf(stderr,
                    "kestrin: the replay of %s diverged from the recording at its last frame, %lld: "

@@ -10,6 +10,15 @@ namespace {
 AudioOutput* g_output = nullptr;
 bool g_keep = false;
 
+// The sound's own random numbers (xorshift32): a value in [-1, 1].
+float CosmeticUnit() {
+  static std::uint32_t state = 0x9e3779b9u;
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return static_cast<float>(state) / 2147483647.5f - 1.0f;
+}
+
 }  // namespace
 
 std::vector<AudioEvent>& AudioSource::Events() {
@@ -28,6 +37,14 @@ void AudioSource::Record(AudioEvent::Kind kind, const AudioClip* c, float delay)
   if (!g_keep) return;
   Events().push_back(
       {kind, game_object().name(), c ? c->name : std::string(), delay, world().frame_count()});
+}
+
+int AudioSource::Send(const AudioClip& c, bool looping) {
+  float pitch = 1.0f;
+  float v = volume;
+  if (c.pitch_variation > 0.0f) pitch *= 1.0f + c.pitch_variation * CosmeticUnit();
+  if (c.volume_variation > 0.0f) v *= 1.0f - c.volume_variation * 0.5f * (1.0f + CosmeticUnit());
+  return g_output->Play(c, looping, v, pitch);
 }
 
 long long AudioSource::FramesFor(float seconds) const {
@@ -62,7 +79,7 @@ void AudioSource::StartNow() {
   const auto now = static_cast<long long>(world().frame_count());
   own_looping_ = loop;
   own_end_frame_ = now + FramesFor(clip->length());
-  if (g_output) handle_ = g_output->Play(*clip, loop, volume);
+  if (g_output) handle_ = Send(*clip, loop);
 }
 
 void AudioSource::PlayOneShot(const AudioClip* one_shot) {
@@ -71,7 +88,7 @@ void AudioSource::PlayOneShot(const AudioClip* one_shot) {
   const auto end = static_cast<long long>(world().frame_count()) + FramesFor(one_shot->length());
   if (end > one_shot_end_frame_) one_shot_end_frame_ = end;
   if (g_output) {
-    const int h = g_output->Play(*one_shot, false, volume);
+    const int h = Send(*one_shot, false);
     if (h >= 0) {
       if (one_shot_handles_.size() >= 8) one_shot_handles_.erase(one_shot_handles_.begin());
       one_shot_handles_.push_back(h);

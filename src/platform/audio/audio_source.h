@@ -12,6 +12,11 @@
 // is kept unless a test asks: a long session would otherwise grow the list
 // by every sound it plays.
 //
+// A clip made with a variation (AudioClip::pitch_variation and
+// volume_variation) sounds a little different each time it plays: the
+// amounts come from a generator of the sound's own, never from the game's
+// seeded random numbers, so a replay stays exact.
+//
 // Hooks: the first OnEnable plays the own clip when play_on_awake is set;
 // Update starts a delayed clip in the frame it is due; OnDisable and
 // OnDestroy silence the source (a disabled source is heard no more).
@@ -28,8 +33,9 @@ namespace kestrin {
 class AudioOutput {
  public:
   virtual ~AudioOutput() = default;
-  // Starts a clip; returns a handle for Stop, or -1 if it could not play.
-  virtual int Play(const AudioClip& clip, bool loop, float volume) = 0;
+  // Starts a clip at `pitch` times its speed; returns a handle for Stop, or
+  // -1 if it could not play.
+  virtual int Play(const AudioClip& clip, bool loop, float volume, float pitch) = 0;
   virtual void Stop(int handle) = 0;
   virtual void PlayMusic(const AudioClip& clip, float volume) = 0;
 };
@@ -86,6 +92,8 @@ class AudioSource : public Component {
   long long FramesFor(float seconds) const;
   bool OwnBusy() const;
   void Silence();
+  // Plays `c` on the output with its variation; the output's handle or -1.
+  int Send(const AudioClip& c, bool looping);
 
   // World frame numbers: the delayed start, and the ends of the own clip
   // and of the last one-shot.

@@ -80,6 +80,10 @@ struct Sprite {
 struct AudioClip {
   std::string name;
   int sample_rate = 44100;
+  // Each play differs by up to this fraction of its speed (either way) and
+  // of its volume (quieter only); the sound's own random numbers pick it.
+  float pitch_variation = 0.0f;
+  float volume_variation = 0.0f;
 
   // Mono; sample_count() of them once rendered.
   const std::vector<std::int16_t>& samples() const { return samples_.get(); }

@@ -14,12 +14,14 @@
 // Key, PadButton, Ref<GameObject>, Ref<SomeComponent>, const Template*, const Sprite*,
 // const AudioClip*, const TextAsset*, std::vector of any of those; enums via
 // Enum()/EnumList() with their value names.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -66,13 +68,72 @@ using Setter = std::function<void(F&, InstanceContext&)>;
 template <class F, class Enable = void>
 struct FieldCodec;  // specialised below for each supported type
 
+// A 64-bit FNV-1a hash of field values, for the replay checksums: fed the
+// values themselves (a number's bytes, a text's length and characters)
+// instead of their JSON, which costs far less than building the dump.
+class FieldHasher {
+ public:
+  void Bytes(const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) {
+      h_ ^= p[i];
+      h_ *= 1099511628211ULL;
+    }
+  }
+  template <class V>
+  void Value(const V& v) {
+    static_assert(std::is_arithmetic_v<V> || std::is_enum_v<V>, "plain values only");
+    Bytes(&v, sizeof v);
+  }
+  void Text(const std::string& text) {
+    Value(text.size());
+    Bytes(text.data(), text.size());
+  }
+  // A value as the dump shows it: its kind, then its parts in order.
+  void JsonValue(const Json& j);
+  std::uint64_t value() const { return h_; }
+
+ private:
+  std::uint64_t h_ = 1469598103934665603ULL;
+};
+
 struct FieldInfo {
   std::string name;
   std::string expected;
   std::function<std::function<void(Component&, InstanceContext&)>(const Json&, CompileContext&)>
       compile;
   std::function<Json(const Component&)> dump;
+  // Feeds the value into a checksum; where empty, its dump is fed instead.
+  std::function<void(const Component&, FieldHasher&)> hash = nullptr;
 };
+
+// A field's value into a checksum: plain values directly, anything else
+// (references, lists, assets) as its dump.
+template <class F>
+void HashField(const F& f, FieldHasher& h) {
+  if constexpr (std::is_arithmetic_v<F> || std::is_enum_v<F>) {
+    h.Value(f);
+  } else if constexpr (std::is_same_v<F, std::string>) {
+    h.Text(f);
+  } else if constexpr (std::is_same_v<F, Vec2>) {
+    h.Value(f.x);
+    h.Value(f.y);
+  } else if constexpr (std::is_same_v<F, Vec3>) {
+    h.Value(f.x);
+    h.Value(f.y);
+    h.Value(f.z);
+  } else if constexpr (std::is_same_v<F, Color>) {
+    h.Value(f.r);
+    h.Value(f.g);
+    h.Value(f.b);
+    h.Value(f.a);
+  } else if constexpr (std::is_same_v<F, std::vector<float>> || std::is_same_v<F, std::vector<int>>) {
+    h.Value(f.size());
+    for (const auto& v : f) h.Value(v);
+  } else {
+    h.JsonValue(FieldCodec<F>::Dump(f));
+  }
+}
 
 struct OperationInfo {
   std::string name;
@@ -134,7 +195,8 @@ class Binding {
          },
          [member](const Component& comp) {
            return FieldCodec<F>::Dump(static_cast<const T&>(comp).*member);
-         }});
+         },
+         [member](const Component& comp, FieldHasher& h) { HashField(static_cast<const T&>(comp).*member, h); }});
     return FieldDecl(info_.fields.back());
   }
 
@@ -152,6 +214,9 @@ class Binding {
          },
          [member, names](const Component& comp) {
            return DumpEnum(static_cast<int>(static_cast<const T&>(comp).*member), names);
+         },
+         [member](const Component& comp, FieldHasher& h) {
+           h.Value(static_cast<int>(static_cast<const T&>(comp).*member));
          }});
   }
 
@@ -180,8 +245,12 @@ class Binding {
   // Fields that are shown by --dump but never set from content.
   template <class F, class C>
   void State(const char* name, F C::*member) {
-    info_.fields.push_back({name, "", nullptr, [member](const Component& comp) {
+    info_.fields.push_back({name, "", nullptr,
+                            [member](const Component& comp) {
                               return FieldCodec<F>::Dump(static_cast<const T&>(comp).*member);
+                            },
+                            [member](const Component& comp, FieldHasher& h) {
+                              HashField(static_cast<const T&>(comp).*member, h);
                             }});
   }
   void Computed(const char* name, std::function<Json(const T&)> read) {

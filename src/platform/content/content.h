@@ -168,5 +168,8 @@ GameObject* Instantiate(World& world, const Template* t, Vec3 position, GameObje
 
 // The live scene as JSON (objects, components and their bound fields).
 Json DumpWorld(const World& world, const ComponentRegistry& registry);
+// A hash of everything DumpWorld shows, made without building the JSON:
+// two scenes whose dumps differ have different hashes.
+std::uint64_t HashWorld(const World& world, const ComponentRegistry& registry);
 
 }  // namespace kestrin

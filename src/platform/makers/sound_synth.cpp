@@ -121,6 +121,7 @@ struct Effect {
   double arpeggio_factor = 1.0, arpeggio_at = -1.0;
   double volume = 0.5;
   std::uint64_t seed = 1;
+  double vary_pitch = 0.0, vary_volume = 0.0;  // per play (AudioClip)
 };
 
 // How many samples an effect lasts: known at load, before it is made.
@@ -441,6 +442,9 @@ const std::vector<SettingRow<Effect>>& EffectLines() {
         {"arpeggio time", 0.0, kMaxEffectSeconds, Into<&Effect::arpeggio_at>}}},
       {"volume", "volume LEVEL", {{"volume", 0.0, 1.0, Into<&Effect::volume>}}},
       {"seed", "seed N", {{"seed", 0.0, 1e9, Into<&Effect::seed>}}},
+      {"vary", "vary PITCH_FRACTION VOLUME_FRACTION",
+       {{"pitch variation", 0.0, 0.5, Into<&Effect::vary_pitch>},
+        {"volume variation", 0.0, 1.0, Into<&Effect::vary_volume>}}},
   };
   return kLines;
 }
@@ -602,6 +606,8 @@ std::optional<AudioClip> MakeEffect(const Effect& e, std::vector<std::string>& e
   AudioClip clip;
   clip.name = e.name;
   clip.sample_rate = SoundSynth::kSampleRate;
+  clip.pitch_variation = static_cast<float>(e.vary_pitch);
+  clip.volume_variation = static_cast<float>(e.vary_volume);
   clip.RenderOnFirstUse(EffectSamples(e), [e] { return ToPcm(Synthesize(e)); });
   return clip;
 }

@@ -1,10 +1,8 @@
 #include "platform/backend/sdl/sdl_audio_output.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "platform/makers/sound_synth.h"
@@ -18,8 +16,8 @@ namespace kestrin {
 namespace {
 
 // The device is opened in the clips' own format (mono, 16-bit, the synth's
-// rate), so a mixer chunk can point at a clip's samples instead of holding a
-// converted copy: every sound is in memory once. SDL converts the finished
+// rate), so a voice can read a clip's samples instead of a converted copy:
+// every sound is in memory once. SDL converts the finished
 // mix to what the sound server takes (48 kHz stereo, as a rule) on its way
 // out; the game has no panning, so a mono mix loses nothing. 1024 sample
 // frames is 23 ms a buffer (about a frame and a third): a shot is still heard
@@ -29,8 +27,6 @@ namespace {
 // (docs/performance.md, "Sound under load"), and a gap is heard as a crackle.
 constexpr int kRate = SoundSynth::kSampleRate;
 constexpr int kBufferFrames = 1024;
-constexpr int kChannels = 32;
-constexpr int kMusicChannel = 0;
 
 // Sound libraries (ALSA) print pages of complaints on stderr when there is
 // no sound card; the game says it once, in its own log line, instead.
@@ -59,7 +55,15 @@ class QuietStderr {
   int saved_ = -1;
 };
 
-int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+// Holds SDL's audio lock for the frame loop's calls into the bus.
+class DeviceLock {
+ public:
+  explicit DeviceLock(SDL_AudioDeviceID device) : device_(device) { SDL_LockAudioDevice(device_); }
+  ~DeviceLock() { SDL_UnlockAudioDevice(device_); }
+
+ private:
+  SDL_AudioDeviceID device_;
+};
 
 }  // namespace
 
@@ -69,98 +73,66 @@ std::unique_ptr<SdlAudioOutput> SdlAudioOutput::Open(std::string& reason) {
     reason = SDL_GetError();
     return nullptr;
   }
-  // No format changes allowed: SDL converts to the hardware, so our chunks
-  // always match what the mixer expects.
-  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 1, kBufferFrames, nullptr, 0) != 0) {
-    reason = Mix_GetError();
+  std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = kBufferFrames;
+  want.callback = &SdlAudioOutput::Fill;
+  want.userdata = out.get();
+  // No format changes allowed: SDL converts the bus's mix for the hardware.
+  SDL_AudioSpec have{};
+  out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (out->device_ == 0) {
+    reason = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  std::unique_ptr<SdlAudioOutput> out(new SdlAudioOutput());
-  Mix_AllocateChannels(kChannels);
-  Mix_ReserveChannels(1);  // channel 0: music
-  out->generation_.assign(kChannels, 0);
-  out->volume_.assign(kChannels, 1.0f);
-  out->music_.assign(kChannels, false);
+  SDL_PauseAudioDevice(out->device_, 0);
   return out;
 }
 
 SdlAudioOutput::~SdlAudioOutput() {
-  Mix_HaltChannel(-1);
-  for (auto& [clip, chunk] : chunks_) {
-    if (chunk) Mix_FreeChunk(chunk);
-  }
-  chunks_.clear();
-  Mix_CloseAudio();
+  SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-Mix_Chunk* SdlAudioOutput::ChunkFor(const AudioClip& clip) {
-  if (auto it = chunks_.find(&clip); it != chunks_.end()) return it->second;
-  Mix_Chunk* chunk = nullptr;
-  if (clip.sample_rate == kRate && !clip.samples().empty()) {
-    // The chunk borrows the clip's samples (content keeps them for the whole
-    // run); SDL_mixer only reads them, and Mix_FreeChunk leaves them alone.
-    auto* bytes = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip.samples().data()));
-    chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(clip.samples().size() * sizeof(std::int16_t)));
-  }
-  chunks_[&clip] = chunk;
-  return chunk;
+void SdlAudioOutput::Fill(void* self, unsigned char* stream, int bytes) {
+  auto* out = static_cast<SdlAudioOutput*>(self);
+  out->bus_.Render(reinterpret_cast<std::int16_t*>(stream), bytes / static_cast<int>(sizeof(std::int16_t)));
 }
 
-int SdlAudioOutput::Play(const AudioClip& clip, bool loop, float volume) {
-  Mix_Chunk* chunk = ChunkFor(clip);
-  if (!chunk) return -1;
-  const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-  if (channel < 0 || channel >= kChannels) return -1;  // every channel busy
-  volume_[channel] = volume;
-  music_[channel] = SoundSynth::IsMusic(clip.name);
-  Apply(channel);
-  if (paused_) Mix_Pause(channel);
-  generation_[channel] = next_generation_++;
-  // The handle names the play, not just the channel: a later sound on the
-  // same channel is not stopped by an old handle.
-  return static_cast<int>((generation_[channel] % (1 << 20)) * kChannels + channel);
+int SdlAudioOutput::Play(const AudioClip& clip, bool loop, float volume, float pitch) {
+  // Made here, on the frame loop, if it was not yet: the audio thread only
+  // reads finished samples.
+  const std::vector<std::int16_t>& samples = clip.samples();
+  DeviceLock lock(device_);
+  return bus_.Play(samples.data(), samples.size(), clip.sample_rate, loop, volume, pitch,
+                   SoundSynth::IsMusic(clip.name));
 }
 
 void SdlAudioOutput::Stop(int handle) {
-  if (handle < 0) return;
-  const int channel = handle % kChannels;
-  const long long generation = handle / kChannels;
-  if (generation_[channel] % (1 << 20) == generation) Mix_HaltChannel(channel);
+  DeviceLock lock(device_);
+  bus_.Stop(handle);
 }
 
 void SdlAudioOutput::PlayMusic(const AudioClip& clip, float volume) {
-  Mix_Chunk* chunk = ChunkFor(clip);
-  Mix_HaltChannel(kMusicChannel);
-  if (!chunk) return;
-  Mix_PlayChannel(kMusicChannel, chunk, -1);
-  volume_[kMusicChannel] = volume;
-  music_[kMusicChannel] = true;
-  Apply(kMusicChannel);
-  if (paused_) Mix_Pause(kMusicChannel);
-}
-
-void SdlAudioOutput::Apply(int channel) {
-  const float gain = music_[channel] ? music_gain_ : effects_gain_;
-  Mix_Volume(channel, MixVolume(volume_[channel] * gain));
+  const std::vector<std::int16_t>& samples = clip.samples();
+  DeviceLock lock(device_);
+  bus_.Stop(music_handle_);
+  music_handle_ = bus_.Play(samples.data(), samples.size(), clip.sample_rate, true, volume, 1.0f, true);
 }
 
 void SdlAudioOutput::SetGains(float music, float effects) {
-  if (music == music_gain_ && effects == effects_gain_) return;
-  music_gain_ = music;
-  effects_gain_ = effects;
-  for (int c = 0; c < kChannels; ++c) Apply(c);
+  DeviceLock lock(device_);
+  bus_.SetGains(music, effects);
 }
 
 void SdlAudioOutput::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  if (paused) {
-    Mix_Pause(-1);
-  } else {
-    Mix_Resume(-1);
-  }
+  SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 }  // namespace kestrin

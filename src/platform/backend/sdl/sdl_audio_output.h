@@ -1,16 +1,14 @@
 #pragma once
-// Sound through SDL_mixer. The device is opened in the clips' own format
-// (mono, 16-bit, the synth's rate; SDL converts the mix for the hardware), so
-// each clip is played from its own samples, never copied. Channel 0 is kept
-// for the music; effects share the rest.
-#include <map>
+// Sound through SDL's audio device. Every play is a voice on the game's mix
+// bus (audio/mix_bus.h), which SDL's audio thread renders into the device's
+// buffers; the frame loop's calls hold the device lock. The device is opened
+// mono, 16-bit, at the clips' rate (SDL converts the mix for the hardware),
+// so each clip is played from its own samples, never copied.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/audio/audio_source.h"
-
-struct Mix_Chunk;
+#include "platform/audio/mix_bus.h"
 
 namespace kestrin {
 
@@ -20,29 +18,22 @@ class SdlAudioOutput : public AudioOutput {
   static std::unique_ptr<SdlAudioOutput> Open(std::string& reason);
   ~SdlAudioOutput() override;
 
-  int Play(const AudioClip& clip, bool loop, float volume) override;
+  int Play(const AudioClip& clip, bool loop, float volume, float pitch) override;
   void Stop(int handle) override;
   void PlayMusic(const AudioClip& clip, float volume) override;
   // The settings' loudness factors, applied to what plays now and later.
   void SetGains(float music, float effects);
-  // Pauses every channel (the window lost the focus), or resumes them.
+  // Pauses the sound (the window lost the focus), or resumes it.
   void SetPaused(bool paused);
 
  private:
   SdlAudioOutput() = default;
-  // Null for a clip that cannot be played (empty, or made at another rate).
-  Mix_Chunk* ChunkFor(const AudioClip& clip);
+  static void Fill(void* self, unsigned char* stream, int bytes);
 
-  std::map<const AudioClip*, Mix_Chunk*> chunks_;
-  void Apply(int channel);
-
-  std::vector<long long> generation_;  // per channel: which play is on it
-  std::vector<float> volume_;          // per channel: the play's own volume
-  std::vector<bool> music_;            // per channel: a music clip
-  float music_gain_ = 1.0f;
-  float effects_gain_ = 1.0f;
+  unsigned device_ = 0;
+  MixBus bus_;
+  int music_handle_ = -1;
   bool paused_ = false;
-  long long next_generation_ = 1;
 };
 
 }  // namespace kestrin

@@ -18,14 +18,6 @@
 EM_JS(void, kestrin_js_present, (const void* rgba, int w, int h), {
   Module.kestrinPage.present(rgba, w, h);
 });
-EM_JS(void, kestrin_js_clip, (int id, const void* samples, int count, int rate), {
-  Module.kestrinPage.audio.clip(id, HEAP16.subarray(samples >> 1, (samples >> 1) + count), rate);
-});
-EM_JS(int, kestrin_js_play, (int id, int loop, float volume, int music), {
-  return Module.kestrinPage.audio.play(id, loop != 0, volume, music != 0);
-});
-EM_JS(void, kestrin_js_stop, (int handle), { Module.kestrinPage.audio.stop(handle); });
-EM_JS(void, kestrin_js_gains, (float music, float effects), { Module.kestrinPage.audio.gains(music, effects); });
 EM_JS(void, kestrin_js_save, (const char* text), { Module.kestrinPage.save(UTF8ToString(text)); });
 EM_JS(double, kestrin_js_now, (), { return Module.kestrinPage.now(); });
 
@@ -40,34 +32,46 @@ WebBackend* WebBackend::current_ = nullptr;
 // ---------------------------------------------------------------------------
 // Sound.
 
-int WebAudioOutput::ClipId(const AudioClip& clip) {
-  if (auto it = clips_.find(&clip); it != clips_.end()) return it->second;
-  const int id = static_cast<int>(clips_.size()) + 1;
-  clips_[&clip] = id;
-  kestrin_js_clip(id, clip.samples().data(), static_cast<int>(clip.samples().size()), clip.sample_rate);
-  return id;
+int WebAudioOutput::Play(const AudioClip& clip, bool loop, float volume, float pitch) {
+  const std::vector<std::int16_t>& samples = clip.samples();
+  return bus_.Play(samples.data(), samples.size(), clip.sample_rate, loop, volume, pitch,
+                   SoundSynth::IsMusic(clip.name));
 }
 
-int WebAudioOutput::Play(const AudioClip& clip, bool loop, float volume) {
-  if (clip.samples().empty() || clip.sample_rate <= 0) return -1;
-  return kestrin_js_play(ClipId(clip), loop ? 1 : 0, volume, SoundSynth::IsMusic(clip.name) ? 1 : 0);
-}
-
-void WebAudioOutput::Stop(int handle) {
-  if (handle >= 0) kestrin_js_stop(handle);
-}
+void WebAudioOutput::Stop(int handle) { bus_.Stop(handle); }
 
 void WebAudioOutput::PlayMusic(const AudioClip& clip, float volume) {
-  if (clip.samples().empty() || clip.sample_rate <= 0) return;
-  kestrin_js_play(ClipId(clip), 1, volume, 1);
+  const std::vector<std::int16_t>& samples = clip.samples();
+  bus_.Stop(music_handle_);
+  music_handle_ = bus_.Play(samples.data(), samples.size(), clip.sample_rate, true, volume, 1.0f, true);
 }
 
-void WebAudioOutput::SetGains(float music, float effects) {
-  if (music == music_gain_ && effects == effects_gain_) return;
-  music_gain_ = music;
-  effects_gain_ = effects;
-  kestrin_js_gains(music, effects);
+void WebAudioOutput::SetGains(float music, float effects) { bus_.SetGains(music, effects); }
+
+}  // namespace kestrin
+
+// The page's sound (web/page.js): it starts Web Audio at the first touch,
+// click or key, telling the bus the device's rate, then asks for the mix a
+// buffer at a time. The samples stay in this buffer until the next call.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void kestrin_audio_start(int rate) {
+  if (auto* backend = kestrin::WebBackend::Current()) {
+    backend->audio().bus().SetOutputRate(rate);
+    backend->audio().bus().StopEffects();
+  }
 }
+
+EMSCRIPTEN_KEEPALIVE float* kestrin_audio_render(int frames) {
+  static std::vector<float> buffer;
+  buffer.assign(static_cast<std::size_t>(frames > 0 ? frames : 0), 0.0f);
+  if (auto* backend = kestrin::WebBackend::Current()) backend->audio().bus().Render(buffer.data(), frames);
+  return buffer.data();
+}
+
+}  // extern "C"
+
+namespace kestrin {
 
 // ---------------------------------------------------------------------------
 // The backend.

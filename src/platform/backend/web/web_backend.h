@@ -18,7 +18,8 @@
 // The game pauses (Input::LoseFocus opens the pause menu) and the sound
 // stops when the page is hidden or loses the focus. Sound starts with the
 // first touch, click or key, as browsers require; music asked for before
-// then starts at that moment, effects before then are not heard.
+// then starts at that moment, effects before then are not heard
+// (kestrin_audio_start drops them).
 //
 // The save file lives in the program's in-memory file system
 // (/save/kestrin-save.json); the page fills it from local storage before the
@@ -31,23 +32,26 @@
 #include <vector>
 
 #include "platform/audio/audio_source.h"
+#include "platform/audio/mix_bus.h"
 #include "platform/backend/backend.h"
 #include "platform/draw/software_canvas.h"
 
 namespace kestrin {
 
+// Every play is a voice on the game's mix bus (audio/mix_bus.h); the page
+// pulls the finished mix from it (kestrin_audio_render) for Web Audio to
+// play, so the browser hears the same limiter and ducking as a desktop.
 class WebAudioOutput : public AudioOutput {
  public:
-  int Play(const AudioClip& clip, bool loop, float volume) override;
+  int Play(const AudioClip& clip, bool loop, float volume, float pitch) override;
   void Stop(int handle) override;
   void PlayMusic(const AudioClip& clip, float volume) override;
   void SetGains(float music, float effects);
+  MixBus& bus() { return bus_; }
 
  private:
-  int ClipId(const AudioClip& clip);
-  std::map<const AudioClip*, int> clips_;
-  float music_gain_ = -1.0f;
-  float effects_gain_ = -1.0f;
+  MixBus bus_;
+  int music_handle_ = -1;
 };
 
 class WebBackend : public Backend {
@@ -70,6 +74,7 @@ class WebBackend : public Backend {
   // is a finger, and the position inside the canvas element and its size
   // in CSS pixels.
   static WebBackend* Current() { return current_; }
+  WebAudioOutput& audio() { return audio_; }
   void Key(bool down, const std::string& code);
   void Pointer(PageEvent phase, int id, bool touch, double x, double y, double css_w, double css_h);
   void Focus(bool gained);
