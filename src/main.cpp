@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "autopilot/autopilot.h"
+#include "combat/explosion_chains.h"
+#include "frontend/scene_loader.h"
 #include "effects/effects.h"
 #include "game_components.h"
 #include "level/level_loader.h"
@@ -58,6 +60,8 @@ kestrin::GameSetup Setup(const std::string& default_content_dir) {
     MapScroller::ValidatePinpointReach(content, warnings);
     ValidateSpawnableKinds(content, errors);
     ValidateEveryKindHasATemplate(content, errors);
+    ValidateExplosionChains(content, errors);
+    SceneLoader::ValidateSceneNames(content, errors);
   };
   setup.default_content_dir = default_content_dir;
   setup.asset_loaders = {{"art", ArtLoader::LoadFolder}, {"sound", SoundSynth::LoadFolder}};

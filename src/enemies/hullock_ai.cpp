@@ -24,6 +24,8 @@ void HullockAI::Bind(Binding<HullockAI>& b) {
   b.State("turn_around_speed", &HullockAI::turn_around_speed);
   b.State("delay_threshold", &HullockAI::delay_threshold);
   b.State("time_since_avoidance", &HullockAI::time_since_avoidance);
+  b.Field("max_dodges", &HullockAI::max_dodges).Range(0, 1000);
+  b.State("dodges", &HullockAI::dodges);
 }
 
 void HullockAI::OnCreate() {
@@ -46,11 +48,13 @@ void HullockAI::HandleStateTransition() {
       if (!ai_util->IsOutsideViewport(position(), kPlayPadding)) ai_state = AIState::main;
       break;
     case AIState::main:
-      // The coin is tossed only while a marker is near; a lost toss is
-      // tried again next frame.
-      if (ai_util->IsBeingTargeted(position(), kMarkerDistance) && world().random().Value() > 0.5f) {
+      // The coin is tossed only while a marker is near and dodges are
+      // left; a lost toss is tried again next frame.
+      if (dodges < max_dodges && ai_util->IsBeingTargeted(position(), kMarkerDistance) &&
+          world().random().Value() > 0.5f) {
         ai_state = turn_around_speed > move_speed ? AIState::avoidance_upwards
                                                   : AIState::avoidance_downwards;
+        ++dodges;
       }
       break;
     case AIState::avoidance_upwards:

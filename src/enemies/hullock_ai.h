@@ -7,6 +7,12 @@
 // (`delayed`) and then snaps back to its former direction at about its
 // former speed. It never fires and never removes itself. Nothing happens in
 // a paused frame.
+//
+// It dodges at most `max_dodges` times, then drives on past the markers:
+// under a craft that does not move the markers never stop, and a hullock
+// that dodged every one would stay on the screen for ever, more of them
+// with every group. So, like every other kind, it leaves the screen in the
+// end (and its StrayRemover takes it away) unless a bomb gets it first.
 #include <string>
 #include <vector>
 
@@ -35,6 +41,8 @@ class HullockAI : public Component {
   float turn_around_speed = 0.0f;
   float delay_threshold = 1.0f;
   float time_since_avoidance = 0.0f;
+  int max_dodges = 3;
+  int dodges = 0;  // dodges begun
 
   void HandleStateTransition();
   void HandleTasks();

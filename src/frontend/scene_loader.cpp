@@ -1,5 +1,7 @@
 #include "frontend/scene_loader.h"
 
+#include "platform/content/content.h"
+#include "platform/content/text_files.h"
 #include "platform/core/world.h"
 #include "ads/ad_manager.h"
 
@@ -10,6 +12,23 @@ void SceneLoader::SceneLoad() {
     AdManager::instance->interstitialStill_ad->Show();
   }
   world().LoadScene(sceneName);
+}
+
+void SceneLoader::ValidateSceneNames(const Content& content, std::vector<std::string>& errors) {
+  content.ForEachComponentOf("SceneLoader", [&](const std::string& file, const ObjectDesc& object,
+                                                const CompDesc& component) {
+    const Json name = Content::FieldValue(component, "sceneName");
+    if (!name.is_string() || content.SceneIndex(name.get<std::string>()) >= 0) return;
+    errors.push_back(file + ": object \"" + ShownWord(object.name) + "\": SceneLoader/sceneName: no scene named \"" +
+                     ShownWord(name.get<std::string>()) + "\" in the build list");
+  });
+  content.ForEachComponentOf("SceneKeyLoader", [&](const std::string& file, const ObjectDesc& object,
+                                                   const CompDesc& component) {
+    const Json index = Content::FieldValue(component, "scene_index");
+    if (!index.is_number_integer() || (index.get<int>() >= 0 && index.get<int>() < content.SceneCount())) return;
+    errors.push_back(file + ": object \"" + ShownWord(object.name) + "\": SceneKeyLoader/scene_index: no scene " +
+                     index.dump() + " in the build list of " + std::to_string(content.SceneCount()));
+  });
 }
 
 }  // namespace kestrin

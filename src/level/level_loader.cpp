@@ -435,7 +435,7 @@ void LevelLoader::ValidateLevelTexts(const Content& content, std::vector<std::st
   for (const auto& [name, asset] : content.texts()) {
     if (!IsLevelText(name)) continue;
     const bool is_pinpoint = IsPinpointText(name);
-    const std::string path = "content/" + name;
+    const std::string path = asset->shown_file();
     for (std::string& e : Validate(asset->text, is_pinpoint, path)) errors.push_back(std::move(e));
     for (std::string& w : Parse(asset->text, is_pinpoint, path).warnings) {
       warnings.push_back(std::move(w));
@@ -445,7 +445,7 @@ void LevelLoader::ValidateLevelTexts(const Content& content, std::vector<std::st
 
 void LevelLoader::load(const TextAsset& level_descriptor, bool is_pinpoint) {
   // Logged as found, not collected: a broken text's lines can be many.
-  const std::string path = "content/" + level_descriptor.name;
+  const std::string path = level_descriptor.shown_file();
   Diagnostics diagnostics(0);
   diagnostics.on_add = [&path](const Diagnostic& d) { Log::Write(d.is_error ? Located(path, d) : d.text); };
   ld = TextParser(is_pinpoint, diagnostics, nullptr).Run(level_descriptor.text);

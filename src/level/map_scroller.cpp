@@ -361,10 +361,10 @@ void MapScroller::LoadAreaTables() {
 void MapScroller::ValidatePinpointReach(const Content& content, std::vector<std::string>& warnings) {
   for (const auto& [name, text] : content.texts()) {
     if (!LevelLoader::IsLevelText(name) || !LevelLoader::IsPinpointText(name)) continue;
-    const LevelLoader::ParseResult parsed = LevelLoader::Parse(text->text, true, "content/" + name);
+    const LevelLoader::ParseResult parsed = LevelLoader::Parse(text->text, true, text->shown_file());
     for (const auto& [area, table] : parsed.descriptor.static_data) {
       if (table.empty()) continue;
-      const std::string where = "content/" + name + ": area " + std::to_string(area);
+      const std::string where = text->shown_file() + ": area " + std::to_string(area);
       if (area < 1 || area > kLastArea) {
         warnings.push_back(where + ": the map has no such area; its entries are never placed");
         continue;

@@ -33,7 +33,7 @@ void CheckText(World& world, const std::string& scene, Role role, const TextAsse
   const std::string why = has_spawner
                               ? "no template in the banks of the " + role_name + " spawner"
                               : "the scene has no " + role_name + " spawner";
-  const std::string path = "content/" + text.name;
+  const std::string path = text.shown_file();
   const LevelLoader::ParseResult parsed = LevelLoader::Parse(text.text, role == Role::pinpoint, path);
   std::set<std::pair<int, S::EnemyType>> reported;  // once per line and kind
   for (const auto& m : parsed.mentions) {

@@ -161,11 +161,11 @@ void DynamicSpawner::ValidateSpawnLists(const Content& content, std::vector<std:
   for (const auto& [name, text] : content.texts()) {
     if (!LevelLoader::IsLevelText(name) || LevelLoader::IsPinpointText(name)) continue;
     const LevelLoader::ParseResult parsed =
-        LevelLoader::Parse(text->text, false, "content/" + name);
+        LevelLoader::Parse(text->text, false, text->shown_file());
     for (const auto& [area, table] : parsed.descriptor.data) {
       for (const auto& [segment, kinds] : table) {
         if (!kinds) continue;
-        const std::string where = "content/" + name + ": area " + std::to_string(area) +
+        const std::string where = text->shown_file() + ": area " + std::to_string(area) +
                                   ", segment " + std::to_string(segment) + ": ";
         const bool has_clear = std::find(kinds->begin(), kinds->end(), S::clear) != kinds->end();
         if (has_clear && kinds->size() > 1) {

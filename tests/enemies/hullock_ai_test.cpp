@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "enemies/ai_utility.h"
 #include "enemies/enemy_fixture.h"
 
 namespace kestrin {
@@ -168,6 +169,34 @@ TEST_F(HullockAITest, AStandingHullockNeverEndsItsFirstDodge) {
   Steps(200);
   EXPECT_EQ(h->ai_state, State::avoidance_downwards);
   EXPECT_EQ(h->position(), Vec3(0, 0, 0));
+}
+
+// Under a craft that does not move the markers never stop: a hullock dodges
+// `max_dodges` of them and then drives on off the screen, as every other
+// kind leaves it in the end.
+TEST_F(HullockAITest, DodgesAtMostMaxDodgesThenDrivesOn) {
+  HullockAI* h = HullockInMain({0, 0}, 0.05f);
+  ASSERT_EQ(h->max_dodges, 3);
+  GameObject* marker = MakeMarker({0, 0});
+  ScriptedRandom& script = Script();
+  for (int i = 0; i < 100; ++i) {
+    script.Push(0.9);  // the toss, won
+    script.Push(0.1);  // the shortest delay
+  }
+  int dodges = 0;
+  bool was_dodging = false;
+  int frames = 0;
+  for (; frames < 3000 && !h->ai_util->IsOutsideViewport(h->position(), 2.0f); ++frames) {
+    marker->set_position(h->position());
+    Step();
+    const bool dodging = h->ai_state == State::avoidance_upwards || h->ai_state == State::avoidance_downwards;
+    if (dodging && !was_dodging) ++dodges;
+    was_dodging = dodging;
+  }
+  EXPECT_EQ(dodges, 3);
+  EXPECT_EQ(h->dodges, 3);
+  EXPECT_LT(frames, 3000) << "it left the view";
+  EXPECT_LT(h->position().y, 0.0f) << "down the screen, its cruising way";
 }
 
 TEST_F(HullockAITest, PauseHoldsItsMoveAndItsDelay) {

@@ -235,6 +235,9 @@ TEST(RecordingTest, TheSceneChecksumSeesWhatTheDumpShows) {
 
 TEST(RecordingTest, BadLinesAreNamed) {
   const std::string head = "kestrin-recording 1\nseed 1\nscene Game\n";
+  const std::string ads_usage =
+      "r.rec:4: expected 'ads <latency> <fill> <show-failure> <length> <close-after> <seed>': seconds from 0 "
+      "to 3600 (close-after -1 for never), chances from 0 to 1";
   const std::string head2 = "kestrin-recording 2\ngame-version 1.0.0\ncontent 0000000000000000\nseed 1\nscene Game\n";
   struct Case {
     std::string text;
@@ -267,6 +270,25 @@ TEST(RecordingTest, BadLinesAreNamed) {
       {head + "frame-time 0\n", "r.rec:4: expected 'frame-time <seconds between 0 and 1>'"},
       {head + "store highscore lots\n", "r.rec:4: expected 'store <key> <integer>'"},
       {head + "volume 3\n", "r.rec:4: expected a frame number or a setting, not 'volume'"},
+      // The command line's ranges: no frame count that overflows or never
+      // ends, no advertising setting that --ad-... would refuse.
+      {head + "9223372036854775807 release-all\n",
+       "r.rec:4: frame 9223372036854775807 is beyond the longest run (1000000000 frames)"},
+      {head + "check 9223372036854775807 0000000000000000\n",
+       "r.rec:4: frame 9223372036854775807 is beyond the longest run (1000000000 frames)"},
+      {head + "end 1000000001 0000000000000000\n",
+       "r.rec:4: frame 1000000001 is beyond the longest run (1000000000 frames)"},
+      {head + "ads nan 1 0 3 -1 1\n", ads_usage},
+      {head + "ads 0.25 inf 0 3 -1 1\n", ads_usage},
+      {head + "ads -0.5 1 0 3 -1 1\n", ads_usage},
+      {head + "ads 0.25 7 0 3 -1 1\n", ads_usage},
+      {head + "ads 0.25 1 0 3 -2 1\n", ads_usage},
+      {head + "ads 0.25 1 0 3601 -1 1\n", ads_usage},
+      // Words from the file are shown printable and cut short.
+      {head + "3 key\x1b]0;x\x07\n", "r.rec:4: unknown event 'key\\x1b]0;x\\x07' (key-down, key-up, pointer, "
+                                    "release-all, lose-focus, pad-added, pad-removed, pad-button, pad-axis)"},
+      {head + std::string(100000, 'v') + "\n",
+       "r.rec:4: expected a frame number or a setting, not '" + std::string(64, 'v') + "... (100000 characters)'"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> errors;

@@ -1,5 +1,7 @@
 #include "platform/core/numbers.h"
 #include "platform/app/input_script.h"
+#include "platform/app/options.h"
+#include "platform/content/text_files.h"
 
 #include <algorithm>
 #include <charconv>
@@ -42,7 +44,7 @@ bool ParsePadEvent(const std::vector<std::string>& w, ScriptedInput& e, Fail&& f
     e.kind = verb == "pad-added" ? ScriptedInput::Kind::pad_added : ScriptedInput::Kind::pad_removed;
     usage = "'" + verb + " [<pad>]'";
   } else {
-    fail("unknown event '" + verb + "' (pad-down, pad-up, pad-axis, pad-added, pad-removed)");
+    fail("unknown event '" + ShownWord(verb) + "' (pad-down, pad-up, pad-axis, pad-added, pad-removed)");
     return false;
   }
   if (w.size() != 2 + args && w.size() != 3 + args) {
@@ -50,13 +52,13 @@ bool ParsePadEvent(const std::vector<std::string>& w, ScriptedInput& e, Fail&& f
     return false;
   }
   if (w.size() == 3 + args && (!ParseWhole(w[2 + args], e.pad) || e.pad < 0 || e.pad >= kMaxPads)) {
-    fail("expected " + usage + ", " + pad_range + ", not '" + w[2 + args] + "'");
+    fail("expected " + usage + ", " + pad_range + ", not '" + ShownWord(w[2 + args]) + "'");
     return false;
   }
   if (e.kind == ScriptedInput::Kind::pad_down || e.kind == ScriptedInput::Kind::pad_up) {
     auto button = PadButtonFromName(w[2]);
     if (!button || *button == PadButton::None) {
-      fail("unknown pad button '" + w[2] + "' (A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, "
+      fail("unknown pad button '" + ShownWord(w[2]) + "' (A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, "
            "LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight)");
       return false;
     }
@@ -65,7 +67,7 @@ bool ParsePadEvent(const std::vector<std::string>& w, ScriptedInput& e, Fail&& f
   if (e.kind == ScriptedInput::Kind::pad_axis) {
     auto axis = PadAxisFromName(w[2]);
     if (!axis) {
-      fail("unknown pad axis '" + w[2] + "' (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)");
+      fail("unknown pad axis '" + ShownWord(w[2]) + "' (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)");
       return false;
     }
     e.pad_axis = *axis;
@@ -73,7 +75,7 @@ bool ParsePadEvent(const std::vector<std::string>& w, ScriptedInput& e, Fail&& f
     const float low = trigger ? 0.0f : -1.0f;
     if (!ParseWhole(w[3], e.axis_value) || !std::isfinite(e.axis_value) || e.axis_value < low ||
         e.axis_value > 1.0f) {
-      fail("expected an axis value from " + std::string(trigger ? "0" : "-1") + " to 1, not '" + w[3] + "'");
+      fail("expected an axis value from " + std::string(trigger ? "0" : "-1") + " to 1, not '" + ShownWord(w[3]) + "'");
       return false;
     }
   }
@@ -96,17 +98,22 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
   std::istringstream in(text);
   std::string line;
   int number = 0;
+  std::size_t failures = 0;  // the first kErrorsShownPerFile are listed, the rest counted
   while (std::getline(in, line)) {
     ++number;
     const std::vector<std::string> w = ScriptWords(line);
     if (w.empty()) continue;
     auto fail = [&](const std::string& what) {
-      errors.push_back(path + ":" + std::to_string(number) + ": " + what);
+      if (failures++ < kErrorsShownPerFile) errors.push_back(path + ":" + std::to_string(number) + ": " + what);
     };
     ScriptedInput e;
     auto [p, ec] = std::from_chars(w[0].data(), w[0].data() + w[0].size(), e.frame);
     if (ec != std::errc() || p != w[0].data() + w[0].size() || e.frame < 0) {
-      fail("expected a frame number, not '" + w[0] + "'");
+      fail("expected a frame number, not '" + ShownWord(w[0]) + "'");
+      continue;
+    }
+    if (!IsFrameCount(e.frame)) {
+      fail("frame " + ShownWord(w[0]) + " is beyond the longest run (" + std::to_string(kMaxFrames) + " frames)");
       continue;
     }
     if (w.size() < 2) {
@@ -121,7 +128,7 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
       }
       auto key = KeyFromName(w[2]);
       if (!key || *key == Key::None) {
-        fail("unknown key '" + w[2] + "'");
+        fail("unknown key '" + ShownWord(w[2]) + "'");
         continue;
       }
       e.kind = verb == "down" ? ScriptedInput::Kind::key_down : ScriptedInput::Kind::key_up;
@@ -164,13 +171,14 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
       }
       e.kind = ScriptedInput::Kind::lose_focus;
     } else {
-      fail("unknown event '" + verb +
+      fail("unknown event '" + ShownWord(verb) +
            "' (down, up, pointer-down, pointer-move, pointer-up, touch-down, touch-move, touch-up, "
            "pad-down, pad-up, pad-axis, pad-added, pad-removed, lose-focus)");
       continue;
     }
     events.push_back(e);
   }
+  if (failures > kErrorsShownPerFile) errors.push_back(MoreErrorsLine(path, failures - kErrorsShownPerFile));
   std::stable_sort(events.begin(), events.end(),
                    [](const ScriptedInput& a, const ScriptedInput& b) { return a.frame < b.frame; });
   return events;

@@ -1,5 +1,6 @@
 #include "platform/core/numbers.h"
 #include "platform/app/options.h"
+#include "platform/content/text_files.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,6 +8,10 @@
 #include <cmath>
 
 namespace kestrin {
+
+bool IsFrameCount(long long frames) { return frames >= 0 && frames <= kMaxFrames; }
+bool IsAdSeconds(float seconds) { return std::isfinite(seconds) && seconds >= 0.0f && seconds <= kMaxAdSeconds; }
+bool IsAdChance(float chance) { return std::isfinite(chance) && chance >= 0.0f && chance <= 1.0f; }
 
 const char* UsageText() {
   return "Usage: kestrin [options]\n"
@@ -56,7 +61,9 @@ bool ReadNumber(const std::string& v, T& out) {
 
 std::string ReadFrames(const std::string&, const std::string& v, Options& o) {
   long long n = 0;
-  if (!ReadNumber(v, n) || n < 0) return "--frames expects a whole number of frames, not '" + v + "'";
+  if (!ReadNumber(v, n) || n < 0) return "--frames expects a whole number of frames, not '" + ShownWord(v) + "'";
+  if (!IsFrameCount(n))
+    return "--frames expects at most " + std::to_string(kMaxFrames) + " frames, not '" + ShownWord(v) + "'";
   o.frames = n;
   return {};
 }
@@ -64,14 +71,14 @@ std::string ReadFrames(const std::string&, const std::string& v, Options& o) {
 std::string ReadFrameTime(const std::string&, const std::string& v, Options& o) {
   float s = 0.0f;
   if (!ReadNumber(v, s) || !(s > 0.0f) || s > 1.0f)
-    return "--frame-time expects seconds between 0 and 1, not '" + v + "'";
+    return "--frame-time expects seconds between 0 and 1, not '" + ShownWord(v) + "'";
   o.frame_time = s;
   return {};
 }
 
 std::string ReadSeed(const std::string&, const std::string& v, Options& o) {
   std::uint64_t s = 0;
-  if (!ReadNumber(v, s)) return "--seed expects a whole number, not '" + v + "'";
+  if (!ReadNumber(v, s)) return "--seed expects a whole number, not '" + ShownWord(v) + "'";
   o.seed = s;
   return {};
 }
@@ -80,10 +87,10 @@ std::string ReadSeed(const std::string&, const std::string& v, Options& o) {
 template <float AdSettings::*Field, bool Chance>
 std::string ReadAdSetting(const std::string& flag, const std::string& v, Options& o) {
   float f = 0.0f;
-  const bool ok = ReadNumber(v, f) && std::isfinite(f) && f >= 0.0f && (Chance ? f <= 1.0f : f <= 3600.0f);
+  const bool ok = ReadNumber(v, f) && (Chance ? IsAdChance(f) : IsAdSeconds(f));
   if (!ok)
     return flag + (Chance ? " expects a chance between 0 and 1, not '" : " expects seconds between 0 and 3600, not '") +
-           v + "'";
+           ShownWord(v) + "'";
   o.ads.*Field = f;
   return {};
 }
@@ -138,7 +145,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     for (const OptionRow& r : kOptionRows)
       if (a == r.flag) row = &r;
     if (!row) {
-      error = "unknown option '" + a + "' (see --help)";
+      error = "unknown option '" + ShownWord(a) + "' (see --help)";
       return std::nullopt;
     }
     o.given.push_back(a);
@@ -147,7 +154,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       continue;
     }
     if (i + 1 >= args.size() || args[i + 1].empty()) {
-      error = a + " needs a value";
+      error = ShownWord(a) + " needs a value";
       return std::nullopt;
     }
     error = row->read(a, args[++i], o);

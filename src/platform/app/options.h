@@ -31,6 +31,15 @@ struct Options {
   std::vector<std::string> given;  // the flags on the command line, in order
 };
 
+// The ranges of the command line, which recordings and input scripts are
+// read with too: frames up to kMaxFrames (about 190 days at 60 a second),
+// the advertising stand-in's seconds up to kMaxAdSeconds, its chances 0 to 1.
+inline constexpr long long kMaxFrames = 1'000'000'000;
+inline constexpr float kMaxAdSeconds = 3600.0f;
+bool IsFrameCount(long long frames);
+bool IsAdSeconds(float seconds);
+bool IsAdChance(float chance);
+
 // Returns the options, or nothing with a one-line `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 const char* UsageText();

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/app/input_script.h"
+#include "platform/app/options.h"
 #include "platform/content/text_files.h"
 #include "platform/content/content.h"
 #include "platform/core/numbers.h"
@@ -43,6 +44,10 @@ bool ReadNumber(const std::string& word, T& out) {
     }
   }();
   return ec == std::errc() && p == word.data() + word.size();
+}
+
+std::string FramesBeyondText(const std::string& frames) {
+  return "frame " + ShownWord(frames) + " is beyond the longest run (" + std::to_string(kMaxFrames) + " frames)";
 }
 
 bool ReadChecksum(const std::string& word, std::uint64_t& out) {
@@ -146,7 +151,7 @@ std::string ReadEvent(const std::vector<std::string>& w, InputEvent& e) {
     e.axis = *axis;
     return {};
   }
-  return "unknown event '" + verb +
+  return "unknown event '" + ShownWord(verb) +
          "' (key-down, key-up, pointer, release-all, lose-focus, pad-added, pad-removed, pad-button, pad-axis)";
 }
 
@@ -240,12 +245,13 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
   bool have_seed = false;
   bool have_scene = false;
   const std::size_t errors_before = errors.size();
+  std::size_t failures = 0;  // the first kErrorsShownPerFile are listed, the rest counted
   while (std::getline(in, line)) {
     ++number;
     const std::vector<std::string> w = ScriptWords(line);
     if (w.empty()) continue;
     auto fail = [&](const std::string& what) {
-      errors.push_back(path + ":" + std::to_string(number) + ": " + what);
+      if (failures++ < kErrorsShownPerFile) errors.push_back(path + ":" + std::to_string(number) + ": " + what);
     };
     if (!magic) {
       int version = 0;
@@ -255,8 +261,8 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
         return std::nullopt;
       }
       if (version < kOldestVersion || version > kVersion) {
-        fail("recording version " + w[1] + " is not one this build reads (" + std::to_string(kOldestVersion) +
-             " to " + std::to_string(kVersion) + ")");
+        fail("recording version " + ShownWord(w[1]) + " is not one this build reads (" +
+             std::to_string(kOldestVersion) + " to " + std::to_string(kVersion) + ")");
         return std::nullopt;
       }
       r.version = version;
@@ -287,10 +293,14 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
         fail("expected 'frame-time <seconds between 0 and 1>'");
     } else if (head == "ads") {
       AdSettings& a = r.ads;
+      // The command line's ranges; a close-after of -1 is "never".
       if (w.size() != 7 || !ReadNumber(w[1], a.latency) || !ReadNumber(w[2], a.fill) ||
           !ReadNumber(w[3], a.show_failure) || !ReadNumber(w[4], a.rewarded_seconds) ||
-          !ReadNumber(w[5], a.close_after) || !ReadNumber(w[6], a.seed))
-        fail("expected 'ads <latency> <fill> <show-failure> <length> <close-after> <seed>'");
+          !ReadNumber(w[5], a.close_after) || !ReadNumber(w[6], a.seed) || !IsAdSeconds(a.latency) ||
+          !IsAdChance(a.fill) || !IsAdChance(a.show_failure) || !IsAdSeconds(a.rewarded_seconds) ||
+          !(a.close_after == -1.0f || IsAdSeconds(a.close_after)))
+        fail("expected 'ads <latency> <fill> <show-failure> <length> <close-after> <seed>': seconds from 0 to " +
+             FloatText(kMaxAdSeconds) + " (close-after -1 for never), chances from 0 to 1");
     } else if (head == "store") {
       int value = 0;
       if (w.size() != 3 || !ReadNumber(w[2], value)) fail("expected 'store <key> <integer>'");
@@ -302,6 +312,10 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
         fail("expected '" + head + " <frames> <16 hexadecimal digits>'");
         continue;
       }
+      if (!IsFrameCount(frames)) {
+        fail(FramesBeyondText(w[1]));
+        continue;
+      }
       if (head == "check") {
         r.checks.push_back({frames, sum});
       } else {
@@ -311,11 +325,15 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
     } else {
       Recording::Event e;
       if (!ReadNumber(head, e.frame) || e.frame < 0) {
-        fail("expected a frame number or a setting, not '" + head + "'");
+        fail("expected a frame number or a setting, not '" + ShownWord(head) + "'");
+        continue;
+      }
+      if (!IsFrameCount(e.frame)) {
+        fail(FramesBeyondText(head));
         continue;
       }
       if (!r.events.empty() && e.frame < r.events.back().frame) {
-        fail("frame " + head + " comes after frame " + std::to_string(r.events.back().frame));
+        fail("frame " + ShownWord(head) + " comes after frame " + std::to_string(r.events.back().frame));
         continue;
       }
       if (std::string what = ReadEvent(w, e.event); !what.empty()) {
@@ -325,6 +343,7 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
       r.events.push_back(e);
     }
   }
+  if (failures > kErrorsShownPerFile) errors.push_back(MoreErrorsLine(path, failures - kErrorsShownPerFile));
   if (!magic) {
     errors.push_back(path + ": empty, not a kestrin recording");
     return std::nullopt;

@@ -206,13 +206,19 @@ std::optional<int> LoadAndCheckContent(const Options& options, const GameSetup& 
   return std::nullopt;
 }
 
+// Recordings and input scripts grow with the game (an hour of play is a few
+// megabytes); far above that, a file is refused rather than read.
+constexpr std::uintmax_t kMaxRunFileBytes = 256u << 20;
+
 // Reads the --input script, if one is named. False (after saying why) when
 // it cannot be read or parsed.
 bool ReadScript(const Options& options, std::vector<ScriptedInput>& script) {
   if (options.input_file.empty()) return true;
   std::string text;
-  if (!ReadWholeFile(options.input_file, text)) {
-    std::fprintf(stderr, "kestrin: cannot read input script %s\n", options.input_file.c_str());
+  std::string why;
+  if (!ReadWholeFile(options.input_file, text, &why, kMaxRunFileBytes)) {
+    std::fprintf(stderr, "kestrin: cannot read input script %s (%s)\n", PrintableText(options.input_file).c_str(),
+                 why.c_str());
     return false;
   }
   std::vector<std::string> script_errors;
@@ -231,7 +237,7 @@ std::optional<int> PickFirstScene(const Options& options, const Content& content
   if (!options.scene.empty()) {
     first_scene = content.SceneIndex(options.scene);
     if (first_scene < 0) {
-      std::fprintf(stderr, "kestrin: no scene named '%s' in the build list\n", options.scene.c_str());
+      std::fprintf(stderr, "kestrin: no scene named '%s' in the build list\n", ShownWord(options.scene).c_str());
       return 2;
     }
   }
@@ -260,8 +266,10 @@ void PrepareWorld(World& world, const Options& options, Content& content, const 
 // Reads the --replay recording and makes the run start as it did.
 std::optional<int> ReadReplay(Options& options, Recording& recording) {
   std::string text;
-  if (!ReadWholeFile(options.replay_file, text)) {
-    std::fprintf(stderr, "kestrin: cannot read the recording %s\n", options.replay_file.c_str());
+  std::string why;
+  if (!ReadWholeFile(options.replay_file, text, &why, kMaxRunFileBytes)) {
+    std::fprintf(stderr, "kestrin: cannot read the recording %s (%s)\n", PrintableText(options.replay_file).c_str(),
+                 why.c_str());
     return 2;
   }
   std::vector<std::string> errors;
@@ -301,7 +309,7 @@ void CompareOrigin(const Recording& recording, const std::string& path, const st
                    Playback& playback) {
   if (!recording.game_version.empty() && recording.game_version != GameVersion()) {
     std::fprintf(stderr, "kestrin: %s was recorded by Kestrin %s; this is Kestrin %s\n", path.c_str(),
-                 recording.game_version.c_str(), GameVersion());
+                 ShownWord(recording.game_version).c_str(), GameVersion());
   }
   if (!recording.content_digest) return;
   const std::uint64_t here = ContentDigest(content_dir);

@@ -111,6 +111,9 @@ struct AudioClip {
 struct TextAsset {
   std::string name;  // the path below content/, such as "levels/dynamic.txt"
   std::string text;
+  std::string file = {};  // as shown in messages, with the content folder; empty: "content/<name>"
+
+  std::string shown_file() const { return file.empty() ? "content/" + name : file; }
 };
 
 }  // namespace kestrin

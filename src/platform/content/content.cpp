@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
+#include <optional>
 
 #include "platform/content/text_files.h"
 
@@ -58,6 +60,47 @@ class PositionedParser {
   nlohmann::detail::json_sax_dom_parser<Json> dom_;
 };
 
+// Where the text first nests arrays and objects more than `max_depth` deep,
+// if it does. Checked before parsing: copying, comparing or printing a value
+// recurses once per level, so a value 50,000 deep would overflow the stack.
+std::optional<std::size_t> FirstTooDeep(const std::string& text, int max_depth) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > max_depth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string TooDeepText() {
+  return "values nest more than " + std::to_string(Content::kMaxJsonDepth) + " deep";
+}
+
+// A path that stays inside the folder it is read from: relative, with no
+// ".." and no empty or "." part, so a build list cannot make the game read
+// a file elsewhere on the machine.
+bool IsPlainRelativePath(const std::string& name) {
+  if (name.empty() || name.front() == '/' || name.find('\0') != std::string::npos) return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t slash = std::min(name.find('/', start), name.size());
+    const std::string_view part(name.data() + start, slash - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
 void CollectDescs(const ObjectDesc& d, std::vector<const ObjectDesc*>& out) {
   out.push_back(&d);
   for (const auto& child : d.children) CollectDescs(child, out);
@@ -70,8 +113,13 @@ void CollectDescs(const ObjectDesc& d, std::vector<const ObjectDesc*>& out) {
 bool Content::ReadJson(const std::filesystem::path& path, const std::string& shown, Json& out,
                        std::vector<std::string>& errors) {
   std::string text;
-  if (!ReadWholeFile(path, text)) {
-    errors.push_back(shown + ": cannot be read");
+  std::string why;
+  if (!ReadWholeFile(path, text, &why)) {
+    errors.push_back(shown + ": cannot be read (" + why + ")");
+    return false;
+  }
+  if (const auto deep = FirstTooDeep(text, kMaxJsonDepth)) {
+    errors.push_back(shown + ": " + LineColumn(text, *deep) + ": " + TooDeepText());
     return false;
   }
   PositionedParser parser(out);
@@ -99,6 +147,9 @@ std::vector<std::string> Content::ReadBuildList(const std::filesystem::path& fol
     if (ReadJson(build_file, shown + "/scenes/build.json", j, errors)) {
       if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         errors.push_back(shown + "/scenes/build.json: /scenes: expected a list of scene files");
+      } else if (j["scenes"].empty()) {
+        errors.push_back(shown + "/scenes/build.json: /scenes: the build list names no scene (the game "
+                         "starts with the first)");
       } else {
         for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
           const auto& s = j["scenes"][i];
@@ -107,7 +158,13 @@ std::vector<std::string> Content::ReadBuildList(const std::filesystem::path& fol
                              ": expected a scene file name");
             continue;
           }
-          build.push_back(s.get<std::string>());
+          const std::string name = s.get<std::string>();
+          if (!IsPlainRelativePath(name)) {
+            errors.push_back(shown + "/scenes/build.json: /scenes/" + std::to_string(i) + ": \"" +
+                             ShownWord(name) + "\" leaves the scenes folder (name a file inside it)");
+            continue;
+          }
+          build.push_back(name);
         }
       }
     }
@@ -127,27 +184,44 @@ bool Content::Load(const std::filesystem::path& folder, const std::string& shown
     return false;
   }
   auto shown_of = [&](const std::filesystem::path& p) {
-    return shown + "/" + std::filesystem::relative(p, folder, ec).generic_string();
+    return shown + "/" + p.lexically_relative(folder).generic_string();
   };
 
   // Texts first: level texts are plain files that scenes name.
   // A text is named by its path below the content folder ("levels/dynamic.txt").
   for (const std::string dir : {"levels", "text"}) {
     for (auto& f : ReadTextFiles(folder / dir, shown + "/" + dir, ".txt", errors)) {
-      AddText(f.file.substr(shown.size() + 1), std::move(f.text));
+      AddText(f.file.substr(shown.size() + 1), std::move(f.text), f.file);
     }
   }
+  // A missing asset folder is one error: the names that templates and
+  // scenes give of its pictures or sounds would each be another.
+  bool folders_missing = false;
+  for (const auto& [sub, loader] : asset_loaders) {
+    if (!std::filesystem::is_directory(folder / sub, ec)) {
+      errors.push_back(shown + "/" + sub + ": missing (the folder of the " + sub + " that templates and scenes name)");
+      folders_missing = true;
+    }
+  }
+  if (folders_missing) return false;
   for (const auto& [sub, loader] : asset_loaders) loader(folder / sub, shown + "/" + sub, *this, errors);
 
-  if (std::filesystem::exists(folder / "physics.json", ec)) {
+  // Without the layer names every object that names a layer would be an
+  // error of its own; they are counted into the one error about the file.
+  physics_missing_ = std::filesystem::symlink_status(folder / "physics.json", ec).type() ==
+                     std::filesystem::file_type::not_found;
+  if (!physics_missing_) {
     Json physics;
     if (ReadJson(folder / "physics.json", shown + "/physics.json", physics, errors)) {
       ReadPhysics(physics, shown + "/physics.json", errors);
+    } else {
+      physics_missing_ = true;
+      physics_reported_ = true;
     }
   }
 
   std::vector<PendingFile> files;
-  for (const auto& p : SortedFiles(folder / "templates", ".json")) {
+  for (const auto& p : SortedFiles(folder / "templates", ".json", shown + "/templates", &errors)) {
     Json j;
     if (ReadJson(p, shown_of(p), j, errors)) files.push_back({shown_of(p), std::move(j), false});
   }
@@ -160,6 +234,12 @@ bool Content::Load(const std::filesystem::path& folder, const std::string& shown
     }
   }
   CompilePending(files, errors);
+  if (physics_missing_ && !physics_reported_ && unknown_layers_ > 0) {
+    errors.push_back(shown + "/physics.json: missing (the physics layers that objects name)");
+  }
+  physics_missing_ = false;
+  physics_reported_ = false;
+  unknown_layers_ = 0;
   return errors.size() == errors_before;
 }
 
@@ -177,6 +257,10 @@ bool Content::AddJson(const std::string& text, const std::string& file, bool is_
                       std::vector<std::string>& errors) {
   const std::size_t before = errors.size();
   std::vector<PendingFile> files;
+  if (const auto deep = FirstTooDeep(text, kMaxJsonDepth)) {
+    errors.push_back(file + ": " + LineColumn(text, *deep) + ": " + TooDeepText());
+    return false;
+  }
   try {
     files.push_back({file, Json::parse(text), is_scene});
   } catch (const Json::exception& e) {
@@ -214,6 +298,14 @@ std::vector<Content::Unit> Content::TakeUnits(std::vector<PendingFile>& files, s
         continue;
       }
       scene->name = f.json["name"].get<std::string>();
+      if (const auto same = std::find_if(scenes_.begin(), scenes_.end(),
+                                         [&](const auto& other) { return other->name == scene->name; });
+          same != scenes_.end()) {
+        // Scenes are loaded by name too; the second could never be.
+        errors.push_back(f.file + ": /name: a scene named \"" + ShownWord(scene->name) + "\" already exists in " +
+                         (*same)->file);
+        continue;
+      }
       if (!f.json.contains("objects") || !f.json["objects"].is_array()) {
         errors.push_back(f.file + ": /objects: expected a list of objects");
         continue;
@@ -273,6 +365,33 @@ void Content::CompileValues(Unit& u, std::vector<std::string>& errors) {
   }
 }
 
+// --- Checks ---------------------------------------------------------------------
+
+void Content::ForEachComponentOf(const std::string& cls, const ComponentVisit& visit) const {
+  std::function<void(const std::string&, const ObjectDesc&)> walk = [&](const std::string& file,
+                                                                        const ObjectDesc& object) {
+    for (const CompDesc& c : object.components) {
+      if (c.cls && c.cls->name == cls) visit(file, object, c);
+    }
+    for (const ObjectDesc& child : object.children) walk(file, child);
+  };
+  for (const auto& [name, t] : templates_) walk(t->file, t->root);
+  for (const auto& scene : scenes_) {
+    for (const ObjectDesc& object : scene->objects) walk(scene->file, object);
+  }
+}
+
+Json Content::FieldValue(const CompDesc& component, const std::string& field) {
+  const FieldInfo* info = component.cls ? component.cls->FindField(field) : nullptr;
+  if (!info || !info->dump) return nullptr;
+  // A component of its own, on no object, with the compiled values: the
+  // fields that name other objects find none and stay empty.
+  std::unique_ptr<Component> probe = component.cls->create();
+  InstanceContext no_objects;
+  for (const auto& set : component.setters) set(*probe, no_objects);
+  return info->dump(*probe);
+}
+
 // --- Assets -----------------------------------------------------------------------
 
 const Template* Content::FindTemplate(const std::string& name) const {
@@ -312,9 +431,9 @@ void Content::MakeAssetsInBackground() {
   for (const auto& [name, clip] : clips_) clips.push_back(clip.get());
   background_ = std::make_unique<BackgroundMaker>(std::move(sprites), std::move(clips));
 }
-TextAsset& Content::AddText(const std::string& name, std::string text) {
+TextAsset& Content::AddText(const std::string& name, std::string text, std::string file) {
   auto& slot = texts_[name];
-  slot = std::make_unique<TextAsset>(TextAsset{name, std::move(text)});
+  slot = std::make_unique<TextAsset>(TextAsset{name, std::move(text), std::move(file)});
   return *slot;
 }
 

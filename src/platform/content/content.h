@@ -63,6 +63,9 @@ class Content final : public SceneProvider {
  public:
   // The deepest nesting of objects in one template or scene file.
   static constexpr int kMaxObjectDepth = 64;
+  // The deepest nesting of JSON arrays and objects in one content file
+  // (an object of the deepest tree takes about three levels).
+  static constexpr int kMaxJsonDepth = 256;
 
   explicit Content(const ComponentRegistry& registry) : registry_(registry) {}
 
@@ -87,11 +90,12 @@ class Content final : public SceneProvider {
   const AudioClip* FindClip(const std::string& name) const;
   const TextAsset* FindText(const std::string& name) const;
   const std::map<std::string, std::unique_ptr<TextAsset>>& texts() const { return texts_; }
+  const std::map<std::string, std::unique_ptr<Template>>& templates() const { return templates_; }
   const std::map<std::string, std::unique_ptr<Sprite>>& sprites() const { return sprites_; }
   const std::map<std::string, std::unique_ptr<AudioClip>>& clips() const { return clips_; }
   Sprite& AddSprite(Sprite sprite);
   AudioClip& AddClip(AudioClip clip);
-  TextAsset& AddText(const std::string& name, std::string text);
+  TextAsset& AddText(const std::string& name, std::string text, std::string file = {});
   // Starts making every loaded picture and clip ahead of its first use
   // (BackgroundMaker): on a thread of its own, or where there are no
   // threads, one at each MakeNextAsset. For a run with a window and sound.
@@ -105,6 +109,12 @@ class Content final : public SceneProvider {
   const BackgroundMaker* background_maker() const { return background_.get(); }
 
   int LayerIndex(const std::string& name) const;  // -1 when unknown
+  // True (and counted) while loading a folder whose physics.json is missing
+  // or unreadable: an unknown layer name is then reported once, for the file.
+  bool CountUnknownLayer() const {
+    if (physics_missing_) ++unknown_layers_;
+    return physics_missing_;
+  }
   const std::vector<std::string>& layer_names() const { return layer_names_; }
   void ApplyLayerMatrix(Physics& physics) const;
 
@@ -115,6 +125,15 @@ class Content final : public SceneProvider {
   void BuildScene(World& world, int index) override;
 
   const ComponentRegistry& registry() const { return registry_; }
+
+  // For the checks of --validate: every component of class `cls` in the
+  // loaded templates and scenes (with the file and the object it is on),
+  // and a compiled field value as --dump shows it (its default when the
+  // content does not set it; null when the class has no such field).
+  using ComponentVisit =
+      std::function<void(const std::string& file, const ObjectDesc& object, const CompDesc& component)>;
+  void ForEachComponentOf(const std::string& cls, const ComponentVisit& visit) const;
+  static Json FieldValue(const CompDesc& component, const std::string& field);
 
  private:
   struct PendingFile {
@@ -158,6 +177,11 @@ class Content final : public SceneProvider {
   std::vector<std::string> layer_names_{"Default"};
   std::vector<std::pair<int, int>> ignored_layers_;
   std::uint32_t next_texture_id_ = 1;
+  // While a folder without a usable physics.json loads: layer names are not
+  // errors of their own objects but counted into one about the file.
+  bool physics_missing_ = false;
+  bool physics_reported_ = false;
+  mutable int unknown_layers_ = 0;
   // Last, so that its thread is stopped before the assets it makes go.
   std::unique_ptr<BackgroundMaker> background_;
 };

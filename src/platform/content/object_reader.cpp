@@ -62,6 +62,7 @@ void ReadTemplate(const ObjectReading& r, const Json& v) {
 
 void ReadLayer(const ObjectReading& r, const Json& v) {
   const int layer = v.is_string() ? r.content.LayerIndex(v.get<std::string>()) : -1;
+  if (layer < 0 && r.content.CountUnknownLayer()) return;
   if (layer < 0) throw FieldError("expected a layer name from physics.json");
   r.out.layer = layer;
 }

@@ -1,6 +1,7 @@
 #include "platform/core/key_value_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -75,53 +77,115 @@ void KeyValueStore::EndSandbox() {
   sandboxed_ = false;
 }
 
-void KeyValueStore::Read() {
-  std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return;
-  std::string problem;
-  {
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in.good() && !in.eof()) {
-      problem = "cannot be read";
-    } else {
-      try {
-        const auto json = nlohmann::json::parse(text.str());
-        if (!json.is_object()) throw std::runtime_error("not an object of integers");
-        std::map<std::string, int> values;
-        for (const auto& [key, value] : json.items()) {
-          if (!value.is_number_integer()) {
-            throw std::runtime_error("value of \"" + key + "\" is not an integer");
-          }
-          const auto wide = value.get<long long>();
-          if (wide < INT32_MIN || wide > INT32_MAX) {
-            throw std::runtime_error("value of \"" + key + "\" is out of range");
-          }
-          values[key] = static_cast<int>(wide);
-        }
-        values_ = std::move(values);
-        return;
-      } catch (const std::exception& e) {
-        problem = e.what();
+namespace {
+
+// Far above the few values the game keeps.
+constexpr off_t kMaxSaveBytes = 1 << 20;
+
+// The whole save file; "" in `problem` when it was read. Only a regular file
+// is read (opened without blocking, so a FIFO in its place cannot hang the
+// game).
+std::string ReadSaveText(const std::filesystem::path& file, std::string& problem) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    problem = std::string("cannot be opened: ") + std::strerror(errno);
+    return {};
+  }
+  struct stat st {};
+  std::string text;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem = "not a regular file";
+  } else if (st.st_size > kMaxSaveBytes) {
+    problem = "larger than 1 MB";
+  } else {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        problem = std::string("cannot be read: ") + std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+      if (text.size() > static_cast<std::size_t>(kMaxSaveBytes)) {
+        problem = "larger than 1 MB";
+        break;
       }
     }
   }
-  // Keep the damaged file for inspection and start from defaults.
+  ::close(fd);
+  return problem.empty() ? text : std::string();
+}
+
+}  // namespace
+
+void KeyValueStore::Read() {
+  std::error_code ec;
+  if (std::filesystem::symlink_status(file_, ec).type() == std::filesystem::file_type::not_found) return;
+  std::string problem;
+  const std::string text = ReadSaveText(file_, problem);
+  // Every value that reads as an integer is kept; a bad one is left out and
+  // named, and the file as it was is kept aside.
+  std::map<std::string, int> values;
+  std::vector<std::string> bad;
+  if (problem.empty()) {
+    const auto json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+      problem = "not JSON";
+    } else if (!json.is_object()) {
+      problem = "not an object of integers";
+    } else {
+      for (const auto& [key, value] : json.items()) {
+        if (!value.is_number_integer()) {
+          bad.push_back("value of \"" + key + "\" is not an integer");
+          continue;
+        }
+        const auto wide = value.get<long long>();
+        if (value.is_number_unsigned() && value.get<unsigned long long>() > INT32_MAX) {
+          bad.push_back("value of \"" + key + "\" is out of range");
+          continue;
+        }
+        if (wide < INT32_MIN || wide > INT32_MAX) {
+          bad.push_back("value of \"" + key + "\" is out of range");
+          continue;
+        }
+        values[key] = static_cast<int>(wide);
+      }
+    }
+  }
+  if (problem.empty() && bad.empty()) {
+    values_ = std::move(values);
+    return;
+  }
+  // Keep the damaged file for inspection.
   const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
   std::filesystem::path aside = file_;
   aside += ".corrupt-" + std::to_string(stamp);
   // Two damaged files within one second keep distinct names.
-  for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
+  for (int n = 2; std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found;
+       ++n) {
     aside = file_;
     aside += ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
   }
   std::filesystem::rename(file_, aside, ec);
-  Log::Write("Saved data " + file_.string() + " is unreadable (" + problem + "); moved to " +
-             aside.string() + " and starting from defaults");
-  values_.clear();
+  if (!problem.empty()) {
+    Log::Write("Saved data " + file_.string() + " is unreadable (" + problem + "); moved to " +
+               aside.string() + " and starting from defaults");
+    values_.clear();
+    return;
+  }
+  std::string kept;
+  for (const auto& [key, value] : values) kept += (kept.empty() ? "" : ", ") + key;
+  std::string what;
+  for (const auto& b : bad) what += (what.empty() ? "" : "; ") + b;
+  Log::Write("Saved data " + file_.string() + " is unreadable in part (" + what + "); moved to " + aside.string() +
+             (kept.empty() ? ", nothing else was in it" : ", keeping " + kept));
+  values_ = std::move(values);
+  // The sound values are written back at once, so the next start finds them.
+  Write();
 }
 
 void KeyValueStore::Write() const {

@@ -5,7 +5,9 @@
 // the old one and the folder is flushed, so a crash at any point leaves
 // either the old or the new file, never a torn one.
 // A file that cannot be read or parsed is reported in one log line, moved
-// aside (never deleted) and the store starts from defaults.
+// aside (never deleted) and the store starts from defaults. A file with some
+// bad values (not integers, out of range) is moved aside too, but every sound
+// value is kept and written back at once. Only a regular file is read.
 #include <filesystem>
 #include <map>
 #include <string>

@@ -58,7 +58,8 @@ class BoxArea : public TriggerArea {
   template <class B>
   static void Bind(B& b) {
     b.Field("offset", &BoxArea::offset);
-    b.Field("size", &BoxArea::size);
+    // A box of no size or a negative one touches nothing; 1e300 would be inf.
+    b.Field("size", &BoxArea::size).Range(0.001, 1000);
   }
 };
 
@@ -70,7 +71,7 @@ class CircleArea : public TriggerArea {
   template <class B>
   static void Bind(B& b) {
     b.Field("offset", &CircleArea::offset);
-    b.Field("radius", &CircleArea::radius);
+    b.Field("radius", &CircleArea::radius).Range(0.001, 1000);
   }
 };
 

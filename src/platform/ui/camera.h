@@ -24,7 +24,8 @@ class Camera : public Component {
 
   template <class B>
   static void Bind(B& b) {
-    b.Field("orthographic_size", &Camera::orthographic_size);
+    // Half the view's height in world units: 0 or less shows nothing.
+    b.Field("orthographic_size", &Camera::orthographic_size).Range(0.01, 1000);
     b.Field("background", &Camera::background);
   }
 };
