@@ -9,7 +9,7 @@ for any static host and a zip of it.
   OUT/web/assets/NAME.HASH.EXT   everything else, its content hash in its name
   OUT/web/**/FILE.br, FILE.gz    precompressed copies (brotli, gzip -9)
   OUT/web/_headers               the content types and caching a host needs
-  OUT/kestrin-web-VERSION.zip    the folder, as kestrin-web-VERSION/
+  OUT/kestrin-web-VERSION.zip    the folder's files, index.html at the top
 
 usage: release_web.py --site build-web --web web --icon-tool build/kestrin_icons
                       --content content --version 1.0.0 --out build-release
@@ -100,6 +100,8 @@ def main():
         'name': 'Kestrin',
         'short_name': 'Kestrin',
         'description': 'A portrait arcade shooter: steer the craft, its gun and bombs fire on their own.',
+        'lang': 'en',
+        'categories': ['games'],
         'start_url': './',
         'scope': './',
         'display': 'fullscreen',
@@ -153,14 +155,15 @@ def main():
 
     write(os.path.join(folder, '_headers'), headers_note(args.version, files).encode())
 
+    # The folder's files at the top of the zip, index.html first among
+    # them, as game portals and hosts that take a zip expect.
     archive = os.path.join(args.out, f'kestrin-web-{args.version}.zip')
-    top = f'kestrin-web-{args.version}'
     with zipfile.ZipFile(archive, 'w', zipfile.ZIP_DEFLATED, compresslevel=9) as z:
         for root, _, names in sorted(os.walk(folder)):
             for n in sorted(names):
                 full = os.path.join(root, n)
                 rel = os.path.relpath(full, folder)
-                info = zipfile.ZipInfo(f'{top}/{rel}', date_time=(2000, 1, 1, 0, 0, 0))
+                info = zipfile.ZipInfo(rel, date_time=(2000, 1, 1, 0, 0, 0))
                 info.external_attr = 0o644 << 16
                 with open(full, 'rb') as f:
                     z.writestr(info, f.read(), zipfile.ZIP_STORED if n.endswith(('.br', '.gz', '.png'))

@@ -150,8 +150,9 @@
   // Sound. The program mixes every sound itself (its mix bus, with the
   // limiter and the ducking of the music); Web Audio only plays the mix,
   // pulled a buffer at a time. Browsers start sound only after a touch,
-  // click or key: then the program learns the device's rate and drops the
-  // effects asked for before, and looping music starts from its beginning.
+  // click or key: then the program learns the device's rate and drops what
+  // was asked for before, but for looping music, which starts from its
+  // beginning.
   const audio = {
     ctx: null,
     node: null,

@@ -12,6 +12,9 @@ const PREFIX = 'kestrin-';
 const CACHE = `${PREFIX}${RELEASE.version}-${RELEASE.build}`;
 
 self.addEventListener('install', (event) => {
+  // Takes over as soon as its cache is full, without waiting for the pages
+  // of the old release to close.
+  self.skipWaiting();
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     // The hashed files come from the browser's cache when the page has just
@@ -19,7 +22,6 @@ self.addEventListener('install', (event) => {
     // release's.
     const hashed = (f) => f.startsWith('assets/');
     await cache.addAll(RELEASE.files.map((f) => new Request(f, { cache: hashed(f) ? 'default' : 'reload' })));
-    await self.skipWaiting();
   })());
 });
 

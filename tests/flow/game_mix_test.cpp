@@ -101,9 +101,9 @@ class GameMixTest : public ::testing::Test {
     world->Frame(World::kDefaultFrameTime);
     for (Key k : tapped) world->input().Release(k);
   }
-  // Frames without listening: the bus keeps what plays, and drops the
-  // effects when listening begins; the music then starts where the bus has
-  // it, as in a browser whose sound starts late.
+  // Frames without listening: the bus keeps what plays, and drops all but
+  // the looping music when listening begins, which then starts where the
+  // bus has it, as in a browser whose sound starts late.
   void Skip(int frames) {
     for (int i = 0; i < frames; ++i) Frame();
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -23,7 +24,8 @@
 #endif
 #endif
 #if defined(KESTRIN_ASAN)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer's runtime (its header is not installed everywhere).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #elif defined(__GLIBC__)
 #include <malloc.h>
 #endif

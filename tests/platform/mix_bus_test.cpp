@@ -141,7 +141,7 @@ TEST(MixBusTest, HandlesVoicesAndPitch) {
   }
   EXPECT_EQ(bus.playing(), MixBus::kVoices);
   bus.StopEffects();
-  EXPECT_EQ(bus.playing(), 1) << "the music stays";
+  EXPECT_EQ(bus.playing(), 1) << "the looping music stays";
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ void MixBus::StopAll() {
 
 void MixBus::StopEffects() {
   for (Voice& v : voices_) {
-    if (!v.music) v.active = false;
+    if (!(v.music && v.loop)) v.active = false;
   }
 }
 

@@ -60,8 +60,9 @@ class MixBus {
            float pitch, bool music);
   void Stop(int handle);
   void StopAll();
-  // Drops every effect, keeping the music (the browser's sound started
-  // late: effects asked for before then are not heard late).
+  // Drops everything but looping music (the browser's sound started late:
+  // what was asked for before then is not heard late, and copies of a
+  // piece asked for again and again while nothing played do not pile up).
   void StopEffects();
   void SetGains(float music, float effects);
   void SetPaused(bool paused);  // a paused bus renders silence, voices hold

@@ -5,7 +5,7 @@
 // rate. F11 and Alt+Return switch to full screen and back (kept as the
 // "fullscreen" setting); F12 saves a screenshot. The player's volumes apply
 // at once; losing the focus pauses the sound. The keyboard, the mouse (as one finger) and touch feed the input;
-// sound goes through SDL_mixer when there is a sound device.
+// sound goes through SDL's audio device (the game's mix bus) when there is one.
 //
 // Frames are drawn into the same software canvas as headless runs, then
 // shown, so the window and --headless --screenshot give the same picture.
