@@ -199,6 +199,7 @@ void BM_TopUp(benchmark::State& state) {
 }
 BENCHMARK(BM_TopUp)
     ->Args({100, 0})->Args({100, 100})->Args({10000, 0})->Args({10000, 100})
+    ->Args({100000, 0})->Args({100000, 100})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

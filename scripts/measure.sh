@@ -9,11 +9,17 @@
 # when none is attached; sound to SDL's dummy device):
 #   start-up      wall and processor time of a one-frame windowed run
 #   peak memory   the largest resident size of a 10-second windowed game
+# With --autopilot, the game flown by the autopilot instead:
+#   frames/s      a 10-minute and a one-hour game (36,000 and 216,000 frames)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 window=0
+autopilot=0
 if [[ "${1:-}" == "--window" ]]; then
   window=1
+  shift
+elif [[ "${1:-}" == "--autopilot" ]]; then
+  autopilot=1
   shift
 fi
 bin="${1:-build-bench}/kestrin"
@@ -51,6 +57,17 @@ if ((window)); then
 fi
 
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+if ((autopilot)); then
+  for frames in 36000 216000; do
+    /usr/bin/time -f '%U %S' -o "$scratch/a$frames" "$bin" --headless --autopilot --scene Game \
+      --frames "$frames" --seed 3 --data-dir "$scratch/a$frames.d" >/dev/null 2>&1
+    awk -v f="$frames" '{ r = $1 + $2; printf "%s game with the autopilot: %.2f s, %.0f frames/s\n",
+      (f == 36000 ? "10-minute" : "one-hour"), r, f / r }' "$scratch/a$frames"
+  done
+  exit 0
+fi
+
 # Left Shift then I: invincibility; Space held: fire.
 printf '10 down LeftShift\n11 up LeftShift\n12 down I\n13 up I\n30 down Space\n' > "$scratch/input.txt"
 

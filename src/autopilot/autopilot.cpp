@@ -37,8 +37,7 @@ constexpr float kReticuleReach = 10.0f;  // the reticule sits this far above the
 Vec2 XY(Vec3 v) { return {v.x, v.y}; }
 
 // The hit area of an object: its first trigger area's centre and half extent.
-bool HitBox(const GameObject& object, Vec2& centre, Vec2& half) {
-  const auto* area = object.GetComponent<TriggerArea>();
+bool HitBox(const TriggerArea* area, Vec2& centre, Vec2& half) {
   if (!area) return false;
   const Aabb box = area->Bounds();
   centre = {(box.min_x + box.max_x) * 0.5f, (box.min_y + box.max_y) * 0.5f};
@@ -46,9 +45,34 @@ bool HitBox(const GameObject& object, Vec2& centre, Vec2& half) {
   return true;
 }
 
+bool HitBox(const GameObject& object, Vec2& centre, Vec2& half) {
+  return HitBox(object.GetComponent<TriggerArea>(), centre, half);
+}
+
 bool Alive(const GameObject& o) { return o.active_in_hierarchy() && !o.destroy_requested(); }
 
 }  // namespace
+
+// What the autopilot keeps of an object it has looked at, found once per
+// look. Entries of objects not looked at in the last look are dropped once
+// they outnumber the rest.
+Autopilot::Known& Autopilot::KnownOf(const GameObject& object) {
+  Known& k = known_[object.id()];
+  k.last_look = look_;
+  return k;
+}
+
+// Kept while the object's components stay the same (its tree version), so
+// that each is looked for once, not every frame.
+const Autopilot::Parts& Autopilot::PartsOf(const GameObject& object) {
+  Known& k = KnownOf(object);
+  if (!k.parts_known || k.parts.version != object.tree_version()) {
+    k.parts = {object.tree_version(), object.GetComponent<TriggerArea>(), object.GetComponent<FizzetAI>(),
+               object.GetComponent<MassDriver>()};
+    k.parts_known = true;
+  }
+  return k.parts;
+}
 
 Autopilot& Autopilot::Of(World& world) { return world.System<Autopilot>(); }
 
@@ -144,14 +168,21 @@ void Autopilot::Observe(World& world) {
   }
 }
 
+// The course of the last frame: from where the look before this one saw
+// the object, when that look was the last frame's.
 Vec2 Autopilot::VelocityOf(const GameObject& object, std::uint64_t frame) {
   const Vec2 now = XY(object.position());
-  Vec2 velocity;
-  auto it = seen_.find(object.id());
-  if (it != seen_.end() && it->second.frame + 1 == frame) {
-    velocity = {now.x - it->second.position.x, now.y - it->second.position.y};
+  Known& k = KnownOf(object);
+  if (k.latest.look != look_) {
+    k.before = k.latest;
+    k.latest = {now, frame, look_};
+  } else {
+    k.latest.position = now;
   }
-  seen_next_[object.id()] = {now, frame};
+  Vec2 velocity;
+  if (k.before.look + 1 == look_ && k.before.frame + 1 == frame) {
+    velocity = {now.x - k.before.position.x, now.y - k.before.position.y};
+  }
   return velocity;
 }
 
@@ -159,19 +190,20 @@ void Autopilot::FeedInput(World& world, Input& input) {
   std::vector<Key> keys;
   if (mode_ != Mode::off) {
     const std::uint64_t frame = world.frame_count();
-    seen_next_.clear();
+    ++look_;
     // Everything that destroys a craft on touch: air targets (enemies and
     // their shots) and absorbers.
     hazards_.clear();
     auto add_hazard = [&](GameObject& o) {
       if (!Alive(o)) return;
+      const Parts& parts = PartsOf(o);
       Hazard h;
-      if (!HitBox(o, h.position, h.half)) return;
+      if (!HitBox(parts.area, h.position, h.half)) return;
       h.layer = o.layer();
       h.velocity = VelocityOf(o, frame);
       // A shot's course is known from the shot itself, even before it has
       // moved: given, or aimed at a craft on its first frame.
-      if (const FizzetAI* shot = o.GetComponent<FizzetAI>()) {
+      if (const FizzetAI* shot = parts.shot) {
         const Vec2 dir = XY(shot->movement_vector);
         h.velocity = {dir.x * shot->projectile_speed, dir.y * shot->projectile_speed};
         if (shot->ai_state == FizzetAI::AIState::aim && !shot->bypass_targeting) {
@@ -180,7 +212,7 @@ void Autopilot::FeedInput(World& world, Input& input) {
         }
       }
       // The other player's shots and bombs, where the layers let them hit.
-      if (const MassDriver* driver = o.GetComponent<MassDriver>()) h.velocity = XY(driver->projectile_vector);
+      if (const MassDriver* driver = parts.driver) h.velocity = XY(driver->projectile_vector);
       hazards_.push_back(h);
     };
     for (GunnableObject* g : world.FindObjectsOfType<GunnableObject>()) add_hazard(g->game_object());
@@ -190,7 +222,10 @@ void Autopilot::FeedInput(World& world, Input& input) {
       if (!Alive(craft->game_object())) continue;
       Steer(world, *craft, keys);
     }
-    seen_.swap(seen_next_);
+    if (known_.size() > 2 * kept_ + 256) {
+      std::erase_if(known_, [this](const auto& entry) { return entry.second.last_look != look_; });
+      kept_ = known_.size();
+    }
   }
   // Hold exactly the chosen keys.
   for (Key k : held_) {
@@ -265,7 +300,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   float air_rank = std::numeric_limits<float>::max();
   for (GunnableObject* g : world.FindObjectsOfType<GunnableObject>()) {
     const GameObject& o = g->game_object();
-    if (!Alive(o) || o.GetComponent<FizzetAI>()) continue;  // shots are dodged, not hunted
+    if (!Alive(o) || PartsOf(o).shot) continue;  // shots are dodged, not hunted
     const Vec2 q = XY(o.position());
     if (q.y < anchor.y + 1.0f || q.y > top - 0.5f || q.x < left || q.x > right) continue;
     const float rank = std::fabs(q.x - anchor.x) + 0.25f * (q.y - anchor.y);
@@ -295,20 +330,91 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     const float scale = (kMoves[m][0] != 0 && kMoves[m][1] != 0) ? kDiagonal : 1.0f;
     return Vec2{kMoves[m][0] * step * scale, kMoves[m][1] * step * scale};
   };
-  auto follow = [&](Vec2& p, Vec2 v, int first, int last, float& danger) {
+  // A craft moves at most `step` along each axis a frame, so at frame t of
+  // any course it is within t steps of where it is now. A threat that is
+  // farther than that (and the safe gap) at frame t adds nothing to any
+  // course's danger then: each frame follows only the threats that can
+  // come near, in the same order, so the sums are the same.
+  constexpr float kSlack = 0.01f;  // far above the rounding of the courses
+  // Whether a threat can come near a craft that starts from `from` (its
+  // hit area's centre) at frame `first` and moves on until kHorizon: the
+  // box the threat sweeps against the box the craft can reach.
+  auto can_come_near = [&](const Hazard& h, Vec2 from, int first) {
+    const float reach = step * static_cast<float>(kHorizon - first) + kSafeGap + kSlack;
+    const float x0 = h.position.x + h.velocity.x * static_cast<float>(first);
+    const float x1 = h.position.x + h.velocity.x * static_cast<float>(kHorizon);
+    const float y0 = h.position.y + h.velocity.y * static_cast<float>(first);
+    const float y1 = h.position.y + h.velocity.y * static_cast<float>(kHorizon);
+    const float out_x = std::max(std::min(x0, x1) - from.x, from.x - std::max(x0, x1));
+    const float out_y = std::max(std::min(y0, y1) - from.y, from.y - std::max(y0, y1));
+    return !(out_x - (half.x + h.half.x) > reach || out_y - (half.y + h.half.y) > reach);
+  };
+  // Per frame ahead t, near_[near_start_[t] .. near_start_[t + 1]) are the
+  // threats that can come near then, in their order.
+  candidates_.clear();
+  for (std::size_t k = 0; k < threats_.size(); ++k) {
+    if (can_come_near(threats_[k], p0, 0)) candidates_.push_back(static_cast<std::uint32_t>(k));
+  }
+  near_.resize(candidates_.size() * kHorizon);
+  std::uint32_t count = 0;
+  for (int t = 1; t <= kHorizon; ++t) {
+    near_start_[t] = count;
+    const float reach = step * static_cast<float>(t) + kSafeGap + kSlack;
+    for (std::uint32_t k : candidates_) {
+      const Hazard& h = threats_[k];
+      const Near n{h.position.x + h.velocity.x * static_cast<float>(t),
+                   h.position.y + h.velocity.y * static_cast<float>(t), half.x + h.half.x, half.y + h.half.y, k};
+      const bool apart = std::fabs(p0.x - n.x) - n.reach_x > reach || std::fabs(p0.y - n.y) - n.reach_y > reach;
+      near_[count] = n;
+      count += apart ? 0 : 1;
+    }
+  }
+  near_start_[kHorizon + 1] = count;
+  // The same from where a first leg has taken the craft, for the rest of
+  // the horizon: the threats of near_ that can come near from there.
+  // Returns whether any can.
+  auto near_from = [&](Vec2 soon) {
+    const Vec2 c{soon.x + area_offset.x, soon.y + area_offset.y};
+    near_later_threats_.assign(threats_.size(), 0);
+    for (std::uint32_t k : candidates_) near_later_threats_[k] = can_come_near(threats_[k], c, kFirstLeg) ? 1 : 0;
+    near_later_.resize(near_start_[kHorizon + 1] - near_start_[kFirstLeg + 1]);
+    std::uint32_t later = 0;
+    for (int t = kFirstLeg + 1; t <= kHorizon; ++t) {
+      near_later_start_[t] = later;
+      const float reach = step * static_cast<float>(t - kFirstLeg) + kSafeGap + kSlack;
+      for (std::uint32_t i = near_start_[t]; i < near_start_[t + 1]; ++i) {
+        const Near& n = near_[i];
+        const bool apart = !near_later_threats_[n.threat] || std::fabs(c.x - n.x) - n.reach_x > reach ||
+                           std::fabs(c.y - n.y) - n.reach_y > reach;
+        near_later_[later] = n;
+        later += apart ? 0 : 1;
+      }
+    }
+    near_later_start_[kHorizon + 1] = later;
+    return later > 0;
+  };
+  // Danger only grows along a course, so a course is given up (false) once
+  // it has met `enough` (a way on at least as dangerous as the best found so
+  // far) or once `beaten` says it could not make its move the best.
+  auto never = [](float) { return false; };
+  auto follow = [&](Vec2& p, Vec2 v, int first, int last, float& danger, const Near* near,
+                    const std::uint32_t* start, float enough, auto beaten) {
     for (int t = first; t <= last; ++t) {
       if (p.y + v.y <= top - margin && p.y + v.y >= bottom + margin) p.y += v.y;
       if (p.x + v.x >= left + margin && p.x + v.x <= right - margin) p.x += v.x;
       const Vec2 c{p.x + area_offset.x, p.y + area_offset.y};
+      if (start[t] == start[t + 1]) continue;
       const float weight = 1.0f / (1.0f + 0.12f * static_cast<float>(t));
-      for (const Hazard& h : threats_) {
-        const float hx = h.position.x + h.velocity.x * static_cast<float>(t);
-        const float hy = h.position.y + h.velocity.y * static_cast<float>(t);
-        const float gap =
-            std::max(std::fabs(c.x - hx) - (half.x + h.half.x), std::fabs(c.y - hy) - (half.y + h.half.y));
-        if (gap < kSafeGap) danger += (kSafeGap - gap) * weight;
+      for (std::uint32_t i = start[t]; i < start[t + 1]; ++i) {
+        const Near& n = near[i];
+        const float gap = std::max(std::fabs(c.x - n.x) - n.reach_x, std::fabs(c.y - n.y) - n.reach_y);
+        // Adding nothing leaves the sum as it is, so this is the same as
+        // adding only the near misses.
+        danger += gap < kSafeGap ? (kSafeGap - gap) * weight : 0.0f;
       }
+      if (danger >= enough || beaten(danger)) return false;
     }
+    return true;
   };
 
   // Other players' crafts that this one's shots would hit, or whose shots
@@ -338,15 +444,8 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     // from there (any of the nine, held to the end of the horizon).
     float first_danger = 0.0f;
     Vec2 soon = anchor;
-    follow(soon, velocity(m), 1, kFirstLeg, first_danger);
-    float escape = std::numeric_limits<float>::max();
-    for (int n = 0; n < 9 && escape > 0.0f; ++n) {
-      float danger = 0.0f;
-      Vec2 p = soon;
-      follow(p, velocity(n), kFirstLeg + 1, kHorizon, danger);
-      escape = std::min(escape, danger);
-    }
-    const float danger = first_danger + escape;
+    follow(soon, velocity(m), 1, kFirstLeg, first_danger, near_.data(), near_start_,
+           std::numeric_limits<float>::infinity(), never);
 
     // Goals, measured where the first leg has taken the craft.
     float goal = 0.0f;
@@ -368,6 +467,26 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     goal += 1.2f * std::max(0.0f, std::fabs(soon.x - (left + right) * 0.5f) - (right - left) * 0.5f + 1.3f);
     for (const Vec2& q : partners) goal += 3.0f * std::max(0.0f, 1.2f - std::fabs(q.x - soon.x));
     if (m != last_move_[owner]) goal += 0.02f;
+
+    // The cost only grows with the danger of the way on: a move that could
+    // not beat the best so far even with a safe way on is not looked at
+    // further, and a way on is given up once it could not make this move
+    // the best (the move's cost is what it would be had it been followed).
+    auto beaten = [&](float later_danger) {
+      return !(kDangerWeight * (first_danger + later_danger) + goal < best_cost);
+    };
+    if (beaten(0.0f)) continue;
+    // With nothing that can come near, every way on is safe.
+    float escape = near_from(soon) ? std::numeric_limits<float>::max() : 0.0f;
+    for (int n = 0; n < 9 && escape > 0.0f; ++n) {
+      float danger = 0.0f;
+      Vec2 p = soon;
+      if (follow(p, velocity(n), kFirstLeg + 1, kHorizon, danger, near_later_.data(), near_later_start_, escape,
+                 beaten)) {
+        escape = std::min(escape, danger);
+      }
+    }
+    const float danger = first_danger + escape;
     const float cost = kDangerWeight * danger + goal;
     if (cost < best_cost) {
       best_cost = cost;

@@ -41,8 +41,11 @@
 
 namespace kestrin {
 
+class FizzetAI;
 class GameController;
 class GameObject;
+class MassDriver;
+class TriggerArea;
 class PlayerController;
 struct Template;
 
@@ -98,19 +101,50 @@ class Autopilot : public WorldSystem {
   struct Seen {
     Vec2 position;
     std::uint64_t frame = 0;
+    std::uint64_t look = 0;  // the look (FeedInput) that saw it; 0: none
+  };
+  // What the autopilot reads off an object: its first trigger area, shot
+  // behaviour and gun, as its tree version `version` had them.
+  struct Parts {
+    std::uint64_t version = 0;
+    const TriggerArea* area = nullptr;
+    const FizzetAI* shot = nullptr;
+    const MassDriver* driver = nullptr;
   };
   // The keys to hold for one craft this frame.
   void Steer(World& world, PlayerController& craft, std::vector<Key>& keys);
   void Observe(World& world);
   void EndAttract(World& world);
   Vec2 VelocityOf(const GameObject& object, std::uint64_t frame);
+  const Parts& PartsOf(const GameObject& object);
+  struct Known {
+    Seen latest, before;  // the last two looks that followed it as a hazard
+    Parts parts;
+    bool parts_known = false;
+    std::uint64_t last_look = 0;
+  };
+  Known& KnownOf(const GameObject& object);
 
   Mode mode_ = Mode::off;
   std::vector<Key> held_;  // the keys the autopilot holds down
-  std::unordered_map<std::uint64_t, Seen> seen_;  // object id -> last position
-  std::unordered_map<std::uint64_t, Seen> seen_next_;
+  std::unordered_map<std::uint64_t, Known> known_;  // by object id
+  std::size_t kept_ = 0;   // entries after the last drop
+  std::uint64_t look_ = 0;  // FeedInput calls that looked at the world
   std::vector<Hazard> hazards_;
   std::vector<Hazard> threats_;  // those that can hit the craft being steered
+  // A threat at one frame ahead: where it is, and how far apart its hit
+  // area's centre and the craft's must be along each axis to not touch.
+  struct Near {
+    float x, y;
+    float reach_x, reach_y;
+    std::uint32_t threat;  // its index in threats_
+  };
+  std::vector<std::uint32_t> candidates_;  // the threats that can come near at all
+  std::vector<Near> near_;  // the threats that can come near, frame by frame ahead
+  std::uint32_t near_start_[kHorizon + 2] = {};
+  std::vector<Near> near_later_;  // the same from the end of a first leg
+  std::uint32_t near_later_start_[kHorizon + 2] = {};
+  std::vector<std::uint8_t> near_later_threats_;  // per threat: whether it can come near then
   int last_move_[2] = {0, 0};  // per owner, the move chosen last frame
 
   // Bookkeeping (input stage).

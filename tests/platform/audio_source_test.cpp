@@ -94,6 +94,17 @@ TEST_F(AudioSourceTest, DelayedPlayStartsAfterWholeFramesAndIgnoresRepeats) {
   EXPECT_EQ(output.played, (std::vector<std::string>{"music", "music"}));
 }
 
+// 0.1 s at 0.02 s a frame is 5 frames, though in floats the quotient comes
+// out a hair over 5.
+TEST_F(AudioSourceTest, ADelayOfWholeFramesIsNotRoundedUpToOneMore) {
+  world.Frame(0.02f);
+  source->PlayDelayed(0.1f);
+  for (int i = 0; i < 5; ++i) world.Frame(0.02f);
+  EXPECT_TRUE(output.played.empty());
+  world.Frame(0.02f);
+  EXPECT_EQ(output.played, std::vector<std::string>{"music"});
+}
+
 TEST_F(AudioSourceTest, AOneShotDoesNotBlockTheSourcesOwnClip) {
   // A level's intro and its music on one source, in either order.
   source->PlayOneShot(&intro);

@@ -123,6 +123,21 @@ TEST_F(PhysicsTest, DisablingAnAreaEndsItsContacts) {
   EXPECT_EQ(log.events, (std::vector<std::string>{"a begin b", "b begin a"}));
 }
 
+// A deactivated object's area stops taking part; its enabled components
+// still hear the ends (a disabled one does not), and so does the other side.
+TEST_F(PhysicsTest, ContactEndsReachEnabledComponentsOnADeactivatedObject) {
+  GameObject* a = Box("a", {0, 0}, {1, 1});
+  auto* quiet = a->AddComponent<Listener>();
+  quiet->log = &log;
+  quiet->set_enabled(false);
+  Box("b", {0.5f, 0}, {1, 1});
+  Step();
+  log.events.clear();
+  a->SetActive(false);
+  Step();
+  EXPECT_EQ(log.events, (std::vector<std::string>{"a end b", "b end a"}));
+}
+
 TEST_F(PhysicsTest, BothSidesSeeEachOtherInTheFrameOfADestroyRequest) {
   GameObject* shot = Box("shot", {0, 0}, {1, 1});
   Box("target", {0.5f, 0}, {1, 1});

@@ -118,7 +118,7 @@ TEST_F(WorldStructureTest, DyingChildMovedUnderASurvivorLeavesNoPointerBehind) {
   world.Frame();
   EXPECT_TRUE(survivor->children().empty());
   ASSERT_EQ(world.objects().size(), 1u);
-  EXPECT_EQ(world.objects()[0].get(), survivor);
+  EXPECT_EQ(world.objects().begin()->get(), survivor);
   world.Frame();
 }
 
@@ -136,6 +136,65 @@ TEST_F(WorldStructureTest, SurvivorMovedUnderADestroyedObjectDiesWithIt) {
   EXPECT_TRUE(world.objects().empty());
   EXPECT_TRUE(Saw("mover.destroy"));
   world.Frame();
+}
+
+TEST_F(WorldStructureTest, ObjectsCaughtUpByAMoveDieInCreationOrder) {
+  Hooks* older = Traced("older");  // created before the object it will hang under
+  Hooks* first = Traced("first");
+  Hooks* second = Traced("second");
+  Hooks* mover = Traced("mover");
+  older->game_object().SetParent(&mover->game_object());
+  GameObject* first_object = &first->game_object();
+  second->on_destroy = [&](Hooks&) { mover->game_object().SetParent(first_object); };
+  world.Frame();
+  Trace().clear();
+  world.Destroy(first_object);
+  world.Destroy(&second->game_object());
+  world.Frame();
+  Trace().erase(std::remove_if(Trace().begin(), Trace().end(),
+                               [](const std::string& e) { return e.ends_with(".update"); }),
+                Trace().end());
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"first.disable", "first.destroy", "second.disable",
+                                               "second.destroy", "older.disable", "older.destroy",
+                                               "mover.disable", "mover.destroy"}));
+  EXPECT_TRUE(world.objects().empty());
+}
+
+// Survivors keep their order, their hooks and their searches while the dead
+// leave holes in the lists and the holes are squeezed out.
+TEST_F(WorldStructureTest, SurvivorsKeepTheirOrderAsTheDeadComeAndGo) {
+  std::vector<Ref<GameObject>> all;
+  for (int i = 0; i < 12; ++i) all.emplace_back(&Traced("o" + std::to_string(i))->game_object());
+  world.Frame();
+  std::vector<std::string> alive;
+  for (int i = 0; i < 12; ++i) alive.push_back("o" + std::to_string(i));
+  // Kill from the middle, the front and the back, over several frames.
+  for (int victim : {5, 0, 11, 6, 1, 2, 10, 3}) {
+    world.Destroy(all[static_cast<std::size_t>(victim)].get());
+    std::erase(alive, "o" + std::to_string(victim));
+    world.Frame();
+    Trace().clear();
+    world.Frame();
+    EXPECT_FALSE(all[static_cast<std::size_t>(victim)]);
+    std::vector<std::string> listed, updated;
+    for (const auto& o : world.objects()) listed.push_back(o->name());
+    for (const std::string& e : Trace()) {
+      if (e.ends_with(".update")) updated.push_back(e.substr(0, e.size() - 7));
+    }
+    EXPECT_EQ(listed, alive);
+    EXPECT_EQ(updated, alive) << "after o" << victim << " died";
+    EXPECT_EQ(world.objects().size(), alive.size());
+    EXPECT_EQ(world.FindObjectsOfType<Hooks>().size(), alive.size());
+  }
+  // A newcomer joins at the end of every list.
+  Traced("late");
+  alive.push_back("late");
+  world.Frame();
+  Trace().clear();
+  world.Frame();
+  std::vector<std::string> updated;
+  for (const std::string& e : Trace()) updated.push_back(e.substr(0, e.size() - 7));
+  EXPECT_EQ(updated, alive);
 }
 
 TEST_F(WorldStructureTest, DestructionFromAContactEndJoinsThePass) {

@@ -2,6 +2,8 @@
 // instantiation timing, destruction order, searches and scene loads.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +80,13 @@ TEST_F(WorldTest, FiveFixedStepsInEverySixFramesAtSixtyHertz) {
   world.set_time_scale(0.0f);
   for (int i = 0; i < 60; ++i) world.Frame(1.0f / 60.0f);
   EXPECT_EQ(world.fixed_step_count(), 500u) << "a stopped clock runs no fixed steps";
+}
+
+// Two frames that add up to a step but for the rounding of floats run it.
+TEST_F(WorldTest, FrameTimesThatAddUpToAStepRunIt) {
+  world.Frame(0.01f);
+  world.Frame(std::nextafter(0.01f, 0.0f));
+  EXPECT_EQ(world.fixed_step_count(), 1u);
 }
 
 TEST_F(WorldTest, ObjectsCreatedDuringUpdateStartNextFrame) {

@@ -51,7 +51,8 @@ long long AudioSource::FramesFor(float seconds) const {
   float dt = world().unscaled_delta_time();
   if (dt <= 0.0f) dt = World::kDefaultFrameTime;  // before the first frame
   if (seconds <= 0.0f) return 0;
-  // The tolerance keeps 6.8 s at 1/60 s a frame at 408 frames, not 409.
+  // The tolerance keeps 0.1 s at 0.02 s a frame at 5 frames, not 6: in
+  // floats the quotient comes out a hair over 5.
   return static_cast<long long>(std::ceil(static_cast<double>(seconds) / dt - 1e-4));
 }
 

@@ -271,13 +271,6 @@ class Binding {
                                 }});
   }
 
-  // Includes a base class's bindings.
-  template <class Base>
-  void Inherit() {
-    Binding<Base> base(info_);
-    Base::Bind(base);
-  }
-
   static std::string EnumExpected(const std::vector<std::string>& names) {
     std::string s = "one of";
     for (std::size_t i = 0; i < names.size(); ++i) s += (i ? ", \"" : " \"") + names[i] + "\"";

@@ -9,6 +9,7 @@ World& Component::world() const { return object_->world(); }
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  world().MayStart();
   if (!world().constructing()) world().RefreshComponent(*this);
 }
 
@@ -26,6 +27,5 @@ void Component::Invoke(float seconds, std::function<void()> routine) {
   world().AddRoutine(this, seconds, std::move(routine));
 }
 
-void Component::CancelInvokes() { world().CancelRoutines(this); }
 
 }  // namespace kestrin

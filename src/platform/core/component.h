@@ -58,7 +58,6 @@ class Component {
   // Runs `routine` once `seconds` of game time have passed (checked at the
   // frame's timed-routine stage). Cancelled if the component is destroyed.
   void Invoke(float seconds, std::function<void()> routine);
-  void CancelInvokes();
 
   const std::shared_ptr<Lifetime>& lifetime() const { return lifetime_; }
 

@@ -28,6 +28,7 @@ void GameObject::set_tag(std::string tag) {
 void GameObject::SetActive(bool active) {
   if (active_self_ == active) return;
   active_self_ = active;
+  world_->MayStart();
   if (!world_->constructing()) world_->RefreshActivation(*this);
 }
 
@@ -50,7 +51,8 @@ void GameObject::SetParent(GameObject* parent) {
     parent_->children_.push_back(this);
     parent_->TreeChanged();
   }
-  if (world_->destroying_) world_->pass_changed_ = true;
+  world_->PassChanged(this);
+  world_->MayStart();
   set_position(world_position);
   if (!world_->constructing()) world_->RefreshActivation(*this);
 }

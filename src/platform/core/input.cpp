@@ -67,7 +67,6 @@ void Input::BeginFrame() {
 
 void Input::Swallow() {
   down_.reset();
-  up_.reset();
   events_.clear();
   for (Pad& pad : pads_) {
     pad.down.reset();
@@ -93,7 +92,6 @@ void Input::Press(Key key) {
 
 void Input::Release(Key key) {
   Record(InputEvent::Kind::release).key = key;
-  if (held_[Index(key)]) up_[Index(key)] = true;
   held_[Index(key)] = false;
 }
 
@@ -111,9 +109,6 @@ void Input::Pointer(PointerPhase phase, Vec2 screen_position, bool touch, int po
 
 void Input::ReleaseAll() {
   Record(InputEvent::Kind::release_all);
-  for (std::size_t i = 0; i < kKeys; ++i) {
-    if (held_[i]) up_[i] = true;
-  }
   held_.reset();
   for (Pad& pad : pads_) pad.Release();
 }

@@ -100,7 +100,6 @@ class Input {
  public:
   bool GetKey(Key key) const { return held_[Index(key)]; }
   bool GetKeyDown(Key key) const { return down_[Index(key)]; }
-  bool GetKeyUp(Key key) const { return up_[Index(key)]; }
   // Pointer 0's state; the events list every pointer's.
   bool pointer_held() const { return pointer_held_; }
   Vec2 pointer_position() const { return pointer_position_; }
@@ -170,7 +169,6 @@ class Input {
   std::bitset<kKeys> held_;
   std::bitset<kKeys> down_;
   bool focus_lost_ = false;
-  std::bitset<kKeys> up_;
   bool pointer_held_ = false;
   Vec2 pointer_position_;
   std::vector<PointerEvent> events_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
+#include <queue>
 #include <typeinfo>
 
 #include "platform/core/log.h"
@@ -13,7 +15,7 @@ World::World()
 
 World::~World() {
   // Tear down without hooks: the game is over, nobody is listening.
-  for (auto& o : objects_) {
+  for (const auto& o : objects_) {
     for (auto& c : o->components_) c->lifetime_->alive = false;
     o->lifetime_->alive = false;
   }
@@ -54,8 +56,8 @@ void World::Frame(float frame_time) {
   // 2. Fixed steps: one per whole 0.02 s of game time. Each runs every
   //    FixedUpdate, then the trigger physics step with its contact reports
   //    (Physics, a WorldSystem).
-  //    The small tolerance absorbs the rounding of summing 1/60 in binary,
-  //    so five steps fall in every six frames at 60 frames per second.
+  //    The small tolerance lets frame times that add up to a step but for
+  //    the rounding of floats run that step.
   fixed_accumulator_ += delta_time_;
   while (fixed_accumulator_ >= kFixedStep - 1e-9) {
     fixed_accumulator_ -= kFixedStep;
@@ -100,49 +102,52 @@ void World::RunPosted() {
 }
 
 void World::RunFixedStep() {
-  const std::size_t n = fixed_updating_.size();
+  const std::size_t n = fixed_updating_.slots();
   bool dropped = false;
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = fixed_updating_[i];
-    if (c->started_ && c->is_active_and_enabled()) {
+    Component* c = fixed_updating_.at(i);
+    if (c && c->started_ && c->is_active_and_enabled()) {
       c->FixedUpdate();
       dropped = dropped || (c->skipped_hooks_ & Component::kNoFixedUpdate);
     }
   }
   if (dropped) {
-    std::erase_if(fixed_updating_,
-                  [](Component* c) { return (c->skipped_hooks_ & Component::kNoFixedUpdate) != 0; });
+    fixed_updating_.EraseIf(
+        [](Component* c) { return (c->skipped_hooks_ & Component::kNoFixedUpdate) != 0; });
   }
   ForEachSystem([this](WorldSystem& s) { s.AfterFixedStep(*this); });
   ++fixed_steps_;
 }
 
 void World::RunStarts() {
-  const std::size_t n = to_start_.size();
+  // Nothing can start until something is created, enabled or activated.
+  if (!starts_pending_) return;
+  starts_pending_ = false;
+  const std::size_t n = to_start_.slots();
   bool started = false;
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = to_start_[i];
-    if (!c->started_ && c->created_ && c->is_active_and_enabled()) {
+    Component* c = to_start_.at(i);
+    if (c && !c->started_ && c->created_ && c->is_active_and_enabled()) {
       c->started_ = true;
       started = true;
       c->Start();
     }
   }
-  if (started) std::erase_if(to_start_, [](Component* c) { return c->started_; });
+  if (started) to_start_.EraseIf([](Component* c) { return c->started_; });
 }
 
 void World::RunUpdates() {
-  const std::size_t n = updating_.size();
+  const std::size_t n = updating_.slots();
   bool dropped = false;
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = updating_[i];
-    if (c->started_ && c->is_active_and_enabled()) {
+    Component* c = updating_.at(i);
+    if (c && c->started_ && c->is_active_and_enabled()) {
       c->Update();
       dropped = dropped || (c->skipped_hooks_ & Component::kNoUpdate);
     }
   }
   if (dropped) {
-    std::erase_if(updating_, [](Component* c) { return (c->skipped_hooks_ & Component::kNoUpdate) != 0; });
+    updating_.EraseIf([](Component* c) { return (c->skipped_hooks_ & Component::kNoUpdate) != 0; });
   }
 }
 
@@ -177,38 +182,56 @@ void World::RunRoutines() {
 }
 
 void World::AddRoutine(Component* owner, float seconds, std::function<void()> routine) {
-  routines_.push_back({Ref<Component>(owner), owner, time_ + seconds, routine_sequence_++,
+  routines_.push_back({Ref<Component>(owner), time_ + seconds, routine_sequence_++,
                        std::move(routine)});
 }
 
-void World::CancelRoutines(Component* owner) {
-  std::erase_if(routines_, [owner](const Routine& r) { return r.raw_owner == owner; });
-}
 
 // ---------------------------------------------------------------------------
 // Objects.
 
+void ObjectList::Free(std::uint64_t id) {
+  const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                   [](const Entry& e, std::uint64_t key) { return e.id < key; });
+  if (it == entries_.end() || it->id != id || !it->object) return;
+  it->object.reset();
+  ++holes_;
+}
+
+void ObjectList::Compact() {
+  if (holes_ == 0 || holes_ * 2 < entries_.size()) return;
+  std::erase_if(entries_, [](const Entry& e) { return !e.object; });
+  holes_ = 0;
+}
+
+void ComponentSlots::Remove(std::uint64_t id) {
+  const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                   [](const Entry& e, std::uint64_t key) { return e.id < key; });
+  if (it == entries_.end() || it->id != id || !it->component) return;
+  it->component = nullptr;
+  ++holes_;
+}
+
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
   auto object = std::unique_ptr<GameObject>(new GameObject(this, next_id_++, std::move(name)));
   GameObject* o = object.get();
-  objects_.push_back(std::move(object));
+  objects_.Add(std::move(object), o->id_);
   IndexObject(o);
   if (parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
     parent->TreeChanged();
-    if (destroying_) pass_changed_ = true;
+    PassChanged(o);
   }
   return o;
 }
 
 void World::RegisterComponent(Component* component) {
   component->id_ = next_id_++;
-  components_.push_back(component);
-  to_start_.push_back(component);
-  updating_.push_back(component);
-  fixed_updating_.push_back(component);
-  if (destroying_) pass_changed_ = true;
+  to_start_.Add(component, component->id_);
+  updating_.Add(component, component->id_);
+  fixed_updating_.Add(component, component->id_);
+  PassChanged(component->object_);
   component->Registered();
   for (int slot : SlotsOf(component)) {
     by_type_[static_cast<std::size_t>(slot)]->Insert(component->object_->id_, component->id_,
@@ -224,39 +247,69 @@ void World::IndexObject(GameObject* o) {
   by_tag_[o->tag_].Insert(o->id_, 0, o);
 }
 
+namespace {
+
+// Notes a list that lost an entry, for CompactIndexes. Kept free of
+// repeats once it grows, so renaming back and forth between destruction
+// passes cannot make it grow without bound.
+template <class T>
+void Touch(std::vector<T>& touched, T list) {
+  touched.push_back(list);
+  if (touched.size() >= 1024 && (touched.size() & (touched.size() - 1)) == 0) {
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+  }
+}
+
+}  // namespace
+
+void World::RemoveName(NameIndex& map, const std::string& key, std::uint64_t id,
+                       std::vector<NameIndex::value_type*>& touched) {
+  if (auto it = map.find(key); it != map.end()) {
+    it->second.Remove(id, 0);
+    Touch(touched, &*it);
+  }
+}
+
 void World::UnindexObject(GameObject* o) {
-  if (auto it = by_name_.find(o->name_); it != by_name_.end()) it->second.Remove(o->id_, 0);
-  if (auto it = by_tag_.find(o->tag_); it != by_tag_.end()) it->second.Remove(o->id_, 0);
+  RemoveName(by_name_, o->name_, o->id_, names_touched_);
+  RemoveName(by_tag_, o->tag_, o->id_, tags_touched_);
 }
 
 void World::Renamed(GameObject* o, const std::string& old_name) {
-  if (auto it = by_name_.find(old_name); it != by_name_.end()) it->second.Remove(o->id_, 0);
+  RemoveName(by_name_, old_name, o->id_, names_touched_);
   by_name_[o->name_].Insert(o->id_, 0, o);
 }
 
 void World::Retagged(GameObject* o, const std::string& old_tag) {
-  if (auto it = by_tag_.find(old_tag); it != by_tag_.end()) it->second.Remove(o->id_, 0);
+  RemoveName(by_tag_, old_tag, o->id_, tags_touched_);
   by_tag_[o->tag_].Insert(o->id_, 0, o);
 }
 
 void World::UnindexComponent(Component* c) {
   for (int slot : SlotsOf(c)) {
     by_type_[static_cast<std::size_t>(slot)]->Remove(c->object_->id_, c->id_);
+    Touch(slots_touched_, slot);
   }
 }
 
+// Squeezes the holes out of the lists that lost entries since the last
+// time (only those, so the cost follows the dying). Names and tags that no
+// object carries any more are dropped, so made-up names do not pile up.
 void World::CompactIndexes() {
-  // Names and tags that no object carries any more are dropped, so made-up
-  // names do not pile up.
-  for (auto* map : {&by_name_, &by_tag_}) {
-    for (auto it = map->begin(); it != map->end();) {
-      it->second.Compact();
-      it = it->second.size() == 0 ? map->erase(it) : std::next(it);
+  for (auto [map, touched] : {std::pair{&by_name_, &names_touched_}, std::pair{&by_tag_, &tags_touched_}}) {
+    std::sort(touched->begin(), touched->end());
+    touched->erase(std::unique(touched->begin(), touched->end()), touched->end());
+    for (NameIndex::value_type* entry : *touched) {
+      entry->second.Compact();
+      if (entry->second.size() == 0) map->erase(map->find(entry->first));
     }
+    touched->clear();
   }
-  for (auto& list : by_type_) {
-    if (list) list->Compact();
-  }
+  std::sort(slots_touched_.begin(), slots_touched_.end());
+  slots_touched_.erase(std::unique(slots_touched_.begin(), slots_touched_.end()), slots_touched_.end());
+  for (int slot : slots_touched_) by_type_[static_cast<std::size_t>(slot)]->Compact();
+  slots_touched_.clear();
 }
 
 namespace {
@@ -356,6 +409,7 @@ void World::CreateThenRefresh(const std::vector<Component*>& components) {
 void World::RefreshComponent(Component& c) {
   const bool should = c.created_ && !c.destroyed_ && c.enabled_ &&
                       c.object_->active_in_hierarchy();
+  if (should) starts_pending_ = true;
   if (should && !c.activated_) {
     c.activated_ = true;
     c.OnEnable();
@@ -400,6 +454,7 @@ void World::EndOfFrame() {
 void World::DestroyHooks(GameObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;  // hooks done (or running); still in place
+  dying_objects_.push_back(&object);
   object.destroy_requested_ = true;
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
     Component& c = *object.components_[i];
@@ -412,6 +467,7 @@ void World::DestroyHooks(GameObject& object) {
 // was ever created. Marks it destroyed first, so a hook cannot re-enter.
 void World::DestroyHooks(Component& c) {
   c.destroyed_ = true;
+  dying_components_.push_back(&c);
   if (c.activated_) {
     c.activated_ = false;
     c.OnDisable();
@@ -460,35 +516,35 @@ void World::RunDestroyHooks() {
   }
   destroy_queue_.clear();
   component_destroy_queue_.clear();
+  pass_changes_.clear();
   destroying_ = false;
 }
 
 // Removes what the hooks have seen die. References read empty from here on.
 // Every descendant of a destroyed object is destroyed, so only a survivor's
-// list of children needs mending.
+// list of children needs mending. Only the dying are visited, in creation
+// order; the lists they leave keep holes until those are as many as the
+// live entries.
 void World::RemoveDestroyed() {
-  for (const auto& o : objects_) {
-    if (o->destroyed_) {
-      o->lifetime_->alive = false;
-      for (auto& c : o->components_) c->lifetime_->alive = false;
-      if (o->parent_ && !o->parent_->destroyed_) {
-        auto& siblings = o->parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), o.get()), siblings.end());
-        o->parent_->TreeChanged();
-      }
+  auto by_id = [](const auto* a, const auto* b) { return a->id_ < b->id_; };
+  std::sort(dying_objects_.begin(), dying_objects_.end(), by_id);
+  std::sort(dying_components_.begin(), dying_components_.end(), by_id);
+  for (GameObject* o : dying_objects_) {
+    o->lifetime_->alive = false;
+    for (auto& c : o->components_) c->lifetime_->alive = false;
+    if (o->parent_ && !o->parent_->destroyed_) {
+      auto& siblings = o->parent_->children_;
+      siblings.erase(std::remove(siblings.begin(), siblings.end(), o), siblings.end());
+      o->parent_->TreeChanged();
     }
   }
   std::vector<GameObject*> lost_components;  // survivors that lose a component
-  for (Component* c : components_) {
-    if (!c->destroyed_) continue;
+  for (Component* c : dying_components_) {
     c->lifetime_->alive = false;
-    CancelRoutines(c);
     if (!c->object_->destroyed_) lost_components.push_back(c->object_);
+    for (ComponentSlots* list : {&to_start_, &updating_, &fixed_updating_}) list->Remove(c->id_);
   }
-  std::erase_if(components_, [](Component* c) { return c->destroyed_; });
-  for (auto* list : {&to_start_, &updating_, &fixed_updating_}) {
-    std::erase_if(*list, [](Component* c) { return c->destroyed_; });
-  }
+  for (ComponentSlots* list : {&to_start_, &updating_, &fixed_updating_}) list->Compact();
   ForEachSystem([this](WorldSystem& s) { s.ComponentsRemoved(*this); });
   for (GameObject* o : lost_components) {
     std::erase_if(o->components_, [this](const std::unique_ptr<Component>& p) {
@@ -498,36 +554,73 @@ void World::RemoveDestroyed() {
     });
     o->TreeChanged();
   }
-  std::erase_if(objects_, [this](const std::unique_ptr<GameObject>& o) {
-    if (!o->destroyed_) return false;
-    UnindexObject(o.get());
+  for (GameObject* o : dying_objects_) {
+    UnindexObject(o);
     for (const auto& c : o->components_) UnindexComponent(c.get());
-    return true;
-  });
+    objects_.Free(o->id_);
+  }
+  objects_.Compact();
+  dying_objects_.clear();
+  dying_components_.clear();
   CompactIndexes();
+  // The routines of the components just removed (their references read
+  // empty now) go too.
   std::erase_if(routines_, [](const Routine& r) { return !r.owner; });
+}
+
+void World::PassChanged(GameObject* object) {
+  if (!destroying_) return;
+  pass_changed_ = true;
+  pass_changes_.push_back(object);
 }
 
 // After a hook changed the structure during the pass: objects now on or
 // under a destroyed object, and components on one, are destroyed too (with
-// their hooks, as their creation ran).
+// their hooks, as their creation ran). Looks, in creation order, at the
+// objects that changed and what is under them; as if walking every object
+// in creation order, one that changes during the look is looked at now if
+// it comes later in that order, and at the next call otherwise.
 void World::CatchUpDying() {
-  for (std::size_t i = 0; i < objects_.size(); ++i) {
-    GameObject& o = *objects_[i];
+  using Candidate = std::pair<std::uint64_t, GameObject*>;
+  std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> next;
+  std::vector<GameObject*> later;  // for the next call
+  std::uint64_t reached = 0;
+  auto take_changes = [&] {
+    std::vector<GameObject*> changed;
+    changed.swap(pass_changes_);
+    for (GameObject* c : changed) {
+      c->VisitHierarchy([&](GameObject& o) {
+        if (o.id_ > reached) {
+          next.emplace(o.id_, &o);
+        } else {
+          later.push_back(&o);
+        }
+      });
+    }
+  };
+  take_changes();
+  while (!next.empty()) {
+    GameObject& o = *next.top().second;
+    const std::uint64_t id = next.top().first;
+    next.pop();
+    if (id <= reached) continue;  // listed twice
+    reached = id;
     if (o.destroyed_) {
       for (std::size_t k = 0; k < o.components_.size(); ++k) {
         Component& c = *o.components_[k];
         if (!c.destroyed_) DestroyHooks(c);
       }
-      continue;
-    }
-    for (GameObject* up = o.parent_; up; up = up->parent_) {
-      if (up->destroyed_) {
-        DestroyHooks(o);
-        break;
+    } else {
+      for (GameObject* up = o.parent_; up; up = up->parent_) {
+        if (up->destroyed_) {
+          DestroyHooks(o);
+          break;
+        }
       }
     }
+    take_changes();
   }
+  pass_changes_.insert(pass_changes_.end(), later.begin(), later.end());
 }
 
 // ---------------------------------------------------------------------------

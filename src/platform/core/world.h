@@ -8,6 +8,8 @@
 // Structural changes are deferred: creation takes effect at once, but an
 // object created during a stage first runs in the next frame's stages;
 // destruction is a mark carried out at the end of the frame.
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +59,89 @@ class Poster {
   std::weak_ptr<Box> box_;
 };
 
+// The world's objects in creation order (their ids rise). A destroyed
+// object leaves a hole, found by its id; the holes are squeezed out once
+// they are as many as the live entries, so removal costs follow the dying,
+// not the living. Walks skip the holes.
+class ObjectList {
+ public:
+  struct Entry {
+    std::uint64_t id;
+    std::unique_ptr<GameObject> object;  // null: a hole
+  };
+  class const_iterator {
+   public:
+    using value_type = std::unique_ptr<GameObject>;
+    using reference = const std::unique_ptr<GameObject>&;
+    using difference_type = std::ptrdiff_t;
+    const_iterator(const Entry* at, const Entry* end) : at_(at), end_(end) { Skip(); }
+    reference operator*() const { return at_->object; }
+    const std::unique_ptr<GameObject>* operator->() const { return &at_->object; }
+    const_iterator& operator++() {
+      ++at_;
+      Skip();
+      return *this;
+    }
+    bool operator==(const const_iterator& o) const { return at_ == o.at_; }
+    bool operator!=(const const_iterator& o) const { return at_ != o.at_; }
+
+   private:
+    void Skip() {
+      while (at_ != end_ && !at_->object) ++at_;
+    }
+    const Entry* at_;
+    const Entry* end_;
+  };
+  const_iterator begin() const {
+    return {entries_.data(), entries_.data() + entries_.size()};
+  }
+  const_iterator end() const {
+    return {entries_.data() + entries_.size(), entries_.data() + entries_.size()};
+  }
+  std::size_t size() const { return entries_.size() - holes_; }
+  bool empty() const { return size() == 0; }
+
+ private:
+  friend class World;
+  void Add(std::unique_ptr<GameObject> object, std::uint64_t id) {
+    entries_.push_back({id, std::move(object)});
+  }
+  // Frees the object with this id, leaving a hole.
+  void Free(std::uint64_t id);
+  void Compact();
+  std::vector<Entry> entries_;
+  std::size_t holes_ = 0;
+};
+
+// A stage's list of components in creation order (their ids rise), with
+// holes where the destroyed were, as in ObjectList. The stages walk it by
+// index: a component added during a walk joins at the end.
+class ComponentSlots {
+ public:
+  std::size_t slots() const { return entries_.size(); }
+  Component* at(std::size_t i) const { return entries_[i].component; }  // null: a hole
+  void Add(Component* c, std::uint64_t id) { entries_.push_back({id, c}); }
+  // Leaves a hole where the component with this id is, if it is listed.
+  void Remove(std::uint64_t id);
+  // Drops the holes and every component for which drop(c) holds.
+  template <class F>
+  void EraseIf(F drop) {
+    std::erase_if(entries_, [&](const Entry& e) { return !e.component || drop(e.component); });
+    holes_ = 0;
+  }
+  void Compact() {
+    if (holes_ > 0 && holes_ * 2 >= entries_.size()) EraseIf([](Component*) { return false; });
+  }
+
+ private:
+  struct Entry {
+    std::uint64_t id;
+    Component* component;
+  };
+  std::vector<Entry> entries_;
+  std::size_t holes_ = 0;
+};
+
 class World {
  public:
   static constexpr float kFixedStep = 0.02f;
@@ -95,7 +180,7 @@ class World {
   T* FindObjectOfType() const;
   template <class T>
   std::vector<T*> FindObjectsOfType() const;
-  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  const ObjectList& objects() const { return objects_; }
   std::vector<GameObject*> RootObjects() const;
   // Every component of class T (or derived from it) still in the world,
   // active or not, in creation order of their objects, then of the
@@ -173,13 +258,18 @@ class World {
   // A handle for posting that stays safe after the world is destroyed.
   Poster poster() const { return Poster(posted_); }
 
+  // The components whose destruction hooks have run in this destruction
+  // pass, for the systems told about it (WorldSystem::ObjectsDying and
+  // ComponentsRemoved); empty outside the pass.
+  const std::vector<Component*>& dying_components() const { return dying_components_; }
+
   // Invoke() support: timed routines owned by a component.
   void AddRoutine(Component* owner, float seconds, std::function<void()> routine);
-  void CancelRoutines(Component* owner);
 
  private:
   friend class GameObject;
   friend class Component;
+  void MayStart() { starts_pending_ = true; }
 
   void RegisterComponent(Component* component);
   // The lists behind the searches, kept up to date.
@@ -188,6 +278,9 @@ class World {
   void Renamed(GameObject* object, const std::string& old_name);
   void Retagged(GameObject* object, const std::string& old_tag);
   void UnindexComponent(Component* component);
+  using NameIndex = std::unordered_map<std::string, CreationIndex<GameObject>>;
+  void RemoveName(NameIndex& map, const std::string& key, std::uint64_t id,
+                  std::vector<NameIndex::value_type*>& touched);
   void CompactIndexes();
   using TypeTest = bool (*)(const Component*);
   static int TypeSlot(TypeTest test);
@@ -223,23 +316,35 @@ class World {
   void RunDestroyHooks();  // the first half of DestroyPass: every hook, to a fixed point
   void RemoveDestroyed();  // the second half: unlink, unindex, free
   void CatchUpDying();
+  // A hook of the destruction pass created, added or moved on `object`.
+  void PassChanged(GameObject* object);
   void MarkForDestruction(GameObject& object);
   void DestroyHooks(GameObject& object);
   void DestroyHooks(Component& component);
   void ApplySceneLoad();
 
-  std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;
-  // Sub-lists of components_, in the same order, so the stages walk only
-  // what may need them: not started yet, and not known to lack an Update
-  // or a FixedUpdate (see Component::Update).
-  std::vector<Component*> to_start_;
-  std::vector<Component*> updating_;
-  std::vector<Component*> fixed_updating_;
+  ObjectList objects_;
+  // Components in creation order, only those the stages may need to walk:
+  // not started yet, and not known to lack an Update or a FixedUpdate (see
+  // Component::Update).
+  ComponentSlots to_start_;
+  ComponentSlots updating_;
+  ComponentSlots fixed_updating_;
+  // What the destruction pass has run the hooks of, in the order it did;
+  // RemoveDestroyed takes them in creation order.
+  std::vector<GameObject*> dying_objects_;
+  std::vector<Component*> dying_components_;
+  // Objects a hook created under a parent, moved or added a component to
+  // during the pass: CatchUpDying looks at them (and what is under them).
+  std::vector<GameObject*> pass_changes_;
   // Search lists. Built on first use and then kept, so they are mutable.
-  std::unordered_map<std::string, CreationIndex<GameObject>> by_name_;
-  mutable std::unordered_map<std::string, CreationIndex<GameObject>> by_tag_;
+  NameIndex by_name_;
+  mutable NameIndex by_tag_;
   mutable std::vector<std::unique_ptr<CreationIndex<Component>>> by_type_;  // by slot
+  // The lists that lost an entry since the last CompactIndexes.
+  std::vector<NameIndex::value_type*> names_touched_;
+  std::vector<NameIndex::value_type*> tags_touched_;
+  std::vector<int> slots_touched_;
   mutable std::unordered_map<std::type_index, std::vector<int>> slots_of_class_;
   std::uint64_t next_id_ = 1;
   int construction_depth_ = 0;
@@ -247,10 +352,11 @@ class World {
   bool destroying_ = false;     // the destruction pass is running its hooks
   bool pass_changed_ = false;   // a hook created, added or moved during it
   bool building_scene_ = false;
+  // Set whenever a component may have become able to start (see RunStarts).
+  bool starts_pending_ = true;
 
   struct Routine {
     Ref<Component> owner;
-    Component* raw_owner;
     double due;
     std::uint64_t sequence;
     std::function<void()> run;

@@ -114,6 +114,23 @@ Physics& Physics::Of(World& world) { return world.System<Physics>(); }
 
 void TriggerArea::Registered() { Physics::Of(world()).AddArea(this); }
 
+namespace {
+bool AnAreaDies(const World& world) {
+  for (const Component* c : world.dying_components()) {
+    if (dynamic_cast<const TriggerArea*>(c)) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void Physics::ObjectsDying(World& world) {
+  if (AnAreaDies(world)) EndContactsOfDestroyed();
+}
+
+void Physics::ComponentsRemoved(World& world) {
+  if (AnAreaDies(world)) RemoveFreedAreas();
+}
+
 void Physics::RemoveFreedAreas() {
   std::erase_if(areas_, [](TriggerArea* a) { return a->destroyed_; });
 }

@@ -100,8 +100,9 @@ class Physics : public WorldSystem {
   std::size_t area_count() const { return areas_.size(); }
 
   void AfterFixedStep(World& world) override { Step(world); }
-  void ObjectsDying(World& /*world*/) override { EndContactsOfDestroyed(); }
-  void ComponentsRemoved(World& /*world*/) override { RemoveFreedAreas(); }
+  // Both look at the dying areas only when an area is among the dying.
+  void ObjectsDying(World& world) override;
+  void ComponentsRemoved(World& world) override;
 
  private:
   // Raw pointers are safe: a destroyed area's contacts are dropped by
