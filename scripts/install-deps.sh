@@ -8,6 +8,7 @@
 # With --package, what the Debian package needs (scripts/package.sh).
 # With --window, a virtual display (Xvfb) for measuring the game in a window
 # on a machine without one (scripts/measure.sh --window).
+# With --tools, clang, clang-tidy and clang-format for CI (.ci/run).
 set -euo pipefail
 
 PACKAGES=(
@@ -25,6 +26,11 @@ if [[ "${1:-}" == "--package" ]]; then
 fi
 if [[ "${1:-}" == "--window" ]]; then
   PACKAGES+=(xvfb)
+fi
+if [[ "${1:-}" == "--tools" ]]; then
+  # CI's other checks: clang (the clang build, the thread sanitizer and
+  # libFuzzer), clang-tidy and clang-format.
+  PACKAGES+=(clang libclang-rt-dev clang-tidy clang-format)
 fi
 if [[ "${1:-}" == "--web" ]]; then
   PACKAGES+=(emscripten chromium brotli)

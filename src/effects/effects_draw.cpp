@@ -110,7 +110,8 @@ void Effects::DrawOverWorld(EffectPainter& painter) const {
   }
   for (const Spark& s : sparks_) {
     if (s.age < 0) continue;
-    const float fade = 1.0f - std::max(0.0f, static_cast<float>(s.age - s.life * 2 / 3)) / (s.life / 3.0f + 1.0f);
+    const int fading_from = s.life * 2 / 3;  // whole frames: a spark fades over its last third
+    const float fade = 1.0f - std::max(0.0f, static_cast<float>(s.age - fading_from)) / (s.life / 3.0f + 1.0f);
     const Vec2 p = screen(s.p);
     const float x = std::round(p.x);
     const float y = std::round(p.y);

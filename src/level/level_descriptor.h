@@ -28,8 +28,8 @@ class LevelDescriptor {
   // Adds the table of area `area_id`. An area that is already present keeps
   // its first table and the call returns false (a repeated area is a content
   // error that the loader reports with its line).
-  bool Insert(int area_id, SegmentTable area_data);
-  bool Insert(int area_id, PinpointTable area_data);
+  bool Insert(int area_id, SegmentTable&& area_data);
+  bool Insert(int area_id, PinpointTable&& area_data);
 };
 
 }  // namespace kestrin

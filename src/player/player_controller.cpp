@@ -162,7 +162,7 @@ Vec3 PlayerController::KeptInPlay(Vec3 from, Vec3 to) {
           keep(from.y, to.y, edges->bounds_bottom_left.y + m, edges->bounds_top_right.y - m), to.z};
 }
 
-void PlayerController::HandleMovementPad(std::string direction) {
+void PlayerController::HandleMovementPad(const std::string& direction) {
   Log::Write("PC:" + direction);
   if (direction == "Left") Log::Write("Left");
   Move(direction == "Up", direction == "Down", direction == "Left", direction == "Right");

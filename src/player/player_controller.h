@@ -64,7 +64,7 @@ class PlayerController : public Component {
   void Spawn();
   // One step in the named direction ("Up", "Down", "Left", "Right"), for
   // the on-screen buttons; works in any state and while paused.
-  void HandleMovementPad(std::string direction);
+  void HandleMovementPad(const std::string& direction);
   void MakeExplodingAnimation();
   // Where a touch control (drag, joystick) that asks to take the craft from
   // `from` to `to` may take it: inside the lines the keys stop at (the first

@@ -7,7 +7,7 @@
 
 namespace kestrin {
 
-void PlayerMoveController::Move(std::string direction) {
+void PlayerMoveController::Move(const std::string& direction) {
   const float step = speed * world().delta_time();
   const Vec3 from = position();
   Vec3 p = from;

@@ -19,7 +19,7 @@ class PlayerMoveController : public Component {
   float speed = 0.0f;
 
   // One frame of movement towards "Left", "Right", "Up" or "Down".
-  void Move(std::string direction);
+  void Move(const std::string& direction);
 
   static void Bind(Binding<PlayerMoveController>& b) {
     b.Field("speed", &PlayerMoveController::speed);

@@ -165,8 +165,12 @@ TEST_F(PanelLayoutTest, TheFinalPanelHidesTheContinuePromptAndLeavesGameOverInVi
   ExpectCleanPanel(*world, "FinalPanel");
   const Box panel = BoxOf(world->Find("FinalPanel")->GetComponent<UiRect>()->screen_rect());
   for (const Shown& s : WhatIsShown(*world)) {
-    if (s.name == "ContinuePrompt") EXPECT_TRUE(s.box.Inside(panel)) << "no offer to continue once time is up";
-    if (s.name == "GameOverTitle") EXPECT_TRUE(s.box.Apart(panel));
+    if (s.name == "ContinuePrompt") {
+      EXPECT_TRUE(s.box.Inside(panel)) << "no offer to continue once time is up";
+    }
+    if (s.name == "GameOverTitle") {
+      EXPECT_TRUE(s.box.Apart(panel));
+    }
   }
 }
 

@@ -301,8 +301,7 @@ void AdService::ShowFullScreen(const std::shared_ptr<AdHandle>& handle) {
   reward_earned_ = false;
   close_pressed_ = false;
   if (auto* r = dynamic_cast<RewardedAd*>(handle.get())) {
-    std::shared_ptr<AdHandle> keep = handle;
-    Raise([this, r, keep] {
+    Raise([this, r, keep = handle] {
       std::vector<std::function<void()>> handlers;
       {
         std::lock_guard<std::mutex> l(mutex_);

@@ -106,7 +106,7 @@ std::string ReadEvent(const std::vector<std::string>& w, InputEvent& e) {
     return {};
   }
   if (verb == "pointer") {
-    const std::string usage = "expected 'pointer <down|move|up> <x> <y> <mouse|touch> <n>'";
+    std::string usage = "expected 'pointer <down|move|up> <x> <y> <mouse|touch> <n>'";
     if (args != 5) return usage;
     const std::string& phase = w[i + 1];
     if (phase == "down") e.pointer.phase = PointerPhase::down;
@@ -128,7 +128,7 @@ std::string ReadEvent(const std::vector<std::string>& w, InputEvent& e) {
   }
   const bool pad_verb = verb == "pad-added" || verb == "pad-removed" || verb == "pad-button" || verb == "pad-axis";
   if (pad_verb) {
-    const std::string usage = verb == "pad-button" ? "expected 'pad-button <pad> <Button> <down|up>'"
+    std::string usage = verb == "pad-button" ? "expected 'pad-button <pad> <Button> <down|up>'"
                               : verb == "pad-axis" ? "expected 'pad-axis <pad> <Axis> <value>'"
                                                    : "expected '" + verb + " <pad>'";
     const std::size_t wanted = verb == "pad-button" || verb == "pad-axis" ? 3 : 1;

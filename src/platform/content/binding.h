@@ -214,7 +214,7 @@ class Binding {
 
   // An enumeration field; the content names a value or gives its number.
   template <class E, class C>
-  void Enum(const char* name, E C::*member, std::vector<std::string> names) {
+  void Enum(const char* name, E C::*member, const std::vector<std::string>& names) {
     info_.fields.push_back(
         {name, EnumExpected(names),
          [member, names](const Json& v, CompileContext&) {
@@ -233,7 +233,7 @@ class Binding {
   }
 
   template <class E, class C>
-  void EnumList(const char* name, std::vector<E> C::*member, std::vector<std::string> names) {
+  void EnumList(const char* name, std::vector<E> C::*member, const std::vector<std::string>& names) {
     info_.fields.push_back(
         {name, "a list of " + EnumExpected(names),
          [member, names](const Json& v, CompileContext&) {

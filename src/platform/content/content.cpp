@@ -431,7 +431,7 @@ void Content::MakeAssetsInBackground() {
   for (const auto& [name, clip] : clips_) clips.push_back(clip.get());
   background_ = std::make_unique<BackgroundMaker>(std::move(sprites), std::move(clips));
 }
-TextAsset& Content::AddText(std::string name, std::string text, std::string file) {
+TextAsset& Content::AddText(const std::string& name, std::string text, std::string file) {
   auto& slot = texts_[name];
   slot = std::make_unique<TextAsset>(TextAsset{name, std::move(text), std::move(file)});
   return *slot;

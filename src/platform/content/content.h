@@ -95,7 +95,7 @@ class Content final : public SceneProvider {
   const std::map<std::string, std::unique_ptr<AudioClip>>& clips() const { return clips_; }
   Sprite& AddSprite(Sprite sprite);
   AudioClip& AddClip(AudioClip clip);
-  TextAsset& AddText(std::string name, std::string text, std::string file = {});
+  TextAsset& AddText(const std::string& name, std::string text, std::string file = {});
   // Starts making every loaded picture and clip ahead of its first use
   // (BackgroundMaker): on a thread of its own, or where there are no
   // threads, one at each MakeNextAsset. For a run with a window and sound.

@@ -142,7 +142,7 @@ const Renderer::Texture& Renderer::GlyphTexture() {
   for (int g = 0; g < Font::kGlyphCount; ++g) {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < Font::kGlyphWidth; ++x) {
-        if (Font::Ink(g, x, y)) glyphs_.argb[static_cast<std::size_t>(y) * w + g * Font::kGlyphWidth + x] = 0xFFFFFFFFu;
+        if (Font::Ink(g, x, y)) glyphs_.argb[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(g) * Font::kGlyphWidth + x] = 0xFFFFFFFFu;
       }
     }
   }

@@ -31,9 +31,9 @@ Key KeyOf(SDL_Keycode code) {
     case SDLK_RIGHT: return Key::RightArrow;
     case SDLK_UP: return Key::UpArrow;
     case SDLK_DOWN: return Key::DownArrow;
-    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_ESCAPE:
     case SDLK_AC_BACK: return Key::Escape;  // a phone's back button
-    case SDLK_RETURN: return Key::Return;
+    case SDLK_RETURN:
     case SDLK_KP_ENTER: return Key::Return;
     case SDLK_SPACE: return Key::Space;
     case SDLK_TAB: return Key::Tab;

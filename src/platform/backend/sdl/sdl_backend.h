@@ -28,7 +28,7 @@ struct SDL_Window;
 struct SDL_KeyboardEvent;
 struct SDL_WindowEvent;
 struct SDL_TouchFingerEvent;
-struct _SDL_GameController;
+struct _SDL_GameController;  // NOLINT(bugprone-reserved-identifier): SDL's own name
 struct SDL_Renderer;
 struct SDL_Texture;
 
