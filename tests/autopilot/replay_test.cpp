@@ -17,12 +17,7 @@ using test_support::MakeScratch;
 using test_support::RunKestrinProcess;
 using test_support::SourceContent;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::ReadFile;
 
 // The game's own lines: without the program's ("kestrin: ...") and the
 // autopilot's summary.

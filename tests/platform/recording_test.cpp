@@ -19,12 +19,7 @@ namespace {
 
 using test_support::MakeScratch;
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::ReadFile;
 
 TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   const auto scratch = MakeScratch("kestrin_recording");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -24,6 +25,14 @@
 namespace kestrin::test_support {
 
 namespace fs = std::filesystem;
+
+// The whole of a file, bytes as they are ("" when it cannot be read).
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 inline std::string SourceContent() { return std::string(KESTRIN_SOURCE_DIR) + "/content"; }
 
