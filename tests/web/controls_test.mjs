@@ -95,7 +95,10 @@ for (const screen of [phones.pixel, phones.large, phones.small, phones.tablet]) 
     // after a touch.
     assert.equal(await labelShown(page, 'KeyHint'), false, 'no key hint before any key');
     assert.ok(!objectNamed(await dump(page), 'QuitButton').active, 'no QUIT in the browser');
+    // Two presses in two frames (one frame would take them as one press and
+    // leave two players chosen).
     await page.keyboard.press('ArrowDown');
+    await sleep(150);
     await page.keyboard.press('ArrowDown');  // one player again
     await sleep(200);
     assert.equal(await labelShown(page, 'KeyHint'), true, 'the key hint after a key');
