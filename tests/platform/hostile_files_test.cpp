@@ -40,17 +40,7 @@ void Replace(const fs::path& path, const std::string& from, const std::string& t
 
 // The program under a time limit, so that a hang fails the test instead of
 // stopping the suite: a run killed by the limit has status -1.
-ProcessResult RunLimited(const std::string& args) {
-  const std::string command = "timeout -s KILL 30 " + std::string(KESTRIN_BINARY) + " " + args + " 2>&1";
-  ProcessResult r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
-  const int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) && WEXITSTATUS(raw) != 137 ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+ProcessResult RunLimited(const std::string& args) { return test_support::RunKestrinProcess(args, 30); }
 
 std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 

@@ -82,16 +82,19 @@ struct ProcessResult {
   std::string output;  // stdout and stderr together
 };
 
-// Runs the kestrin program with `args` and waits for it.
-inline ProcessResult RunKestrinProcess(const std::string& args) {
-  const std::string command = std::string(KESTRIN_BINARY) + " " + args + " 2>&1";
+// Runs the kestrin program with `args` and waits for it. With a time limit, a
+// run killed by it (a hang) has status -1 instead of stopping the suite.
+inline ProcessResult RunKestrinProcess(const std::string& args, int limit_seconds = 0) {
+  const std::string limit = limit_seconds > 0 ? "timeout -s KILL " + std::to_string(limit_seconds) + " " : "";
+  const std::string command = limit + std::string(KESTRIN_BINARY) + " " + args + " 2>&1";
   ProcessResult r;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return r;
   char buffer[4096];
   while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.output.append(buffer, n);
   const int raw = pclose(pipe);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  const bool killed = limit_seconds > 0 && WIFEXITED(raw) && WEXITSTATUS(raw) == 137;
+  r.status = WIFEXITED(raw) && !killed ? WEXITSTATUS(raw) : -1;
   return r;
 }
 
