@@ -130,6 +130,7 @@ ReplayWatch::ReplayWatch(const GameSetup& setup, const Options& options, Content
   world.set_scene_provider(&content);
   ReplayDesk& desk = ReplayDesk::Of(world);
   desk.watching = true;
+  desk.can_watch = recording_.can_watch;  // as the recorded run decided; its requests are not carried out
   if (auto d = ReadDayDate(recording_.date)) desk.date = *d;
   desk.kept = recording_.kept;
   world.LoadSceneNow(std::max(content.SceneIndex(recording_.scene), 0));

@@ -442,6 +442,7 @@ struct GameKeeper {
     memory = start;
     memory.date = date.Text();
     memory.kept = desk.kept;
+    memory.can_watch = desk.can_watch;
   }
 
   // After each frame: writes the game that has just ended, if one has.
@@ -485,6 +486,7 @@ void PlayerRun::AfterFirstPicture(std::function<void()> f) {
 }
 
 void PlayerRun::StartLive(int scene) {
+  if (world_) AdService::Shared().Reset(AdSettings{});
   loop_.reset();
   keeper_.reset();
   world_.reset();
@@ -509,9 +511,9 @@ void PlayerRun::StartLive(int scene) {
     keeper_->shelf = ReplayShelf(DataFolder(options_) / "replays");
     keeper_->backend = &backend_;
     keeper_->registry = &registry_;
+    desk.can_watch = true;
     keeper_->Begin(*world_, RunStart(options_, content_, content_dir_, backend_, scene, *world_), RunDate(options_));
     playback_->memory = &keeper_->memory;
-    desk.can_watch = true;
   } else {
     desk.date = RunDate(options_);
   }
@@ -536,6 +538,7 @@ std::string PlayerRun::Refuse(const std::string& why) {
 
 bool PlayerRun::StartWatch(Recording recording, bool attract) {
   frames_before_ += static_cast<long long>(world_->frame_count());
+  AdService::Shared().Reset(AdSettings{});  // nothing of the live world's advertisements outlives it
   loop_.reset();
   keeper_.reset();
   world_.reset();
@@ -562,10 +565,15 @@ std::string PlayerRun::WatchKept(int index) {
   const auto file = ReplayShelf(DataFolder(options_) / "replays").SlotFile(kept[static_cast<std::size_t>(index)].slot);
   std::string text;
   std::string why;
-  if (!ReadWholeFile(file, text, &why, kMaxKeptReplayBytes)) return Refuse("The kept game cannot be read (" + why + ")");
   std::string message;
-  auto recording = CheckWatchable(text, file.string(), content_digest_, message);
-  if (!recording) return Refuse(message);
+  std::optional<Recording> recording;
+  if (!ReadWholeFile(file, text, &why, kMaxKeptReplayBytes)) message = "The kept game cannot be read (" + why + ")";
+  else recording = CheckWatchable(text, file.string(), content_digest_, message);
+  if (!recording) {
+    if (!attract) return Refuse(message);
+    Log::Write("The attract mode cannot show the best game: " + message);  // the title stays; no message over it
+    return message;
+  }
   StartWatch(std::move(*recording), attract);
   return {};
 }
@@ -718,6 +726,7 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   World world;
   PrepareWorld(world, run, content, playback.replay);
   const DayDate date = RunDate(run);
+  if (!playback.replay) ReplayDesk::Of(world).date = date;
   if (keeping || recording) {
     const Recording start = RunStart(run, content, content_dir, *backend, first_scene, world);
     if (keeping) keeper.Begin(world, start, date);
@@ -736,6 +745,7 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
     ReplayDesk& desk = ReplayDesk::Of(world);
     if (auto d = ReadDayDate(replay.date)) desk.date = *d;
     desk.kept = replay.kept;
+    desk.can_watch = replay.can_watch;  // its requests to watch are not carried out
   }
   world.LoadSceneNow(first_scene);
   if (setup.prepare_world) setup.prepare_world(world, run);
