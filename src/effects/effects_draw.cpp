@@ -8,6 +8,8 @@
 #include "flow/high_score_controller.h"
 #include "flow/life_icon.h"
 #include "flow/score_text.h"
+#include "frontend/replay_list.h"
+#include "frontend/settings_menu.h"
 #include "platform/content/content.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -154,6 +156,10 @@ void Effects::DrawOverUi(EffectPainter& painter) const {
   const Vec2 size = painter.screen_size();
   const float mid = size.x * 0.5f;
   if (scene_ == "Splash") {
+    // A panel open over the title (settings, the WATCH list) hides it.
+    const auto* settings = world_->FindObjectOfType<SettingsMenu>();
+    const auto* replays = world_->FindObjectOfType<ReplayList>();
+    if ((settings && settings->is_open) || (replays && replays->is_open)) return;
     const int best = world_->store().GetInt("highscore", 0);
     if (best > 0) OutlinedText(painter, "HIGH SCORE " + std::to_string(best), {mid, 342.0f}, 2.0f, 1, kAmber);
     return;

@@ -543,6 +543,9 @@ bool PlayerRun::StartWatch(Recording recording, bool attract) {
   keeper_.reset();
   world_.reset();
   watch_ = std::make_unique<ReplayWatch>(setup_, options_, content_, backend_, std::move(recording), attract);
+  // The script's events up to now were the live world's.
+  watch_cursor_ = 0;
+  while (watch_cursor_ < script_.size() && script_[watch_cursor_].frame < frames_before_) ++watch_cursor_;
   return true;
 }
 
@@ -614,7 +617,10 @@ std::string PlayerRun::Export(int index, std::string& file) {
 bool PlayerRun::Step() {
   notice_->Tick(backend_.Now());
   if (watch_) {
-    const bool more = watch_->Step();
+    // --input steers the playback too, on the run's count of frames.
+    const bool more = watch_->Step([this](Input& input) {
+      ApplyScriptedInput(script_, watch_cursor_, frames_before_, world().screen_height(), input);
+    });
     ++frames_before_;
     if (!more) {
       const bool closed = watch_->closed();
