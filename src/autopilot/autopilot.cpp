@@ -420,7 +420,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   // Other players' crafts that this one's shots would hit, or whose shots
   // would hit this one, where the layers let them meet: the two must not
   // line up one under the other.
-  auto shot_layer_of = [&](LifeController::Owner who) {
+  auto shot_layer_of = [&](Owner who) {
     for (MassDriver* d : world.FindObjectsOfType<MassDriver>()) {
       if (d->owner == who) return d->game_object().layer();
     }
