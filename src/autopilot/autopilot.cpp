@@ -260,7 +260,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
 
   // What can hit this craft: the hazards on layers that meet its own, with
   // the shots that are about to aim themselves aimed at it.
-  const Physics& physics = Physics::Of(world);
+  const LayerMatrix& physics = LayerMatrix::Of(world);
   threats_.clear();
   for (const Hazard& h : hazards_) {
     if (!physics.LayersCollide(h.layer, body.layer())) continue;
