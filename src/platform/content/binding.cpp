@@ -41,14 +41,36 @@ void CheckRange(ValueView v, double lo, double hi) {
 }
 
 FieldDecl& FieldDecl::Range(double lo, double hi) {
-  auto inner = info_.compile;
   info_.expected += " " + RangeText(lo, hi);
-  info_.compile = [inner, lo, hi](ValueView v, CompileContext& c) {
-    auto set = inner(v, c);
-    CheckRange(v, lo, hi);
-    return set;
-  };
+  info_.ranged = true;
+  info_.lo = lo;
+  info_.hi = hi;
   return *this;
+}
+
+FieldSetter FieldInfo::Compile(ValueView v, CompileContext& c) const {
+  FieldSetter set = compile(*this, v, c);
+  if (ranged) CheckRange(v, lo, hi);
+  return set;
+}
+
+std::string EnumNamesExpected(const std::vector<std::string>& names) {
+  std::string s = "one of";
+  for (std::size_t i = 0; i < names.size(); ++i) s += (i ? ", \"" : " \"") + names[i] + "\"";
+  return s;
+}
+
+int ParseEnumName(ValueView v, const std::vector<std::string>& names) {
+  if (v.is_string()) {
+    const std::string s = v.get_string();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == s) return static_cast<int>(i);
+    }
+  } else if (v.is_number_integer()) {
+    const auto n = v.get_integer();
+    if (n >= 0 && n < static_cast<long long>(names.size())) return static_cast<int>(n);
+  }
+  throw FieldError("expected " + EnumNamesExpected(names));
 }
 
 Color FieldCodec<Color>::Parse(ValueView view) {

@@ -18,6 +18,7 @@
 // Codecs read content values through ValueView and write the dump through
 // ValueWriter (value.h): the JSON library itself stays in content/'s sources.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -116,14 +117,58 @@ class FieldHasher {
   std::uint64_t h_ = 1469598103934665603ULL;
 };
 
+// A compiled field value: sets it on one component of an instance.
+using FieldSetter = std::function<void(Component&, InstanceContext&)>;
+
+// A data member pointer of any class and type, kept as its bytes, so that
+// one descriptor type serves every field.
+class MemberSlot {
+ public:
+  template <class F, class C>
+  static MemberSlot Of(F C::*member) {
+    static_assert(sizeof member <= sizeof(Bytes), "member pointer larger than expected");
+    MemberSlot slot;
+    std::memcpy(slot.bytes_, &member, sizeof member);
+    return slot;
+  }
+  template <class F, class C>
+  F C::*Get() const {
+    F C::*member;
+    std::memcpy(&member, bytes_, sizeof member);
+    return member;
+  }
+
+ private:
+  using Bytes = int Component::*;
+  alignas(Bytes) unsigned char bytes_[sizeof(Bytes)] = {};
+};
+
+// One bound field: its name, where it is, and how content sets it, --dump
+// shows it and the checksum takes it. The functions are shared by every
+// field of one class and type (FieldOf below), so a class's Bind adds
+// descriptors, not code of its own per field.
 struct FieldInfo {
   std::string name;
-  std::string expected;
-  std::function<std::function<void(Component&, InstanceContext&)>(ValueView, CompileContext&)> compile;
+  std::string expected;  // empty for fields the content cannot set
+  // Compiles a content value into a setter; null for fields the content
+  // cannot set. Throws FieldError. Call through Compile.
+  FieldSetter (*compile)(const FieldInfo& field, ValueView v, CompileContext& c) = nullptr;
   // Writes the value as --dump shows it.
-  std::function<void(const Component&, ValueWriter)> dump;
-  // Feeds the value into a checksum; where empty, its dump is fed instead.
-  std::function<void(const Component&, FieldHasher&)> hash = nullptr;
+  void (*dump)(const FieldInfo& field, const Component& comp, ValueWriter out) = nullptr;
+  // Feeds the value into a checksum; where null, its dump is fed instead.
+  void (*hash)(const FieldInfo& field, const Component& comp, FieldHasher& h) = nullptr;
+  MemberSlot member;
+  std::vector<std::string> names;  // an enumeration's value names
+  // A Computed field's value (no member holds it).
+  std::function<void(const Component&, ValueWriter)> computed;
+  // Numbers outside [lo, hi] are content errors (FieldDecl::Range).
+  bool ranged = false;
+  double lo = 0.0;
+  double hi = 0.0;
+
+  bool settable() const { return compile != nullptr; }
+  FieldSetter Compile(ValueView v, CompileContext& c) const;
+  void Dump(const Component& comp, ValueWriter out) const { dump(*this, comp, out); }
 };
 
 // A field's value into a checksum: plain values directly, anything else
@@ -189,6 +234,11 @@ inline void DumpEnumName(int value, const std::vector<std::string>& names, Value
   }
 }
 
+// "one of "a", "b"", what an enumeration field expects.
+std::string EnumNamesExpected(const std::vector<std::string>& names);
+// An enumeration value by name or number; FieldError for anything else.
+int ParseEnumName(ValueView v, const std::vector<std::string>& names);
+
 // An enumeration value with its names, as a Computed field may return it.
 struct EnumValue {
   int value;
@@ -212,6 +262,57 @@ class FieldDecl {
 void CheckRange(ValueView v, double lo, double hi);
 std::string RangeText(double lo, double hi);
 
+// The functions of the fields of type F that class T reaches through
+// members of C (T itself or a base of it).
+template <class T, class F, class C>
+struct FieldOf {
+  static F& In(Component& comp, const FieldInfo& field) {
+    return static_cast<T&>(comp).*(field.member.Get<F, C>());
+  }
+  static const F& In(const Component& comp, const FieldInfo& field) {
+    return static_cast<const T&>(comp).*(field.member.Get<F, C>());
+  }
+  static FieldSetter Compile(const FieldInfo& field, ValueView v, CompileContext& c) {
+    Setter<F> set = FieldCodec<F>::Compile(v, c);
+    return [set, member = field.member.Get<F, C>()](Component& comp, InstanceContext& ic) {
+      set(static_cast<T&>(comp).*member, ic);
+    };
+  }
+  static void Dump(const FieldInfo& field, const Component& comp, ValueWriter out) {
+    FieldCodec<F>::Dump(In(comp, field), out);
+  }
+  static void Hash(const FieldInfo& field, const Component& comp, FieldHasher& h) {
+    HashField(In(comp, field), h);
+  }
+  // Enumerations: by value name or number, dumped by name.
+  static FieldSetter CompileEnum(const FieldInfo& field, ValueView v, CompileContext&) {
+    const F value = static_cast<F>(ParseEnumName(v, field.names));
+    return [value, member = field.member.Get<F, C>()](Component& comp, InstanceContext&) {
+      static_cast<T&>(comp).*member = value;
+    };
+  }
+  static void DumpEnum(const FieldInfo& field, const Component& comp, ValueWriter out) {
+    DumpEnumName(static_cast<int>(In(comp, field)), field.names, out);
+  }
+  static void HashEnum(const FieldInfo& field, const Component& comp, FieldHasher& h) {
+    h.Value(static_cast<int>(In(comp, field)));
+  }
+  // Lists of enumerations (F is std::vector<E>).
+  static FieldSetter CompileEnumList(const FieldInfo& field, ValueView v, CompileContext&) {
+    using E = typename F::value_type;
+    if (!v.is_array()) throw FieldError("expected a list of " + EnumNamesExpected(field.names));
+    F values;
+    for (std::size_t i = 0; i < v.size(); ++i) values.push_back(static_cast<E>(ParseEnumName(v[i], field.names)));
+    return [values, member = field.member.Get<F, C>()](Component& comp, InstanceContext&) {
+      static_cast<T&>(comp).*member = values;
+    };
+  }
+  static void DumpEnumList(const FieldInfo& field, const Component& comp, ValueWriter out) {
+    out.list();
+    for (auto e : In(comp, field)) DumpEnumName(static_cast<int>(e), field.names, out.append());
+  }
+};
+
 template <class T>
 class Binding {
  public:
@@ -220,86 +321,63 @@ class Binding {
   template <class F, class C>
   FieldDecl Field(const char* name, F C::*member) {
     static_assert(std::is_base_of_v<C, T>, "field of another class");
-    info_.fields.push_back(
-        {name, FieldCodec<F>::Expected(),
-         [member](ValueView v, CompileContext& c) {
-           Setter<F> set = FieldCodec<F>::Compile(v, c);
-           return std::function<void(Component&, InstanceContext&)>(
-               [member, set](Component& comp, InstanceContext& ic) {
-                 set(static_cast<T&>(comp).*member, ic);
-               });
-         },
-         [member](const Component& comp, ValueWriter out) {
-           FieldCodec<F>::Dump(static_cast<const T&>(comp).*member, out);
-         },
-         [member](const Component& comp, FieldHasher& h) { HashField(static_cast<const T&>(comp).*member, h); }});
-    return FieldDecl(info_.fields.back());
+    using Of = FieldOf<T, F, C>;
+    FieldInfo& f = Add(name, member);
+    f.expected = FieldCodec<F>::Expected();
+    f.compile = &Of::Compile;
+    f.dump = &Of::Dump;
+    f.hash = &Of::Hash;
+    return FieldDecl(f);
   }
 
   // An enumeration field; the content names a value or gives its number.
   template <class E, class C>
   void Enum(const char* name, E C::*member, const std::vector<std::string>& names) {
-    info_.fields.push_back(
-        {name, EnumExpected(names),
-         [member, names](ValueView v, CompileContext&) {
-           const E value = static_cast<E>(ParseEnum(v, names));
-           return std::function<void(Component&, InstanceContext&)>(
-               [member, value](Component& comp, InstanceContext&) {
-                 static_cast<T&>(comp).*member = value;
-               });
-         },
-         [member, names](const Component& comp, ValueWriter out) {
-           DumpEnum(static_cast<int>(static_cast<const T&>(comp).*member), names, out);
-         },
-         [member](const Component& comp, FieldHasher& h) {
-           h.Value(static_cast<int>(static_cast<const T&>(comp).*member));
-         }});
+    static_assert(std::is_base_of_v<C, T>, "field of another class");
+    using Of = FieldOf<T, E, C>;
+    FieldInfo& f = Add(name, member);
+    f.expected = EnumExpected(names);
+    f.names = names;
+    f.compile = &Of::CompileEnum;
+    f.dump = &Of::DumpEnum;
+    f.hash = &Of::HashEnum;
   }
 
   template <class E, class C>
   void EnumList(const char* name, std::vector<E> C::*member, const std::vector<std::string>& names) {
-    info_.fields.push_back(
-        {name, "a list of " + EnumExpected(names),
-         [member, names](ValueView v, CompileContext&) {
-           if (!v.is_array()) throw FieldError("expected a list of " + EnumExpected(names));
-           std::vector<E> values;
-           for (std::size_t i = 0; i < v.size(); ++i) values.push_back(static_cast<E>(ParseEnum(v[i], names)));
-           return std::function<void(Component&, InstanceContext&)>(
-               [member, values](Component& comp, InstanceContext&) {
-                 static_cast<T&>(comp).*member = values;
-               });
-         },
-         [member, names](const Component& comp, ValueWriter out) {
-           out.list();
-           for (E e : static_cast<const T&>(comp).*member) DumpEnum(static_cast<int>(e), names, out.append());
-         }});
+    static_assert(std::is_base_of_v<C, T>, "field of another class");
+    using Of = FieldOf<T, std::vector<E>, C>;
+    FieldInfo& f = Add(name, member);
+    f.expected = "a list of " + EnumExpected(names);
+    f.names = names;
+    f.compile = &Of::CompileEnumList;
+    f.dump = &Of::DumpEnumList;
   }
 
   // Fields that are shown by --dump but never set from content.
   template <class F, class C>
   void State(const char* name, F C::*member) {
-    info_.fields.push_back({name, "", nullptr,
-                            [member](const Component& comp, ValueWriter out) {
-                              FieldCodec<F>::Dump(static_cast<const T&>(comp).*member, out);
-                            },
-                            [member](const Component& comp, FieldHasher& h) {
-                              HashField(static_cast<const T&>(comp).*member, h);
-                            }});
+    static_assert(std::is_base_of_v<C, T>, "field of another class");
+    using Of = FieldOf<T, F, C>;
+    FieldInfo& f = Add(name, member);
+    f.dump = &Of::Dump;
+    f.hash = &Of::Hash;
   }
   // A value shown by --dump that no member holds: `read` returns it as a
   // field type (dumped as a field of that type would be), or, taking a
   // ValueWriter too, writes a value of its own shape.
   template <class Read>
   void Computed(const char* name, Read read) {
+    FieldInfo& f = info_.fields.emplace_back();
+    f.name = name;
+    f.dump = &DumpComputed;
     if constexpr (std::is_invocable_v<const Read&, const T&, ValueWriter>) {
-      info_.fields.push_back({name, "", nullptr, [read](const Component& comp, ValueWriter out) {
-                                read(static_cast<const T&>(comp), out);
-                              }});
+      f.computed = [read](const Component& comp, ValueWriter out) { read(static_cast<const T&>(comp), out); };
     } else {
       using R = std::decay_t<std::invoke_result_t<const Read&, const T&>>;
-      info_.fields.push_back({name, "", nullptr, [read](const Component& comp, ValueWriter out) {
-                                FieldCodec<R>::Dump(read(static_cast<const T&>(comp)), out);
-                              }});
+      f.computed = [read](const Component& comp, ValueWriter out) {
+        FieldCodec<R>::Dump(read(static_cast<const T&>(comp)), out);
+      };
     }
   }
 
@@ -315,23 +393,8 @@ class Binding {
                                 }});
   }
 
-  static std::string EnumExpected(const std::vector<std::string>& names) {
-    std::string s = "one of";
-    for (std::size_t i = 0; i < names.size(); ++i) s += (i ? ", \"" : " \"") + names[i] + "\"";
-    return s;
-  }
-  static int ParseEnum(ValueView v, const std::vector<std::string>& names) {
-    if (v.is_string()) {
-      const std::string s = v.get_string();
-      for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == s) return static_cast<int>(i);
-      }
-    } else if (v.is_number_integer()) {
-      const auto n = v.get_integer();
-      if (n >= 0 && n < static_cast<long long>(names.size())) return static_cast<int>(n);
-    }
-    throw FieldError("expected " + EnumExpected(names));
-  }
+  static std::string EnumExpected(const std::vector<std::string>& names) { return EnumNamesExpected(names); }
+  static int ParseEnum(ValueView v, const std::vector<std::string>& names) { return ParseEnumName(v, names); }
   static void DumpEnum(int value, const std::vector<std::string>& names, ValueWriter out) {
     DumpEnumName(value, names, out);
   }
@@ -339,6 +402,17 @@ class Binding {
   static EnumValue DumpEnum(int value, const std::vector<std::string>& names) { return {value, names}; }
 
  private:
+  template <class F, class C>
+  FieldInfo& Add(const char* name, F C::*member) {
+    FieldInfo& f = info_.fields.emplace_back();
+    f.name = name;
+    f.member = MemberSlot::Of(member);
+    return f;
+  }
+  static void DumpComputed(const FieldInfo& field, const Component& comp, ValueWriter out) {
+    field.computed(comp, out);
+  }
+
   ClassInfo& info_;
 };
 

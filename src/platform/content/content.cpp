@@ -397,7 +397,7 @@ StoredValue Content::FieldValue(const CompDesc& component, const std::string& fi
   InstanceContext no_objects;
   for (const auto& set : component.setters) set(*probe, no_objects);
   Json value;
-  info->dump(*probe, ValueWriter(value));
+  info->Dump(*probe, ValueWriter(value));
   return StoredValue(ValueView(value));
 }
 

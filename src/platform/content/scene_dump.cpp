@@ -24,7 +24,7 @@ Json DumpObject(const GameObject& o, const ComponentRegistry& registry) {
     if (const ClassInfo* info = registry.Of(*c)) {
       for (const auto& f : info->fields) {
         Json value;
-        f.dump(*c, ValueWriter(value));
+        f.Dump(*c, ValueWriter(value));
         fields[f.name] = std::move(value);
       }
     }
@@ -54,9 +54,9 @@ void HashObject(const GameObject& o, const ComponentRegistry& registry, FieldHas
     if (!info) continue;
     for (const auto& f : info->fields) {
       if (f.hash) {
-        f.hash(*c, h);
+        f.hash(f, *c, h);
       } else {
-        h.Dumped([&](ValueWriter out) { f.dump(*c, out); });
+        h.Dumped([&](ValueWriter out) { f.Dump(*c, out); });
       }
     }
   }
