@@ -25,7 +25,7 @@ namespace {
 // object is deactivated first: its components neither start nor show up in
 // searches for the rest of the frame.
 template <typename T>
-void DestroyObjectsOf(World& world, LifeController::Owner owner) {
+void DestroyObjectsOf(World& world, Owner owner) {
   for (T* c : world.FindObjectsOfType<T>()) {
     if (c->owner != owner) continue;
     c->game_object().SetActive(false);
@@ -49,7 +49,7 @@ void GameController::Bind(Binding<GameController>& b) {
   b.Computed("respawn_queue", [](const GameController& g, ValueWriter out) {
     out.list();
     for (Owner o : g.respawn_queue) {
-      Binding<GameController>::DumpEnum(static_cast<int>(o), LifeController::OwnerNames(), out.append());
+      Binding<GameController>::DumpEnum(static_cast<int>(o), OwnerNames(), out.append());
     }
   });
   b.State("menu_controller", &GameController::menu_controller);
