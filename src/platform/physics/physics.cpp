@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/core/contract.h"
 #include "platform/core/world.h"
 
 namespace kestrin {
@@ -132,6 +133,7 @@ void Physics::ComponentsRemoved(World& world) {
 }
 
 void Physics::RemoveFreedAreas() {
+  KESTRIN_ASSERT(!stepping_, "Physics::RemoveFreedAreas during the contact step");
   std::erase_if(areas_, [](TriggerArea* a) { return a->destroyed_; });
 }
 
@@ -140,6 +142,12 @@ constexpr std::size_t kGridFrom = 300;  // areas
 }  // namespace
 
 void Physics::Step(World& world) {
+  KESTRIN_ASSERT(!stepping_, "Physics::Step from a contact hook: the step is reporting");
+  stepping_ = true;
+  struct Unlock {
+    bool& stepping;
+    ~Unlock() { stepping = false; }
+  } unlock{stepping_};
   const bool sweep_y = GatherEntries();
   // A few hundred areas (today's game) sweep faster than the grid sets up.
   if (use_grid_ && entries_.size() >= kGridFrom) {
@@ -588,6 +596,7 @@ void Physics::DeliverContactChanges(World& world) {
 }
 
 void Physics::EndContactsOfDestroyed() {
+  KESTRIN_ASSERT(!stepping_, "Physics::EndContactsOfDestroyed during the contact step");
   auto is_dying = [](const TriggerArea* area) { return area->destroyed_; };
 
   std::vector<Contact> kept;

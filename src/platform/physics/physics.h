@@ -15,6 +15,9 @@
 // the same on every run. When an object is destroyed, the other side of each
 // of its contacts hears the end during the destruction pass, while the
 // destroyed object is still in place.
+// While a step reports, its lists are locked: a contact hook may create,
+// destroy (a mark), enable, disable and move areas, which the next step sees,
+// but may not step again, nor end or drop areas itself (checked).
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -130,6 +133,7 @@ class Physics : public WorldSystem {
   std::array<std::bitset<kMaxLayers>, kMaxLayers> matrix_;
   std::vector<Contact> contacts_;  // sorted
   std::vector<TriggerArea*> areas_;  // creation order
+  bool stepping_ = false;  // Step is running: its lists must stay as they are
   // Scratch kept between steps to avoid reallocating.
   struct Entry {  // one per area taking part, creation order
     Aabb box;
