@@ -12,6 +12,7 @@
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/physics/internal/physics_step.h"
 #include "platform/physics/physics.h"
 
 namespace kestrin {
