@@ -8,13 +8,12 @@
 #include "flow/high_score_controller.h"
 #include "flow/life_icon.h"
 #include "flow/score_text.h"
-#include "frontend/replay_list.h"
-#include "frontend/settings_menu.h"
 #include "platform/content/content.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/draw/sprite_renderer.h"
 #include "platform/ui/text_label.h"
+#include "shared/menus.h"
 #include "player/player_controller.h"
 
 namespace kestrin {
@@ -157,9 +156,9 @@ void Effects::DrawOverUi(EffectPainter& painter) const {
   const float mid = size.x * 0.5f;
   if (scene_ == "Splash") {
     // A panel open over the title (settings, the WATCH list) hides it.
-    const auto* settings = world_->FindObjectOfType<SettingsMenu>();
-    const auto* replays = world_->FindObjectOfType<ReplayList>();
-    if ((settings && settings->is_open) || (replays && replays->is_open)) return;
+    const auto* settings = world_->FindObjectOfType<SettingsPanel>();
+    const auto* replays = world_->FindObjectOfType<TitlePanel>();
+    if ((settings && settings->TakesInput()) || (replays && replays->IsOpen())) return;
     const int best = world_->store().GetInt("highscore", 0);
     if (best > 0) OutlinedText(painter, "HIGH SCORE " + std::to_string(best), {mid, 342.0f}, 2.0f, 1, kAmber);
     return;
