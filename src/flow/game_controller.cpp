@@ -45,12 +45,11 @@ void GameController::Bind(Binding<GameController>& b) {
   b.State("time_since_last_respawn", &GameController::time_since_last_respawn);
   b.State("is_game_over", &GameController::is_game_over);
   b.State("flag_check_gameover", &GameController::flag_check_gameover);
-  b.Computed("respawn_queue", [](const GameController& g) {
-    Json list = Json::array();
+  b.Computed("respawn_queue", [](const GameController& g, ValueWriter out) {
+    out.list();
     for (Owner o : g.respawn_queue) {
-      list.push_back(Binding<GameController>::DumpEnum(static_cast<int>(o), OwnerNames()));
+      Binding<GameController>::DumpEnum(static_cast<int>(o), OwnerNames(), out.append());
     }
-    return list;
   });
   b.State("menu_controller", &GameController::menu_controller);
   b.State("lc", &GameController::lc);
