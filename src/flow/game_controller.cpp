@@ -167,7 +167,7 @@ void GameController::ReportGameOver() {
   if (store.sandboxed()) return;  // the attract mode's demo is not the player's game
   int score = 0;
   for (const ScoreController* sc : world().FindObjectsOfType<ScoreController>()) score = std::max(score, sc->score);
-  const auto* scroller = world().FindObjectOfType<MapScroller>();
+  const auto* scroller = world().FindObjectOfType<Scroller>();
   ReplayDesk& desk = ReplayDesk::Of(world());
   desk.GameOver(score, scroller ? scroller->current_area : 1);
   if (!desk.playing_daily()) return;
