@@ -639,7 +639,9 @@ bool PlayerRun::Step() {
     std::string file;
     Export(*request, file);
   } else if (const std::string dropped = backend_.TakeDroppedFile(); !dropped.empty()) {
-    ImportFile(dropped);
+    // Only on the title: a file dropped by mistake never ends a game being played.
+    if (world_->scene_name() == content_.SceneName(0)) ImportFile(dropped);
+    else Refuse("Drop the replay on the title screen to watch it");
   }
   return true;
 }
