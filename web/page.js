@@ -15,7 +15,8 @@
 // The game draws once per display refresh (requestAnimationFrame); it runs
 // as many 1/60 s logic frames as the clock calls for, so it plays at the same
 // speed on any display. ?speed=N (1 to 8) runs its clock N times as fast, for
-// the page tests; ?seed=N fixes the random numbers; ?measure times every
+// the page tests; ?seed=N fixes the random numbers; ?date=YYYY-MM-DD sets
+// the daily challenge's day; ?measure times every
 // picture (scripts/measure-web.sh); ?idle loads the game
 // without starting it (the tests run whole headless games in it through
 // kestrin.run).
@@ -589,7 +590,9 @@
   function start() {
     // ?seed=N: the same random numbers every time (reproducing a game).
     const seed = /^[0-9]{1,18}$/.test(params.get('seed') || '') ? ' --seed ' + params.get('seed') : '';
-    const status = Module.ccall('kestrin_start', 'number', ['string'], ['--data-dir /save' + seed]);
+    // ?date=YYYY-MM-DD: the day the daily challenge is of (else today, UTC).
+    const date = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/.test(params.get('date') || '') ? ' --date ' + params.get('date') : '';
+    const status = Module.ccall('kestrin_start', 'number', ['string'], ['--data-dir /save' + seed + date]);
     if (status !== 0) {
       say('The game could not start (its log is in the browser console).');
       console.warn(log.join('\n'));
