@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <optional>
 #include <utility>
@@ -11,9 +13,10 @@
 #include "platform/audio/audio_source.h"
 #include "platform/app/frame_pacer.h"
 #include "platform/app/input_script.h"
+#include "platform/app/kept_games.h"
 #include "platform/app/recording.h"
 #include "platform/core/log.h"
-#include "platform/core/version.h"
+#include "platform/core/replay_desk.h"
 #include "platform/core/version.h"
 #include "platform/app/platform_components.h"
 #include "platform/content/text_files.h"
@@ -87,14 +90,31 @@ void FeedRecordedInput(const Recording& recording, std::size_t& cursor, long lon
   }
 }
 
+// A run recorded in memory stops growing here (hours of touch play); the
+// games after that are not kept.
+constexpr std::size_t kMaxEventsInMemory = 4'000'000;
+
+void RecordInMemory(Recording& memory, long long frame, const std::vector<InputEvent>& events) {
+  if (memory.events.size() + events.size() > kMaxEventsInMemory) {
+    if (memory.frames != -2) Log::Write("The run is too long to keep its games for watching; no more are kept");
+    memory.frames = -2;  // full
+    return;
+  }
+  for (const InputEvent& e : events) memory.events.push_back({frame, e});
+}
+
 // Every second of frames: the scene's checksum, written to the recording or
 // compared with it. Returns false when a checked replay must stop.
 bool CheckFrame(const World& world, Playback& playback, std::size_t& check_cursor) {
   const auto frames = static_cast<long long>(world.frame_count());
-  if (frames % kChecksumEveryFrames != 0 || !playback.registry) return true;
-  if (!playback.recorder && !playback.replay) return true;
+  if (!playback.registry) return true;
+  const bool file_check = frames % kChecksumEveryFrames == 0 && (playback.recorder || playback.replay);
+  const bool memory_check = playback.memory && frames % kMemoryChecksumEveryFrames == 0;
+  if (!file_check && !memory_check) return true;
   const std::uint64_t sum =
       SceneChecksum(world, *playback.registry, playback.replay ? playback.replay->version : kRecordingFormat);
+  if (memory_check) playback.memory->checks.push_back({frames, sum});
+  if (!file_check) return true;
   if (playback.recorder) playback.recorder->Check(frames, sum);
   if (!playback.replay || playback.diverged_at >= 0) return true;
   const auto& checks = playback.replay->checks;
@@ -145,6 +165,7 @@ bool FrameLoop::Step() {
       world_.FeedDrivenInput();
     }
     if (playback_ && playback_->recorder) playback_->recorder->Events(frame, world_.input().frame_events());
+    if (playback_ && playback_->memory) RecordInMemory(*playback_->memory, frame, world_.input().frame_events());
     const float frame_time = replay                ? replay->frame_time
                              : backend_.realtime() ? logic_step
                                                    : options_.frame_time;
@@ -154,6 +175,7 @@ bool FrameLoop::Step() {
     world_.Frame(frame_time);
     if (playback_ && !CheckFrame(world_, *playback_, check_cursor_)) return false;
     if (world_.quit_requested()) return false;
+    if (after_each_frame_ && !after_each_frame_()) break;
     if (options_.frames >= 0 && static_cast<long long>(world_.frame_count()) >= options_.frames) {
       break;
     }
@@ -371,7 +393,64 @@ int WriteOutputs(const World& world, Backend& backend, const Options& options,
   return status;
 }
 
+// The run's date: --date, else the environment's KESTRIN_DATE (tests, the
+// page's tests pass --date), else today's date in UTC.
+DayDate RunDate(const Options& options) {
+  if (auto d = ReadDayDate(options.date)) return *d;
+  if (const char* env = std::getenv("KESTRIN_DATE")) {
+    if (auto d = ReadDayDate(env)) return *d;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday};
+}
+
+// The start of a recording of a run that begins now.
+Recording RunStart(const Options& run, const Content& content, const std::string& content_dir,
+                   const Backend& backend, int first_scene, World& world) {
+  Recording start;
+  start.game_version = GameVersion();
+  start.content_digest = ContentDigest(content_dir);
+  start.seed = *run.seed;
+  start.scene = content.SceneName(first_scene);
+  start.frame_time = backend.realtime() ? World::kDefaultFrameTime : run.frame_time;
+  start.ads = run.ads;
+  start.store = world.store().values();
+  return start;
+}
+
 }  // namespace
+
+// What a run keeps of its games: the run recorded in memory from its first
+// frame, and the shelf its games go to at each game over.
+struct GameKeeper {
+  Recording memory;
+  ReplayShelf shelf;
+  Backend* backend = nullptr;
+  const ComponentRegistry* registry = nullptr;
+
+  // Sets up the desk of a new world (before its first scene loads) and the
+  // start of the recording in memory.
+  void Begin(World& world, const Recording& start, const DayDate& date) {
+    ReplayDesk& desk = ReplayDesk::Of(world);
+    desk.keeps_games = true;
+    desk.date = date;
+    desk.kept = shelf.Load();
+    memory = start;
+    memory.date = date.Text();
+    memory.kept = desk.kept;
+  }
+
+  // After each frame: writes the game that has just ended, if one has.
+  void AfterFrame(World& world) {
+    auto ended = ReplayDesk::Of(world).TakeGameOver();
+    if (!ended || memory.frames == -2) return;
+    const auto frames = static_cast<long long>(world.frame_count());
+    shelf.Keep(memory, *ended, frames, SceneChecksum(world, *registry));
+    backend->GamesKept(shelf.folder(), shelf.Names());
+  }
+};
 
 int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   // The program only writes its log; keeping every line would grow without
@@ -427,29 +506,42 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   RecordingWriter recorder;
   const bool recording = !run.record_file.empty();
   if (recording) playback.recorder = &recorder;
+  // Every run but a replay records itself in memory and keeps its games.
+  GameKeeper keeper;
+  const bool keeping = !playback.replay && !run.no_replays;
+  if (keeping) {
+    keeper.shelf = ReplayShelf(DataFolder(run) / "replays");
+    keeper.backend = backend.get();
+    keeper.registry = &registry;
+    playback.memory = &keeper.memory;
+  }
 
   AdSettings ads = run.ads;
   // A recorded or replayed run keeps the advertisements on the frame clock
   // even in a window, so that they load in the same frames every time.
-  ads.frame_clock = !backend->realtime() || recording || playback.replay;
+  ads.frame_clock = !backend->realtime() || recording || playback.replay || keeping;
   AdService::Shared().Reset(ads);
   World world;
   PrepareWorld(world, run, content, playback.replay);
-  if (recording) {
-    Recording start;
-    start.game_version = GameVersion();
-    start.content_digest = ContentDigest(content_dir);
-    start.seed = *run.seed;
-    start.scene = content.SceneName(first_scene);
-    start.frame_time = backend->realtime() ? World::kDefaultFrameTime : run.frame_time;
-    start.ads = run.ads;
-    start.store = world.store().values();
+  const DayDate date = RunDate(run);
+  if (keeping || recording) {
+    const Recording start = RunStart(run, content, content_dir, *backend, first_scene, world);
+    if (keeping) keeper.Begin(world, start, date);
+    Recording file_start = start;
+    file_start.date = date.Text();
+    file_start.kept = ReplayDesk::Of(world).kept;
     std::string error;
-    if (!recorder.Open(run.record_file, start, error)) {
+    if (recording && !recorder.Open(run.record_file, file_start, error)) {
       std::fprintf(stderr, "kestrin: %s\n", error.c_str());
       AdService::Shared().Reset(AdSettings{});
       return 1;
     }
+  }
+  if (playback.replay) {
+    // The replay's desk starts as the recorded run's did.
+    ReplayDesk& desk = ReplayDesk::Of(world);
+    if (auto d = ReadDayDate(replay.date)) desk.date = *d;
+    desk.kept = replay.kept;
   }
   world.LoadSceneNow(first_scene);
   if (setup.prepare_world) setup.prepare_world(world, run);
@@ -458,7 +550,16 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   // only what is drawn (--screenshot) or played is made, when it is.
   std::function<void()> make_the_rest;
   if (backend->realtime()) make_the_rest = [&content] { content.MakeAssetsInBackground(); };
-  RunFrames(world, *backend, run, script, &playback, std::move(make_the_rest));
+  {
+    FrameLoop loop(world, *backend, run, script, &playback);
+    loop.AfterFirstPicture(std::move(make_the_rest));
+    if (keeping) loop.AfterEachFrame([&] {
+      keeper.AfterFrame(world);
+      return true;
+    });
+    while (loop.Step()) {
+    }
+  }
   if (setup.finish) setup.finish(world);
   int replay_status = 0;
   if (recording) {
@@ -527,15 +628,35 @@ std::unique_ptr<LiveRun> LiveRun::Start(const std::vector<std::string>& args, co
     status = 1;
     return nullptr;
   }
+  const bool keeping = !options.no_replays;
   AdSettings ads = options.ads;
-  ads.frame_clock = !run->backend_->realtime();
+  ads.frame_clock = !run->backend_->realtime() || keeping;
   AdService::Shared().Reset(ads);
   run->world_ = std::make_unique<World>();
   PrepareWorld(*run->world_, options, run->content_, nullptr);
+  run->playback_ = std::make_unique<Playback>();
+  run->playback_->registry = &run->registry_;
+  if (keeping) {
+    run->keeper_ = std::make_unique<GameKeeper>();
+    GameKeeper& keeper = *run->keeper_;
+    keeper.shelf = ReplayShelf(DataFolder(options) / "replays");
+    keeper.backend = run->backend_.get();
+    keeper.registry = &run->registry_;
+    keeper.Begin(*run->world_, RunStart(options, run->content_, content_dir, *run->backend_, first_scene, *run->world_),
+                 RunDate(options));
+    run->playback_->memory = &keeper.memory;
+  }
   run->world_->LoadSceneNow(first_scene);
   if (setup.prepare_world) setup.prepare_world(*run->world_, options);
   run->finish_ = setup.finish;
-  run->loop_ = std::make_unique<FrameLoop>(*run->world_, *run->backend_, options, run->script_);
+  run->loop_ = std::make_unique<FrameLoop>(*run->world_, *run->backend_, options, run->script_, run->playback_.get());
+  if (run->keeper_) {
+    LiveRun* live = run.get();
+    run->loop_->AfterEachFrame([live] {
+      live->keeper_->AfterFrame(*live->world_);
+      return true;
+    });
+  }
   // As in RunKestrin; the browser build has no threads and makes one between pictures (Step).
   if (run->backend_->realtime()) {
     Content& content = run->content_;
@@ -548,6 +669,7 @@ LiveRun::LiveRun(const Options& options) : options_(options), content_(registry_
 
 LiveRun::~LiveRun() {
   loop_.reset();
+  keeper_.reset();
   world_.reset();
   backend_.reset();
 }

@@ -39,11 +39,15 @@ inline constexpr int kGameSceneIndex = 1;
 
 struct Recording;
 class RecordingWriter;
+struct GameKeeper;
 
 // What a run records or plays back (--record, --replay), and how a replay
 // went.
 struct Playback {
   RecordingWriter* recorder = nullptr;
+  // The run recorded in memory from its first frame (its games are kept
+  // for watching): every event, a checksum every kMemoryChecksumEveryFrames.
+  Recording* memory = nullptr;
   const Recording* replay = nullptr;
   const ComponentRegistry* registry = nullptr;  // for the scene checksums
   bool check = false;                           // stop at the first divergence
@@ -86,6 +90,9 @@ class FrameLoop {
   bool Step();
   // Runs `f` once, right after the next picture is presented.
   void AfterFirstPicture(std::function<void()> f) { after_first_picture_ = std::move(f); }
+  // Runs `f` after every logic frame; when it returns false no more logic
+  // frames run before the next picture.
+  void AfterEachFrame(std::function<bool()> f) { after_each_frame_ = std::move(f); }
 
  private:
   World& world_;
@@ -97,6 +104,7 @@ class FrameLoop {
   std::size_t check_cursor_ = 0;
   FramePacer pacer_;
   std::function<void()> after_first_picture_;
+  std::function<bool()> after_each_frame_;
 };
 
 // A run for a host that owns the loop (a browser calls back once per
@@ -130,6 +138,8 @@ class LiveRun {
   std::vector<struct ScriptedInput> script_;
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<World> world_;
+  std::unique_ptr<Playback> playback_;
+  std::unique_ptr<GameKeeper> keeper_;
   std::unique_ptr<FrameLoop> loop_;
   std::function<void(World&)> finish_;
 };
