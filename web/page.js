@@ -241,14 +241,16 @@
       warn(why, 10);
       return why;
     };
-    if (file.size > MAX_IMPORT_BYTES) return refuse(`${file.name} is too large to be a Kestrin replay.`);
+    // The file's name as the player sees it, cut short.
+    const name = file.name.length > 48 ? file.name.slice(0, 45) + '…' : file.name || 'The file';
+    if (file.size > MAX_IMPORT_BYTES) return refuse(`${name} is too large to be a Kestrin replay.`);
     let text;
     try {
       text = await file.text();
     } catch (e) {
-      return refuse(`${file.name} could not be read.`);
+      return refuse(`${name} could not be read.`);
     }
-    if (text.includes('\0')) return refuse(`${file.name} is not a Kestrin replay.`);
+    if (text.includes('\0')) return refuse(`${name} is not a Kestrin replay.`);
     if (!running) return refuse('The game is not running.');
     if (!Module._kestrin_import_replay) return refuse('This version of Kestrin cannot open replays.');
     const why = Module.ccall('kestrin_import_replay', 'string', ['string'], [text]);
