@@ -169,11 +169,11 @@ void GameController::ReportGameOver() {
   desk.GameOver(score, scroller ? scroller->current_area : 1);
   if (!desk.playing_daily()) return;
   const int today = desk.date.Number();
-  if (store.GetInt(kDailyDateKey, 0) != today) {
-    store.SetInt(kDailyDateKey, today);
-    store.SetInt(kDailyBestKey, score);
-  } else if (store.GetInt(kDailyBestKey, 0) < score) {
-    store.SetInt(kDailyBestKey, score);
+  if (store.GetInt(ReplayDesk::kDailyDateKey, 0) != today) {
+    store.SetInt(ReplayDesk::kDailyDateKey, today);
+    store.SetInt(ReplayDesk::kDailyBestKey, score);
+  } else if (store.GetInt(ReplayDesk::kDailyBestKey, 0) < score) {
+    store.SetInt(ReplayDesk::kDailyBestKey, score);
   }
 }
 

@@ -44,8 +44,6 @@ class GameController : public Component {
   static constexpr float kFastScrollSpeed = 0.05f;
   static constexpr float kVeryFastScrollSpeed = 0.5f;
   static constexpr const char* kPlayerCountKey = "player_count";
-  static constexpr const char* kDailyDateKey = "daily_date";
-  static constexpr const char* kDailyBestKey = "daily_best";
   static Vec3 StartPosition(Owner owner);
   // The number of players stored by the title screen: 2 when it says two,
   // else 1 (nothing stored yet, or a value the title never writes).

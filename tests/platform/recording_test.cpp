@@ -37,6 +37,7 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   start.game_version = "1.2.3";
   start.content_digest = 0x00ff00ff00ff00ffULL;
   start.date = "2027-02-28";
+  start.can_watch = true;
   start.kept = {{"best", 12345, 4, "2027-01-02", false, 100, 9000}, {"daily", 0, 1, "2027-02-28", true, 0, 0}};
   start.game = KeptGame{"", 880, 2, "2027-02-28", true, 61, 90};
 
@@ -78,6 +79,7 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   EXPECT_EQ(r->version, kRecordingFormat);
   EXPECT_EQ(r->game_version, "1.2.3");
   EXPECT_EQ(r->date, start.date);
+  EXPECT_TRUE(r->can_watch);
   EXPECT_EQ(r->kept, start.kept);
   EXPECT_EQ(r->game, start.game);
   EXPECT_EQ(r->content_digest, start.content_digest);
@@ -271,6 +273,7 @@ TEST(RecordingTest, BadLinesAreNamed) {
       {head4 + "date 2027-02-29\n", "r.rec:6: expected 'date <YYYY-MM-DD>'"},
       {head4 + "date 27-01-02\n", "r.rec:6: expected 'date <YYYY-MM-DD>'"},
       {head4 + "kept ../save 1 1 2027-01-02 0 0 0\n", kept_usage},
+      {head4 + "watch yes\n", "r.rec:6: expected 'watch <0|1>'"},
       {head4 + "kept best -1 1 2027-01-02 0 0 0\n", kept_usage},
       {head4 + "kept best 1 1 2027-01-02 2 0 0\n", kept_usage},
       {head4 + "kept best 1 1 2027-01-02 0 0 9223372036854775807\n", kept_usage},

@@ -21,6 +21,7 @@ std::string KeptRecordingText(const Recording& run, const KeptGame& game, std::u
   kept.ads = run.ads;
   kept.store = run.store;
   kept.date = run.date;
+  kept.can_watch = run.can_watch;
   kept.kept = run.kept;
   kept.game = game;
   kept.game->slot.clear();

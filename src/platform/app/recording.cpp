@@ -174,6 +174,7 @@ void WriteStart(std::ostream& out, const Recording& start) {
       << FloatText(a.rewarded_seconds) << " " << FloatText(a.close_after) << " " << a.seed << "\n";
   for (const auto& [key, value] : start.store) out << "store " << key << " " << value << "\n";
   if (!start.date.empty()) out << "date " << start.date << "\n";
+  if (start.can_watch) out << "watch 1\n";
   for (const KeptGame& k : start.kept)
     out << "kept " << k.slot << " " << KeptText(k) << " " << k.start << " " << k.end << "\n";
   if (start.game) {
@@ -357,6 +358,9 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
     } else if (head == "date" && r.version >= 4) {
       if (w.size() != 2 || !ReadDayDate(w[1])) fail("expected 'date <YYYY-MM-DD>'");
       else r.date = w[1];
+    } else if (head == "watch" && r.version >= 4) {
+      if (w.size() != 2 || (w[1] != "0" && w[1] != "1")) fail("expected 'watch <0|1>'");
+      else r.can_watch = w[1] == "1";
     } else if (head == "kept" && r.version >= 4) {
       KeptGame k;
       const bool slot = w.size() == 8 && IsKeptSlot(w[1]);

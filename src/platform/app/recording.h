@@ -15,6 +15,8 @@
 //   ads <latency> <fill> <show-failure> <length> <close-after> <seed>
 //   store <key> <value>                      (every saved value, one a line)
 //   date 2027-01-02                          (the run's date: the daily challenge's)
+//   watch <0|1>                              (the run could switch to watching a
+//                                            kept game: the attract mode shows one)
 //   kept <slot> <score> <area> <date> <daily 0|1> <start> <end>
 //                                            (the kept games when the run began)
 //   game <start> <end> <score> <area> <date> <daily 0|1>
@@ -68,6 +70,7 @@ struct Recording {
   AdSettings ads;
   std::map<std::string, int> store;
   std::string date;             // YYYY-MM-DD; empty before version 4
+  bool can_watch = false;       // the run could switch to watching a kept game
   std::vector<KeptGame> kept;   // the kept games when the run began
   std::optional<KeptGame> game; // the game a kept game's file keeps (its slot empty)
   struct Event {

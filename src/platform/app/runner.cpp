@@ -14,7 +14,9 @@
 #include "platform/app/frame_pacer.h"
 #include "platform/app/input_script.h"
 #include "platform/app/kept_games.h"
+#include "platform/app/replay_watch.h"
 #include "platform/app/recording.h"
+#include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
 #include "platform/core/replay_desk.h"
 #include "platform/core/version.h"
@@ -440,6 +442,7 @@ struct GameKeeper {
     memory = start;
     memory.date = date.Text();
     memory.kept = desk.kept;
+    memory.can_watch = desk.can_watch;
   }
 
   // After each frame: writes the game that has just ended, if one has.
@@ -451,6 +454,189 @@ struct GameKeeper {
     backend->GamesKept(shelf.folder(), shelf.Names());
   }
 };
+
+
+PlayerRun::PlayerRun(const GameSetup& setup, const Options& options, Content& content, std::string content_dir,
+                     const ComponentRegistry& registry, Backend& backend, const std::vector<ScriptedInput>& script,
+                     int first_scene)
+    : setup_(setup),
+      options_(options),
+      content_(content),
+      content_dir_(std::move(content_dir)),
+      registry_(registry),
+      backend_(backend),
+      script_(script),
+      notice_(std::make_unique<PlayerNotice>()) {
+  content_digest_ = ContentDigest(content_dir_);
+  StartLive(first_scene);
+}
+
+PlayerRun::~PlayerRun() {
+  if (ScreenOverlay::Top() == notice_.get()) ScreenOverlay::SetTop(nullptr);
+  watch_.reset();
+  loop_.reset();
+  keeper_.reset();
+  world_.reset();
+}
+
+World& PlayerRun::world() { return watch_ ? watch_->world() : *world_; }
+
+void PlayerRun::AfterFirstPicture(std::function<void()> f) {
+  if (loop_) loop_->AfterFirstPicture(std::move(f));
+}
+
+void PlayerRun::StartLive(int scene) {
+  if (world_) AdService::Shared().Reset(AdSettings{});
+  loop_.reset();
+  keeper_.reset();
+  world_.reset();
+  const bool seed_given =
+      std::find(options_.given.begin(), options_.given.end(), std::string("--seed")) != options_.given.end();
+  if (!first_world_ && !seed_given) {
+    options_.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  live_options_ = options_;
+  if (options_.frames >= 0) live_options_.frames = std::max(options_.frames - frames_before_, 0LL);
+  const bool keeping = !options_.no_replays;
+  AdSettings ads = options_.ads;
+  ads.frame_clock = !backend_.realtime() || keeping;
+  AdService::Shared().Reset(ads);
+  world_ = std::make_unique<World>();
+  PrepareWorld(*world_, options_, content_, nullptr);
+  playback_ = std::make_unique<Playback>();
+  playback_->registry = &registry_;
+  ReplayDesk& desk = ReplayDesk::Of(*world_);
+  if (keeping) {
+    keeper_ = std::make_unique<GameKeeper>();
+    keeper_->shelf = ReplayShelf(DataFolder(options_) / "replays");
+    keeper_->backend = &backend_;
+    keeper_->registry = &registry_;
+    desk.can_watch = true;
+    keeper_->Begin(*world_, RunStart(options_, content_, content_dir_, backend_, scene, *world_), RunDate(options_));
+    playback_->memory = &keeper_->memory;
+  } else {
+    desk.date = RunDate(options_);
+  }
+  world_->LoadSceneNow(scene);
+  if (setup_.prepare_world) setup_.prepare_world(*world_, options_);
+  loop_ = std::make_unique<FrameLoop>(*world_, backend_, live_options_, first_world_ ? script_ : no_script_,
+                                      playback_.get());
+  first_world_ = false;
+  World* world = world_.get();
+  loop_->AfterEachFrame([this, world] {
+    if (keeper_) keeper_->AfterFrame(*world);
+    // A request to watch ends the picture's frames: the switch comes next.
+    return !ReplayDesk::Of(*world).watch_requested();
+  });
+  ScreenOverlay::SetTop(notice_.get());
+}
+
+std::string PlayerRun::Refuse(const std::string& why) {
+  notice_->Show(why, backend_.Now());
+  return why;
+}
+
+bool PlayerRun::StartWatch(Recording recording, bool attract) {
+  frames_before_ += static_cast<long long>(world_->frame_count());
+  AdService::Shared().Reset(AdSettings{});  // nothing of the live world's advertisements outlives it
+  loop_.reset();
+  keeper_.reset();
+  world_.reset();
+  watch_ = std::make_unique<ReplayWatch>(setup_, options_, content_, backend_, std::move(recording), attract);
+  return true;
+}
+
+std::vector<KeptGame> PlayerRun::Kept() {
+  if (!world_) return {};
+  return ShownOrder(ReplayDesk::Of(*world_).kept);
+}
+
+std::string PlayerRun::WatchKept(int index) {
+  if (watch_ || !world_) return "A replay is playing already";
+  if (options_.no_replays) return Refuse("Watching games is off in this run (--no-replays)");
+  const std::vector<KeptGame> kept = Kept();
+  const bool attract = index == ReplayDesk::kAttract;
+  if (attract) {
+    index = -1;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      if (kept[i].slot == "best") index = static_cast<int>(i);
+  }
+  if (index < 0 || index >= static_cast<int>(kept.size())) return Refuse("There is no such kept game to watch");
+  const auto file = ReplayShelf(DataFolder(options_) / "replays").SlotFile(kept[static_cast<std::size_t>(index)].slot);
+  std::string text;
+  std::string why;
+  std::string message;
+  std::optional<Recording> recording;
+  if (!ReadWholeFile(file, text, &why, kMaxKeptReplayBytes)) message = "The kept game cannot be read (" + why + ")";
+  else recording = CheckWatchable(text, file.string(), content_digest_, message);
+  if (!recording) {
+    if (!attract) return Refuse(message);
+    Log::Write("The attract mode cannot show the best game: " + message);  // the title stays; no message over it
+    return message;
+  }
+  StartWatch(std::move(*recording), attract);
+  return {};
+}
+
+std::string PlayerRun::Import(const std::string& text, const std::string& name) {
+  if (watch_) return "A replay is playing already";
+  std::string message;
+  auto recording = CheckWatchable(text, name, content_digest_, message);
+  if (!recording) return Refuse(message);
+  Log::Write("Imported replay " + PrintableText(name));
+  StartWatch(std::move(*recording), false);
+  return {};
+}
+
+std::string PlayerRun::ImportFile(const std::string& path) {
+  std::string text;
+  std::string why;
+  if (!ReadWholeFile(path, text, &why, kMaxKeptReplayBytes))
+    return Refuse("This file cannot be read as a replay (" + why + ")");
+  return Import(text, path);
+}
+
+std::string PlayerRun::Export(int index, std::string& file) {
+  const std::vector<KeptGame> kept = Kept();
+  if (index < 0 || index >= static_cast<int>(kept.size())) return "There is no such kept game to export";
+  const KeptGame& game = kept[static_cast<std::size_t>(index)];
+  const auto from = ReplayShelf(DataFolder(options_) / "replays").SlotFile(game.slot);
+  std::string text;
+  std::string why;
+  if (!ReadWholeFile(from, text, &why, kMaxKeptReplayBytes)) return Refuse("The kept game cannot be read (" + why + ")");
+  const auto to = DataFolder(options_) / ExportName(game);
+  if (!WriteFileAtomically(to, text, why)) return Refuse("Exporting the game failed: " + why);
+  file = to.string();
+  notice_->Show("Saved as " + ExportName(game) + " in the data folder", backend_.Now());
+  return {};
+}
+
+bool PlayerRun::Step() {
+  notice_->Tick(backend_.Now());
+  if (watch_) {
+    const bool more = watch_->Step();
+    ++frames_before_;
+    if (!more) {
+      const bool closed = watch_->closed();
+      watch_.reset();
+      if (closed) return false;
+      StartLive(0);  // back to the title
+      return options_.frames < 0 || frames_before_ < options_.frames;
+    }
+    return options_.frames < 0 || frames_before_ < options_.frames;
+  }
+  if (!loop_->Step()) return false;
+  ReplayDesk& desk = ReplayDesk::Of(*world_);
+  if (auto request = desk.TakeWatchRequest()) {
+    WatchKept(*request);
+  } else if (auto request = desk.TakeExportRequest()) {
+    std::string file;
+    Export(*request, file);
+  } else if (const std::string dropped = backend_.TakeDroppedFile(); !dropped.empty()) {
+    ImportFile(dropped);
+  }
+  return true;
+}
 
 int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   // The program only writes its log; keeping every line would grow without
@@ -496,6 +682,22 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   std::unique_ptr<Backend> backend = setup.make_backend ? setup.make_backend(run, content) : nullptr;
   if (!backend) return 1;
 
+  if (run.replay_file.empty() && run.record_file.empty()) {
+    // The player's run: it can switch into watching kept games and back.
+    int status = 0;
+    {
+      PlayerRun player(setup, run, content, content_dir, registry, *backend, script, first_scene);
+      if (backend->realtime()) player.AfterFirstPicture([&content] { content.MakeAssetsInBackground(); });
+      while (player.Step()) {
+      }
+      if (setup.finish) setup.finish(player.world());
+      status = WriteOutputs(player.world(), *backend, run, registry);
+    }
+    AudioSource::SetOutput(nullptr);
+    AdService::Shared().Reset(AdSettings{});
+    return status;
+  }
+
   Playback playback;
   playback.registry = &registry;
   playback.check = run.check;
@@ -524,6 +726,7 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   World world;
   PrepareWorld(world, run, content, playback.replay);
   const DayDate date = RunDate(run);
+  if (!playback.replay) ReplayDesk::Of(world).date = date;
   if (keeping || recording) {
     const Recording start = RunStart(run, content, content_dir, *backend, first_scene, world);
     if (keeping) keeper.Begin(world, start, date);
@@ -542,6 +745,7 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
     ReplayDesk& desk = ReplayDesk::Of(world);
     if (auto d = ReadDayDate(replay.date)) desk.date = *d;
     desk.kept = replay.kept;
+    desk.can_watch = replay.can_watch;  // its requests to watch are not carried out
   }
   world.LoadSceneNow(first_scene);
   if (setup.prepare_world) setup.prepare_world(world, run);
@@ -628,39 +832,13 @@ std::unique_ptr<LiveRun> LiveRun::Start(const std::vector<std::string>& args, co
     status = 1;
     return nullptr;
   }
-  const bool keeping = !options.no_replays;
-  AdSettings ads = options.ads;
-  ads.frame_clock = !run->backend_->realtime() || keeping;
-  AdService::Shared().Reset(ads);
-  run->world_ = std::make_unique<World>();
-  PrepareWorld(*run->world_, options, run->content_, nullptr);
-  run->playback_ = std::make_unique<Playback>();
-  run->playback_->registry = &run->registry_;
-  if (keeping) {
-    run->keeper_ = std::make_unique<GameKeeper>();
-    GameKeeper& keeper = *run->keeper_;
-    keeper.shelf = ReplayShelf(DataFolder(options) / "replays");
-    keeper.backend = run->backend_.get();
-    keeper.registry = &run->registry_;
-    keeper.Begin(*run->world_, RunStart(options, run->content_, content_dir, *run->backend_, first_scene, *run->world_),
-                 RunDate(options));
-    run->playback_->memory = &keeper.memory;
-  }
-  run->world_->LoadSceneNow(first_scene);
-  if (setup.prepare_world) setup.prepare_world(*run->world_, options);
   run->finish_ = setup.finish;
-  run->loop_ = std::make_unique<FrameLoop>(*run->world_, *run->backend_, options, run->script_, run->playback_.get());
-  if (run->keeper_) {
-    LiveRun* live = run.get();
-    run->loop_->AfterEachFrame([live] {
-      live->keeper_->AfterFrame(*live->world_);
-      return true;
-    });
-  }
+  run->player_ = std::make_unique<PlayerRun>(setup, options, run->content_, content_dir, run->registry_, *run->backend_,
+                                             run->script_, first_scene);
   // As in RunKestrin; the browser build has no threads and makes one between pictures (Step).
   if (run->backend_->realtime()) {
     Content& content = run->content_;
-    run->loop_->AfterFirstPicture([&content] { content.MakeAssetsInBackground(); });
+    run->player_->AfterFirstPicture([&content] { content.MakeAssetsInBackground(); });
   }
   return run;
 }
@@ -668,15 +846,13 @@ std::unique_ptr<LiveRun> LiveRun::Start(const std::vector<std::string>& args, co
 LiveRun::LiveRun(const Options& options) : options_(options), content_(registry_) {}
 
 LiveRun::~LiveRun() {
-  loop_.reset();
-  keeper_.reset();
-  world_.reset();
+  player_.reset();
   backend_.reset();
 }
 
 int LiveRun::Finish() {
-  if (finish_) finish_(*world_);
-  const int status = WriteOutputs(*world_, *backend_, options_, registry_);
+  if (finish_) finish_(world());
+  const int status = WriteOutputs(world(), *backend_, options_, registry_);
   AudioSource::SetOutput(nullptr);
   AdService::Shared().Reset(AdSettings{});
   return status;

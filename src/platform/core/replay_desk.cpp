@@ -158,6 +158,13 @@ void ReplayDesk::GameOver(int score, int area) {
 
 std::optional<ReplayDesk::Ended> ReplayDesk::TakeGameOver() { return std::exchange(ended_, std::nullopt); }
 
+bool ReplayDesk::AttractShowsBest() const {
+  if (!can_watch) return false;
+  for (const KeptGame& k : kept)
+    if (k.slot == "best") return true;
+  return false;
+}
+
 std::optional<int> ReplayDesk::TakeWatchRequest() { return std::exchange(watch_request_, std::nullopt); }
 
 }  // namespace kestrin

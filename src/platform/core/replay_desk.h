@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/world.h"
@@ -82,6 +83,10 @@ std::vector<KeptGame> ShownOrder(const std::vector<KeptGame>& kept);
 class ReplayDesk : public WorldSystem {
  public:
   static ReplayDesk& Of(World& world) { return world.System<ReplayDesk>(); }
+  // The save's values of the daily challenge: the day (YYYYMMDD) and its
+  // best score.
+  static constexpr const char* kDailyDateKey = "daily_date";
+  static constexpr const char* kDailyBestKey = "daily_best";
 
   // Set by the runner before the first frame.
   bool keeps_games = false;  // this run keeps its games (not a replay, not a test world)
@@ -107,12 +112,18 @@ class ReplayDesk : public WorldSystem {
   };
   std::optional<Ended> TakeGameOver();
 
-  // The title's WATCH list: play entry `index` of ShownOrder(kept).
+  // The title's WATCH list: play entry `index` of ShownOrder(kept); the
+  // attract mode asks for kAttract, the best game as a demo. Only a run
+  // that can watch carries it out (can_watch); in a replay it is ignored.
+  static constexpr int kAttract = -1;
   void RequestWatch(int index) { watch_request_ = index; }
+  bool watch_requested() const { return watch_request_.has_value(); }
   std::optional<int> TakeWatchRequest();
-  // What the title shows when a request could not be carried out, for a
-  // few seconds (set by the runner, read by the list).
-  std::string message;
+  // The list's export: entry `index` copied out as a file of its own.
+  void RequestExport(int index) { export_request_ = index; }
+  std::optional<int> TakeExportRequest() { return std::exchange(export_request_, std::nullopt); }
+  // Whether the attract mode may show the best game rather than its demo.
+  bool AttractShowsBest() const;
 
  private:
   bool daily_requested_ = false;
@@ -121,6 +132,7 @@ class ReplayDesk : public WorldSystem {
   long long last_ended_start_ = -2;  // the start of the game of the last game over
   std::optional<Ended> ended_;
   std::optional<int> watch_request_;
+  std::optional<int> export_request_;
 };
 
 }  // namespace kestrin
