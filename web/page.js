@@ -253,7 +253,19 @@
     if (text.includes('\0')) return refuse(`${name} is not a Kestrin replay.`);
     if (!running) return refuse('The game is not running.');
     if (!Module._kestrin_import_replay) return refuse('This version of Kestrin cannot open replays.');
-    const why = Module.ccall('kestrin_import_replay', 'string', ['string'], [text]);
+    // A replay may be megabytes: it goes to the game in memory of its own,
+    // not on the program's stack as ccall passes strings.
+    const bytes = new TextEncoder().encode(text);
+    const at = Module._malloc(bytes.length + 1);
+    if (!at) return refuse(`${name} is too large to open here.`);
+    Module.HEAPU8.set(bytes, at);
+    Module.HEAPU8[at + bytes.length] = 0;
+    let why;
+    try {
+      why = Module.UTF8ToString(Module._kestrin_import_replay(at));
+    } finally {
+      Module._free(at);
+    }
     // The game shows its own refusal; the page repeats it for a file it
     // took from outside the game (a drop), where the player may not look.
     if (why) warn(why, 10);

@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {
   repo, nativeBinary, shots, phones, everyPhone, serveRelease, launchBrowser, openPage, sleep, state, waitFor,
-  tapObject,
+  tapObject, pagePoint,
 } from './harness.mjs';
 
 let server;
@@ -82,4 +82,116 @@ test('the game kept in the page replays natively with --check', () => {
   } finally {
     fs.rmSync(scratch, { recursive: true, force: true });
   }
+});
+
+// The replay bar's buttons (drawn over the game, not objects of the scene),
+// in screen pixels from the bottom left.
+const SPEED_BUTTON = { x: 390, y: 674 };
+
+async function tapScreen(page, { x, y }) {
+  const p = await pagePoint(page, x, y);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+
+test('WATCH on the title plays the best game back to its end, with the same final score', async () => {
+  // A new visit, at twice the speed (the title's demo waits 10 s): the list
+  // comes from the browser's storage.
+  await game.close();
+  game = await openPage(browser, server.base, { phone: phones.pixel, query: `?speed=2&date=${DATE}`, context });
+  await waitFor(game, 'the title', (s) => s.scene === 'Splash');
+  await sleep(500);
+  await tapObject(game, 'WatchButton');
+  await sleep(400);
+  const list = await game.evaluate(() => kestrin.replays());
+  assert.equal(list[0].slot, 'best');
+  assert.equal(list[0].score, played, 'the list shows the best game\'s score');
+  await game.screenshot({ path: path.join(shots, 'watch-list.png') });
+  await tapObject(game, 'ReplayRow0');
+  const watching = await waitFor(game, 'the replay playing', (s) => s.replay && s.replay.watching, 20);
+  assert.equal(watching.replay.kept_score, played);
+  await sleep(1500);
+  await game.screenshot({ path: path.join(shots, 'watch-replay.png') });
+  // Faster: x2, then x4.
+  await tapScreen(game, SPEED_BUTTON);
+  await sleep(300);
+  await tapScreen(game, SPEED_BUTTON);
+  await waitFor(game, 'the replay at x4', (s) => s.replay && s.replay.speed === 4, 5);
+  const ended = await waitFor(game, 'the replay at its end', (s) => s.replay && s.replay.ended, 120);
+  assert.equal(ended.replay.score, played, 'the replayed game ends with the score it was played to');
+  await game.screenshot({ path: path.join(shots, 'watch-over.png') });
+  await waitFor(game, 'back on the title', (s) => s.scene === 'Splash' && !s.replay, 20);
+  assert.deepEqual(game.errors, [], 'console errors');
+});
+
+test('a kept game exports as a download named by date and score, and imports through the file picker', async () => {
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'kestrin-web-downloads-'));
+  try {
+    const cdp = await game.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior',
+                   { behavior: 'allow', downloadPath: downloads, browserContextId: context.id, eventsEnabled: true });
+    const offered = await game.evaluate(() => kestrin.exportReplay(0));
+    assert.equal(offered.downloaded, true, JSON.stringify(offered));
+    assert.equal(offered.name, `kestrin-${DATE}-${played}.rec`);
+    const file = path.join(downloads, offered.name);
+    const end = Date.now() + 10000;
+    while (!fs.existsSync(file) && Date.now() < end) await sleep(100);
+    assert.equal(fs.readFileSync(file, 'utf8'), kept, 'the download is the kept game');
+    assert.equal(await game.evaluate((f) => Module.FS.analyzePath(f).exists, '/save/' + offered.name), false,
+                 'the export is not left in the game\'s folder');
+
+    const [chooser] = await Promise.all([game.waitForFileChooser({ timeout: 5000 }),
+                                         game.evaluate(() => Module.kestrinPage.importReplay())]);
+    await chooser.accept([file]);
+    const s = await waitFor(game, 'the imported game playing', (st) => st.replay && st.replay.watching, 20);
+    assert.equal(s.replay.kept_score, played);
+    await game.keyboard.press('Escape');
+    await waitFor(game, 'back on the title', (st) => st.scene === 'Splash' && !st.replay, 20);
+    assert.deepEqual(game.errors, [], 'console errors');
+  } finally {
+    fs.rmSync(downloads, { recursive: true, force: true });
+  }
+});
+
+test('a file that is not a good replay is refused with a clear message, at once, and the game plays on', async () => {
+  const lines = kept.split('\n');
+  const edit = (pattern, to) => lines.map((l) => (pattern.test(l) ? to(l) : l)).join('\n');
+  const cases = [
+    { what: 'not a recording', text: 'GIF89a\u0001\u0002 nothing like a replay\n', says: /not a replay Kestrin can play/ },
+    { what: 'another version', text: edit(/^game-version /, () => 'game-version 0.9.0'), says: /recorded by Kestrin 0\.9\.0/ },
+    { what: 'other content', text: edit(/^content /, () => 'content 0123456789abcdef'), says: /other game content/ },
+    { what: 'cut short', text: kept.slice(0, Math.floor(kept.length / 2)), says: /./ },
+    { what: 'a game starting a billion frames in', text: edit(/^game /, (l) => l.replace(/^game \d+ \d+/, 'game 999999999 1000000000')),
+      says: /./ },
+    { what: 'events a billion frames in', text: edit(/^end /, () => '999999990 key-down UpArrow\nend 1000000000 0'), says: /./ },
+    { what: 'one long line', text: 'kestrin-recording 4\n' + 'x'.repeat(15 * 1024 * 1024), says: /./ },
+  ];
+  for (const c of cases) {
+    await game.keyboard.press('ShiftLeft');  // a key, so the title's demo does not start meanwhile
+    const began = Date.now();
+    const why = await game.evaluate((t) => kestrin.importText(t, 'shared.rec'), c.text);
+    const took = Date.now() - began;
+    const s = await state(game);
+    if (why === '') {
+      // Played after all (a file the game can still read as a whole game): it must not hang the page.
+      assert.ok(s.replay, `${c.what}: plays`);
+      await game.keyboard.press('Escape');
+      await waitFor(game, `${c.what}: back on the title`, (st) => st.scene === 'Splash' && !st.replay, 20);
+      continue;
+    }
+    assert.match(why, c.says, c.what);
+    assert.ok(took < 5000, `${c.what}: answered in ${took} ms`);
+    assert.equal(s.message, why, `${c.what}: the game shows the message`);
+    const notice = await game.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
+    assert.equal(notice, why, `${c.what}: the page shows it too`);
+    assert.equal(s.scene, 'Splash', `${c.what}: the title stays`);
+    assert.ok(!s.replay, `${c.what}: nothing plays`);
+  }
+  await game.screenshot({ path: path.join(shots, 'watch-refused.png') });
+  // The title still answers: START starts a game.
+  await sleep(500);
+  await tapObject(game, 'StartButton');
+  await waitFor(game, 'the game scene', (s) => s.scene === 'Game');
+  assert.deepEqual(game.errors, [], 'console errors');
+  await game.close();
 });
