@@ -266,9 +266,7 @@
     } finally {
       Module._free(at);
     }
-    // The game shows its own refusal; the page repeats it for a file it
-    // took from outside the game (a drop), where the player may not look.
-    if (why) warn(why, 10);
+    // The game shows its own refusal, over its picture.
     return why;
   }
   picker.addEventListener('change', () => {

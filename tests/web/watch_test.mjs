@@ -87,6 +87,7 @@ test('the game kept in the page replays natively with --check', () => {
 // The replay bar's buttons (drawn over the game, not objects of the scene),
 // in screen pixels from the bottom left.
 const SPEED_BUTTON = { x: 390, y: 674 };
+const EXIT_BUTTON = { x: 60, y: 674 };
 
 async function tapScreen(page, { x, y }) {
   const p = await pagePoint(page, x, y);
@@ -153,7 +154,7 @@ test('a kept game exports as a download named by date and score, and imports thr
   }
 });
 
-test('a file that is not a good replay is refused with a clear message, at once, and the game plays on', async () => {
+test('a file that is not a good replay is refused with a clear message, at once, and the game plays on', async (t) => {
   const lines = kept.split('\n');
   const edit = (pattern, to) => lines.map((l) => (pattern.test(l) ? to(l) : l)).join('\n');
   const cases = [
@@ -163,7 +164,7 @@ test('a file that is not a good replay is refused with a clear message, at once,
     { what: 'cut short', text: kept.slice(0, Math.floor(kept.length / 2)), says: /./ },
     { what: 'a game starting a billion frames in', text: edit(/^game /, (l) => l.replace(/^game \d+ \d+/, 'game 999999999 1000000000')),
       says: /./ },
-    { what: 'events a billion frames in', text: edit(/^end /, () => '999999990 key-down UpArrow\nend 1000000000 0'), says: /./ },
+    { what: 'events a billion frames in', text: edit(/^end /, () => '999999990 key-down UpArrow\nend 1000000000 0000000000000000'), says: /./ },
     { what: 'one long line', text: 'kestrin-recording 4\n' + 'x'.repeat(15 * 1024 * 1024), says: /./ },
   ];
   for (const c of cases) {
@@ -172,6 +173,7 @@ test('a file that is not a good replay is refused with a clear message, at once,
     const why = await game.evaluate((t) => kestrin.importText(t, 'shared.rec'), c.text);
     const took = Date.now() - began;
     const s = await state(game);
+    t.diagnostic(`${c.what}: ${why === '' ? 'plays' : JSON.stringify(why)} (${took} ms)`);
     if (why === '') {
       // Played after all (a file the game can still read as a whole game): it must not hang the page.
       assert.ok(s.replay, `${c.what}: plays`);
@@ -182,8 +184,6 @@ test('a file that is not a good replay is refused with a clear message, at once,
     assert.match(why, c.says, c.what);
     assert.ok(took < 5000, `${c.what}: answered in ${took} ms`);
     assert.equal(s.message, why, `${c.what}: the game shows the message`);
-    const notice = await game.$eval('#notice', (n) => (n.hidden ? '' : n.textContent));
-    assert.equal(notice, why, `${c.what}: the page shows it too`);
     assert.equal(s.scene, 'Splash', `${c.what}: the title stays`);
     assert.ok(!s.replay, `${c.what}: nothing plays`);
   }
@@ -194,4 +194,30 @@ test('a file that is not a good replay is refused with a clear message, at once,
   await waitFor(game, 'the game scene', (s) => s.scene === 'Game');
   assert.deepEqual(game.errors, [], 'console errors');
   await game.close();
+});
+
+test('on every phone the WATCH list, the replay bar\'s speed button and EXIT answer a finger', async () => {
+  for (const p of everyPhone) {
+    const page = await openPage(browser, server.base, { phone: p, query: `?date=${DATE}`, context });
+    try {
+      await waitFor(page, `${p.name}: the title`, (s) => s.scene === 'Splash');
+      await sleep(500);
+      await page.screenshot({ path: path.join(shots, `watch-title-${p.name}.png`) });
+      await tapObject(page, 'WatchButton');
+      await sleep(400);
+      await page.screenshot({ path: path.join(shots, `watch-list-${p.name}.png`) });
+      await tapObject(page, 'ReplayRow0');
+      await waitFor(page, `${p.name}: the replay`, (s) => s.replay && s.replay.watching, 20);
+      await sleep(1000);
+      await tapScreen(page, SPEED_BUTTON);
+      await waitFor(page, `${p.name}: x2`, (s) => s.replay && s.replay.speed === 2, 5);
+      await sleep(700);
+      await page.screenshot({ path: path.join(shots, `watch-replay-${p.name}.png`) });
+      await tapScreen(page, EXIT_BUTTON);
+      await waitFor(page, `${p.name}: back on the title`, (s) => s.scene === 'Splash' && !s.replay, 10);
+      assert.deepEqual(page.errors, [], `${p.name}: console errors`);
+    } finally {
+      await page.close();
+    }
+  }
 });
