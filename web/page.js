@@ -233,6 +233,7 @@
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     kestrin.exported.push(link.download);
+    warn('Downloaded ' + link.download, 6);
     return true;
   }
   async function importFile(file) {
@@ -277,6 +278,43 @@
   function pickReplay() {
     picker.click();
   }
+
+  // The WATCH list's EXPORT and IMPORT. The game's list has no room for
+  // files in a page (it hides its own EXPORT there); the page lays two
+  // buttons of its own where that one would be, the left of the list's
+  // foot, mirroring CLOSE, while the list is open. Being the page's, a tap
+  // on them never reaches the game, and the file picker opens within the tap.
+  const share = document.getElementById('share');
+  const shareAt = { x: 0, y: 0, w: 0, h: 0 };
+  function placeShare() {
+    const close = kestrin.rect('ReplayClose');  // {} unless the list is open
+    share.hidden = !(close.w > 0);
+    if (share.hidden) return;
+    const frame = kestrin.rect('ReplayFrame');
+    const middle = frame.w > 0 ? frame.x + frame.w / 2 : 225;
+    Object.assign(shareAt, { x: 2 * middle - close.x - close.w, y: close.y, w: close.w, h: close.h });
+    const r = canvas.getBoundingClientRect();
+    const sx = r.width / canvas.width;
+    const sy = r.height / canvas.height;
+    share.style.left = r.left + shareAt.x * sx + 'px';
+    share.style.top = r.top + (canvas.height - shareAt.y - shareAt.h) * sy + 'px';
+    share.style.width = shareAt.w * sx + 'px';
+    share.style.height = shareAt.h * sy + 'px';
+    share.style.fontSize = 15 * sy + 'px';
+  }
+  // The list's chosen row: the one whose marker shows.
+  function chosenRow() {
+    for (let i = 0; i < 8; ++i) {
+      if (kestrin.rect('ReplayMarker' + i).w > 0) return i;
+    }
+    return 0;
+  }
+  document.getElementById('export-button').addEventListener('click', () => {
+    if (!kestrin.replays().length) return warn('There is no kept game to export yet.', 6);
+    const r = kestrin.exportReplay(chosenRow());
+    if (r.error) warn(r.error, 8);
+  });
+  document.getElementById('import-button').addEventListener('click', () => pickReplay());
   // A replay file dropped on the page (desktop browsers).
   window.addEventListener('dragover', (e) => {
     if (e.dataTransfer && [...e.dataTransfer.types].includes('Files')) e.preventDefault();
@@ -588,6 +626,7 @@
     const begin = measure ? performance.now() : 0;
     const going = Module._kestrin_frame();
     if (++pictures % 60 === 0) wake.check();
+    if (pictures % 6 === 0) placeShare();
     if (measure) {
       kestrin.pictures.push(performance.now() - begin);
       if (kestrin.pictures.length > 100000) kestrin.pictures.shift();

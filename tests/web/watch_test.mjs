@@ -125,27 +125,50 @@ test('WATCH on the title plays the best game back to its end, with the same fina
   assert.deepEqual(game.errors, [], 'console errors');
 });
 
-test('a kept game exports as a download named by date and score, and imports through the file picker', async () => {
+test('EXPORT on the WATCH list downloads the chosen game, named by date and score; IMPORT opens a file', async () => {
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'kestrin-web-downloads-'));
   try {
     const cdp = await game.createCDPSession();
     await cdp.send('Browser.setDownloadBehavior',
                    { behavior: 'allow', downloadPath: downloads, browserContextId: context.id, eventsEnabled: true });
-    const offered = await game.evaluate(() => kestrin.exportReplay(0));
-    assert.equal(offered.downloaded, true, JSON.stringify(offered));
-    assert.equal(offered.name, `kestrin-${DATE}-${played}.rec`);
-    const file = path.join(downloads, offered.name);
+    assert.equal(await game.$eval('#share', (e) => e.hidden), true, 'no page buttons while the list is closed');
+    await tapObject(game, 'WatchButton');
+    await game.waitForSelector('#share:not([hidden])', { timeout: 5000 });
+    await game.screenshot({ path: path.join(shots, 'watch-list-share.png') });
+    // The page's buttons lie inside the list's frame, clear of its rows and CLOSE.
+    const within = await game.evaluate(() => {
+      const b = document.getElementById('share').getBoundingClientRect();
+      const c = document.getElementById('canvas').getBoundingClientRect();
+      const toPage = (r) => ({ left: c.left + (r.x / 450) * c.width, right: c.left + ((r.x + r.w) / 450) * c.width,
+                               top: c.top + ((800 - r.y - r.h) / 800) * c.height,
+                               bottom: c.top + ((800 - r.y) / 800) * c.height });
+      const frame = toPage(kestrin.rect('ReplayFrame'));
+      const close = toPage(kestrin.rect('ReplayClose'));
+      const row = toPage(kestrin.rect('ReplayRow1'));
+      return { inFrame: b.left >= frame.left && b.right <= frame.right && b.top >= frame.top && b.bottom <= frame.bottom,
+               clearOfClose: b.right <= close.left, clearOfRows: b.top >= row.bottom };
+    });
+    assert.deepEqual(within, { inFrame: true, clearOfClose: true, clearOfRows: true });
+    const tapElement = async (selector) => {
+      const box = await (await game.$(selector)).boundingBox();
+      await game.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    };
+    await tapElement('#export-button');
+    const name = `kestrin-${DATE}-${played}.rec`;
+    const file = path.join(downloads, name);
     const end = Date.now() + 10000;
     while (!fs.existsSync(file) && Date.now() < end) await sleep(100);
+    assert.deepEqual(await game.evaluate(() => kestrin.exported), [name]);
     assert.equal(fs.readFileSync(file, 'utf8'), kept, 'the download is the kept game');
-    assert.equal(await game.evaluate((f) => Module.FS.analyzePath(f).exists, '/save/' + offered.name), false,
+    assert.equal(await game.evaluate((f) => Module.FS.analyzePath(f).exists, '/save/' + name), false,
                  'the export is not left in the game\'s folder');
+    assert.equal((await state(game)).scene, 'Splash', 'the tap did not reach the game');
 
-    const [chooser] = await Promise.all([game.waitForFileChooser({ timeout: 5000 }),
-                                         game.evaluate(() => Module.kestrinPage.importReplay())]);
+    const [chooser] = await Promise.all([game.waitForFileChooser({ timeout: 5000 }), tapElement('#import-button')]);
     await chooser.accept([file]);
     const s = await waitFor(game, 'the imported game playing', (st) => st.replay && st.replay.watching, 20);
     assert.equal(s.replay.kept_score, played);
+    assert.equal(await game.$eval('#share', (e) => e.hidden), true, 'no page buttons over the replay');
     await game.keyboard.press('Escape');
     await waitFor(game, 'back on the title', (st) => st.scene === 'Splash' && !st.replay, 20);
     assert.deepEqual(game.errors, [], 'console errors');
@@ -204,7 +227,7 @@ test('on every phone the WATCH list, the replay bar\'s speed button and EXIT ans
       await sleep(500);
       await page.screenshot({ path: path.join(shots, `watch-title-${p.name}.png`) });
       await tapObject(page, 'WatchButton');
-      await sleep(400);
+      await page.waitForSelector('#share:not([hidden])', { timeout: 5000 });
       await page.screenshot({ path: path.join(shots, `watch-list-${p.name}.png`) });
       await tapObject(page, 'ReplayRow0');
       await waitFor(page, `${p.name}: the replay`, (s) => s.replay && s.replay.watching, 20);
