@@ -19,6 +19,7 @@
 
 #include "frontend/menu_controller.h"
 #include "platform/app/replay_watch.h"
+#include "platform/content/json.h"
 #include "platform/backend/web/web_backend.h"
 #include "platform/ui/ui_rect.h"
 #else
@@ -237,7 +238,7 @@ EMSCRIPTEN_KEEPALIVE const char* kestrin_import_replay(const char* text) {
 
 // The live scene as --dump writes it.
 EMSCRIPTEN_KEEPALIVE const char* kestrin_dump() {
-  reply = live ? kestrin::DumpWorld(live->world(), live->registry()).dump(2) : "{}";
+  reply = live ? kestrin::DumpWorldText(live->world(), live->registry(), 2) : "{}";
   return reply.c_str();
 }
 

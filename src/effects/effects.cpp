@@ -10,13 +10,13 @@
 #include "flow/high_score_controller.h"
 #include "flow/life_controller.h"
 #include "flow/score_controller.h"
-#include "frontend/menu_controller.h"
 #include "level/map_scroller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/settings.h"
 #include "platform/core/world.h"
 #include "platform/draw/sprite_renderer.h"
 #include "player/player_controller.h"
+#include "shared/menus.h"
 
 namespace kestrin {
 namespace {
@@ -51,6 +51,7 @@ Effects& Effects::Of(World& world) {
   if (!effects.world_) {
     effects.world_ = &world;
     EffectLayer::Attach(world, &effects);
+    Feedback::Attach(world, &effects);
   }
   return effects;
 }
@@ -191,7 +192,7 @@ void Effects::InputStage(World& world) {
   if (!world_) Of(world);
   if (world.scene_name() != scene_ || GameController::instance.get() != game_.get()) Reset(world);
   reduce_motion_ = Settings::Load(world.store()).reduce_motion;
-  const MenuController* menu = world.FindObjectOfType<MenuController>();
+  const PauseMenu* menu = world.FindObjectOfType<PauseMenu>();
   paused_ = menu && menu->game_is_paused;
   if (paused_) return;
   ++frame_;
@@ -253,7 +254,7 @@ void Effects::Watch(World& world) {
   }
   // A life more without a death in between: a bonus life.
   for (int owner = 0; owner < 2; ++owner) {
-    if (const LifeController* lives = LifeController::Of(world, static_cast<LifeController::Owner>(owner))) {
+    if (const LifeController* lives = LifeController::Of(world, static_cast<Owner>(owner))) {
       int& seen = seen_lives_[owner];
       if (seen >= 0 && lives->life_count == seen + 1) lives_flash_left_[owner] = kLivesFlashFrames;
       seen = lives->life_count;

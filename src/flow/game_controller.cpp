@@ -8,8 +8,6 @@
 #include "flow/life_icon.h"
 #include "flow/score_controller.h"
 #include "flow/score_text.h"
-#include "frontend/menu_controller.h"
-#include "frontend/settings_menu.h"
 #include "level/map_scroller.h"
 #include "platform/content/content.h"
 #include "platform/core/key_value_store.h"
@@ -20,6 +18,7 @@
 #include "player/player_controller.h"
 #include "player/player_indicator.h"
 #include "player/sprite_blinker.h"
+#include "shared/menus.h"
 
 namespace kestrin {
 namespace {
@@ -28,7 +27,7 @@ namespace {
 // object is deactivated first: its components neither start nor show up in
 // searches for the rest of the frame.
 template <typename T>
-void DestroyObjectsOf(World& world, LifeController::Owner owner) {
+void DestroyObjectsOf(World& world, Owner owner) {
   for (T* c : world.FindObjectsOfType<T>()) {
     if (c->owner != owner) continue;
     c->game_object().SetActive(false);
@@ -49,12 +48,11 @@ void GameController::Bind(Binding<GameController>& b) {
   b.State("time_since_last_respawn", &GameController::time_since_last_respawn);
   b.State("is_game_over", &GameController::is_game_over);
   b.State("flag_check_gameover", &GameController::flag_check_gameover);
-  b.Computed("respawn_queue", [](const GameController& g) {
-    Json list = Json::array();
+  b.Computed("respawn_queue", [](const GameController& g, ValueWriter out) {
+    out.list();
     for (Owner o : g.respawn_queue) {
-      list.push_back(Binding<GameController>::DumpEnum(static_cast<int>(o), LifeController::OwnerNames()));
+      Binding<GameController>::DumpEnum(static_cast<int>(o), OwnerNames(), out.append());
     }
-    return list;
   });
   b.State("menu_controller", &GameController::menu_controller);
   b.State("lc", &GameController::lc);
@@ -78,7 +76,12 @@ int GameController::StoredPlayerCount(const KeyValueStore& store) {
   return store.GetInt(kPlayerCountKey, 1) == 2 ? 2 : 1;
 }
 
-void GameController::OnCreate() { instance = this; }
+void GameController::OnCreate() {
+  instance = this;
+  AdManager::continue_game = [] {
+    if (GameController::instance) GameController::instance->ContinueGame();
+  };
+}
 
 void GameController::OnDestroy() {
   if (instance == this) instance.reset();
@@ -90,8 +93,8 @@ void GameController::Start() {
   if (player_count < 2) DestroyUnnecessaryAdministrations();
   SpawnPlayer(Owner::p1);
   if (player_count == 2) SpawnPlayer(Owner::p2);
-  menu_controller = world().FindObjectOfType<MenuController>();
-  settings_ = world().FindObjectOfType<SettingsMenu>();
+  menu_controller = world().FindObjectOfType<PauseMenu>();
+  settings_ = world().FindObjectOfType<SettingsPanel>();
   GameObject* tracker = world().Find("LifeTrackerP1");
   lc = tracker ? tracker->GetComponent<LifeController>() : nullptr;
   UpdateGameOver();

@@ -30,12 +30,12 @@
 namespace kestrin {
 
 class KeyValueStore;
-class MenuController;
-class SettingsMenu;
+class PauseMenu;
+class SettingsPanel;
 
 class GameController : public Component {
  public:
-  using Owner = LifeController::Owner;
+  using Owner = kestrin::Owner;
 
   static constexpr int kScreenWidth = 450;
   static constexpr int kScreenHeight = 800;
@@ -63,7 +63,7 @@ class GameController : public Component {
   bool is_game_over = false;
   bool flag_check_gameover = false;
   std::vector<Owner> respawn_queue;  // first in, first out
-  Ref<MenuController> menu_controller;
+  Ref<PauseMenu> menu_controller;  // the scene's MenuController
   Ref<LifeController> lc;
   bool invincibility = false;
   bool fast_travel = false;
@@ -109,7 +109,7 @@ class GameController : public Component {
   void ToggleFastTravel(float fast_speed);
   void SetMapScrollSpeed(float speed);
 
-  Ref<SettingsMenu> settings_;
+  Ref<SettingsPanel> settings_;  // the scene's SettingsMenu
 };
 
 }  // namespace kestrin

@@ -1,5 +1,7 @@
 #include "frontend/replay_list.h"
 
+#include <algorithm>
+
 #include "platform/core/device.h"
 #include "platform/core/replay_desk.h"
 #include "platform/core/world.h"
@@ -13,13 +15,12 @@ std::string SlotName(const KeptGame& k) {
   return "LAST";
 }
 
-// "BEST   12345  AREA 4  2027-01-02": fixed columns in the list's font.
+// Two lines: "BEST        12345" and "AREA 4  2027-01-02".
 std::string RowText(const KeptGame& k) {
-  std::string name = SlotName(k);
-  name.resize(6, ' ');
-  std::string score = std::to_string(k.score);
-  if (score.size() < 7) score.insert(0, 7 - score.size(), ' ');
-  return name + score + "  AREA " + std::to_string(k.area) + (k.area < 10 ? " " : "") + " " + k.date;
+  std::string line = SlotName(k);
+  const std::string score = std::to_string(k.score);
+  line.resize(std::max<std::size_t>(line.size() + 1, 18 - std::min<std::size_t>(score.size(), 12)), ' ');
+  return line + score + "\nAREA " + std::to_string(k.area) + (k.area < 10 ? "   " : "  ") + k.date;
 }
 
 }  // namespace

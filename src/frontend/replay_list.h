@@ -21,10 +21,11 @@
 #include "platform/core/input.h"
 #include "platform/core/ref.h"
 #include "platform/ui/text_label.h"
+#include "shared/menus.h"
 
 namespace kestrin {
 
-class ReplayList : public Component {
+class ReplayList : public TitlePanel {
  public:
   Ref<GameObject> view;
   // One label a row, in the list's order; rows beyond the kept games hide.
@@ -52,6 +53,7 @@ class ReplayList : public Component {
   // Exports the chosen game.
   void Export();
   bool TakesInput() const;
+  bool IsOpen() const override { return is_open; }
 
   static void Bind(Binding<ReplayList>& b);
 

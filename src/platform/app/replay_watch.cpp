@@ -47,14 +47,14 @@ void Button(std::vector<OverlayShape>& out, float x, float y, float w, float h, 
   Add(out, x, y, w, h, Hex(0xf4f4ec), text, 2.5f);
 }
 
-// The replay bar, in screen pixels from the bottom left: under the score,
-// above the play.
+// The replay bar, in screen pixels from the bottom left: under the score
+// and the high score, over the top of the play.
 struct Bar {
   float y;
   static constexpr float kHeight = 44.0f;
   static constexpr float kExitX = 8.0f, kExitWidth = 104.0f;
   static constexpr float kSpeedWidth = 104.0f;
-  explicit Bar(int screen_height) : y(static_cast<float>(screen_height) - 148.0f) {}
+  explicit Bar(int screen_height) : y(static_cast<float>(screen_height) - 196.0f) {}
   bool InExit(Vec2 p) const { return p.x >= kExitX && p.x <= kExitX + kExitWidth && p.y >= y && p.y <= y + kHeight; }
   bool InSpeed(Vec2 p, int screen_width) const {
     const float x = static_cast<float>(screen_width) - 8.0f - kSpeedWidth;
@@ -180,13 +180,14 @@ bool ReplayWatch::Controls(const Input& control) {
 
 bool ReplayWatch::RightToDraw() const { return backend_.realtime() || !options_.screenshot_file.empty(); }
 
-bool ReplayWatch::Step() {
+bool ReplayWatch::Step(const std::function<void(Input&)>& feed) {
   Input control;
   control.BeginFrame();
   if (!backend_.PumpEvents(control)) {
     closed_ = true;
     return false;
   }
+  if (feed) feed(control);
   if (!Controls(control)) {
     Log::Write("Replay left");
     return false;

@@ -14,6 +14,7 @@
 //
 // Also PlayerNotice: a message to the player drawn over the game for a few
 // seconds (a replay that cannot be played, and why).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,7 +64,8 @@ class ReplayWatch : public ScreenOverlay {
 
   // One picture. False once the replay is over (the final score shown) or
   // the player left it; `closed()` then says whether the window was closed.
-  bool Step();
+  // `feed`, if given, adds to the player's input of the picture (a script).
+  bool Step(const std::function<void(Input&)>& feed = nullptr);
   bool closed() const { return closed_; }
   World& world() { return *world_; }
   Phase phase() const { return phase_; }

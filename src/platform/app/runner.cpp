@@ -386,7 +386,7 @@ int WriteOutputs(const World& world, Backend& backend, const Options& options,
   }
   if (!options.dump_file.empty()) {
     std::ofstream out(options.dump_file, std::ios::binary);
-    out << DumpWorld(world, registry).dump(2) << "\n";
+    out << DumpWorldText(world, registry, 2) << "\n";
     if (!out) {
       std::fprintf(stderr, "kestrin: cannot write %s\n", options.dump_file.c_str());
       status = 1;
@@ -543,6 +543,9 @@ bool PlayerRun::StartWatch(Recording recording, bool attract) {
   keeper_.reset();
   world_.reset();
   watch_ = std::make_unique<ReplayWatch>(setup_, options_, content_, backend_, std::move(recording), attract);
+  // The script's events up to now were the live world's.
+  watch_cursor_ = 0;
+  while (watch_cursor_ < script_.size() && script_[watch_cursor_].frame < frames_before_) ++watch_cursor_;
   return true;
 }
 
@@ -614,7 +617,10 @@ std::string PlayerRun::Export(int index, std::string& file) {
 bool PlayerRun::Step() {
   notice_->Tick(backend_.Now());
   if (watch_) {
-    const bool more = watch_->Step();
+    // --input steers the playback too, on the run's count of frames.
+    const bool more = watch_->Step([this](Input& input) {
+      ApplyScriptedInput(script_, watch_cursor_, frames_before_, world().screen_height(), input);
+    });
     ++frames_before_;
     if (!more) {
       const bool closed = watch_->closed();

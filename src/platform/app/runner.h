@@ -117,8 +117,8 @@ class ReplayWatch;
 // mode's best game) and back to a new live world on the title. A new live
 // world is a new run: a new seed (the one given, if any), the save read
 // again, its own recording from its first frame. --input steers the first
-// live world only; --frames counts the frames of the live worlds and one a
-// picture while watching.
+// live world and the playback (its frames are the run's: those of the live
+// worlds, and one a picture while watching), as does --frames.
 class PlayerRun {
  public:
   PlayerRun(const GameSetup& setup, const Options& options, Content& content, std::string content_dir,
@@ -170,6 +170,7 @@ class PlayerRun {
   std::unique_ptr<PlayerNotice> notice_;
   std::function<void()> after_first_picture_;
   long long frames_before_ = 0;
+  std::size_t watch_cursor_ = 0;  // in the script, while watching
   std::uint64_t content_digest_ = 0;
 };
 

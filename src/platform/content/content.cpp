@@ -4,13 +4,20 @@
 #include "platform/content/content.h"
 
 #include <algorithm>
-#include <cassert>
 #include <functional>
 #include <optional>
 
+#include "platform/content/json.h"
 #include "platform/content/text_files.h"
+#include "platform/core/contract.h"
 
 namespace kestrin {
+
+struct Content::PendingFile {
+  std::string file;
+  Json json;
+  bool is_scene;
+};
 
 namespace {
 
@@ -381,15 +388,17 @@ void Content::ForEachComponentOf(const std::string& cls, const ComponentVisit& v
   }
 }
 
-Json Content::FieldValue(const CompDesc& component, const std::string& field) {
+StoredValue Content::FieldValue(const CompDesc& component, const std::string& field) {
   const FieldInfo* info = component.cls ? component.cls->FindField(field) : nullptr;
-  if (!info || !info->dump) return nullptr;
+  if (!info || !info->dump) return StoredValue();
   // A component of its own, on no object, with the compiled values: the
   // fields that name other objects find none and stay empty.
   std::unique_ptr<Component> probe = component.cls->create();
   InstanceContext no_objects;
   for (const auto& set : component.setters) set(*probe, no_objects);
-  return info->dump(*probe);
+  Json value;
+  info->Dump(*probe, ValueWriter(value));
+  return StoredValue(ValueView(value));
 }
 
 // --- Assets -----------------------------------------------------------------------
@@ -411,14 +420,14 @@ const TextAsset* Content::FindText(const std::string& name) const {
   return it == texts_.end() ? nullptr : it->second.get();
 }
 Sprite& Content::AddSprite(Sprite sprite) {
-  assert(!background_ && "AddSprite after MakeAssetsInBackground: its thread may hold the one replaced");
+  KESTRIN_ASSERT(!background_, "AddSprite after MakeAssetsInBackground: its thread may hold the one replaced");
   sprite.texture_id = next_texture_id_++;
   auto& slot = sprites_[sprite.name];
   slot = std::make_unique<Sprite>(std::move(sprite));
   return *slot;
 }
 AudioClip& Content::AddClip(AudioClip clip) {
-  assert(!background_ && "AddClip after MakeAssetsInBackground: its thread may hold the one replaced");
+  KESTRIN_ASSERT(!background_, "AddClip after MakeAssetsInBackground: its thread may hold the one replaced");
   auto& slot = clips_[clip.name];
   slot = std::make_unique<AudioClip>(std::move(clip));
   return *slot;

@@ -47,7 +47,8 @@ class GameObject {
   GameObject* parent() const { return parent_; }
   const std::vector<GameObject*>& children() const { return children_; }
   GameObject* root();
-  // Re-parents, keeping the world position.
+  // Re-parents, keeping the world position. Never under itself or one of its
+  // descendants, nor under an object of another world.
   void SetParent(GameObject* parent);
   GameObject* FindChild(const std::string& name) const;  // direct children
 
@@ -90,7 +91,7 @@ class GameObject {
  private:
   friend class World;
   friend class Component;  // keeps skipped_hooks_
-  friend class Physics;    // reads skipped_hooks_
+  friend class ContactHooks;  // reads skipped_hooks_ (core/internal/contact_hooks.h)
   GameObject(World* world, std::uint64_t id, std::string name);
   Vec3 PositionUnderParent() const;
   Vec3 ScaleUnderParent() const;
