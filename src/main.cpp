@@ -58,7 +58,7 @@ kestrin::GameSetup Setup(const std::string& default_content_dir) {
   setup.validate = [](const Content& content, std::vector<std::string>& errors,
                       std::vector<std::string>& warnings) {
     LevelLoader::ValidateLevelTexts(content, errors, warnings);
-    DynamicSpawner::ValidateSpawnLists(content, warnings);
+    LevelLoader::ValidateSpawnLists(content, warnings);
     MapScroller::ValidatePinpointReach(content, warnings);
     ValidateSpawnableKinds(content, errors);
     ValidateEveryKindHasATemplate(content, errors);

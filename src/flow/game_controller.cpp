@@ -8,7 +8,6 @@
 #include "flow/life_icon.h"
 #include "flow/score_controller.h"
 #include "flow/score_text.h"
-#include "level/map_scroller.h"
 #include "platform/content/content.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
@@ -19,6 +18,7 @@
 #include "player/player_indicator.h"
 #include "player/sprite_blinker.h"
 #include "shared/menus.h"
+#include "shared/scroller.h"
 
 namespace kestrin {
 namespace {
@@ -167,7 +167,7 @@ void GameController::ReportGameOver() {
   if (store.sandboxed()) return;  // the attract mode's demo is not the player's game
   int score = 0;
   for (const ScoreController* sc : world().FindObjectsOfType<ScoreController>()) score = std::max(score, sc->score);
-  const auto* scroller = world().FindObjectOfType<MapScroller>();
+  const auto* scroller = world().FindObjectOfType<Scroller>();
   ReplayDesk& desk = ReplayDesk::Of(world());
   desk.GameOver(score, scroller ? scroller->current_area : 1);
   if (!desk.playing_daily()) return;
@@ -238,7 +238,7 @@ void GameController::ToggleFastTravel(float fast_speed) {
 
 void GameController::SetMapScrollSpeed(float speed) {
   // The combinations only log while the scene has no scroller.
-  if (auto* scroller = world().FindObjectOfType<MapScroller>()) scroller->scroll_speed = speed;
+  if (auto* scroller = world().FindObjectOfType<Scroller>()) scroller->scroll_speed = speed;
 }
 
 void GameController::TryContinueByAds() {
