@@ -84,10 +84,11 @@ test('the game kept in the page replays natively with --check', () => {
   }
 });
 
-// The replay bar's buttons (drawn over the game, not objects of the scene),
-// in screen pixels from the bottom left.
-const SPEED_BUTTON = { x: 390, y: 674 };
-const EXIT_BUTTON = { x: 60, y: 674 };
+// The middles of the replay bar's buttons (drawn over the game, not objects
+// of the scene: src/platform/app/replay_watch.cpp, Bar), in screen pixels
+// from the bottom left.
+const SPEED_BUTTON = { x: 390, y: 626 };
+const EXIT_BUTTON = { x: 60, y: 626 };
 
 async function tapScreen(page, { x, y }) {
   const p = await pagePoint(page, x, y);
