@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -44,6 +45,12 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
   if (!file_.empty()) Read();
+  Changed();
+}
+
+void KeyValueStore::Changed() {
+  static std::atomic<std::uint64_t> stamps{0};
+  stamp_ = ++stamps;
 }
 
 int KeyValueStore::GetInt(const std::string& key, int default_value) const {
@@ -57,11 +64,14 @@ void KeyValueStore::SetInt(const std::string& key, int value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;
   values_[key] = value;
+  Changed();
   Write();
 }
 
 void KeyValueStore::DeleteKey(const std::string& key) {
-  if (values_.erase(key) > 0) Write();
+  if (values_.erase(key) == 0) return;
+  Changed();
+  Write();
 }
 
 void KeyValueStore::BeginSandbox() {
@@ -75,6 +85,7 @@ void KeyValueStore::EndSandbox() {
   values_ = std::move(before_sandbox_);
   before_sandbox_.clear();
   sandboxed_ = false;
+  Changed();
 }
 
 namespace {
