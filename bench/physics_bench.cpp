@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/core/log.h"
-#include "platform/physics/physics.h"
+#include "platform/physics/internal/physics_step.h"
 #include "platform/core/world.h"
 
 namespace kestrin {

@@ -33,7 +33,7 @@
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
-#include "platform/physics/physics.h"
+#include "platform/physics/internal/physics_step.h"
 
 namespace kestrin {
 namespace {

@@ -25,7 +25,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/draw/sprite_renderer.h"
-#include "platform/physics/physics.h"
+#include "platform/physics/internal/physics_step.h"
 
 namespace kestrin {
 namespace {

@@ -2,13 +2,15 @@
 // (kestrin.js, kestrin.wasm, kestrin.data) behind a loading bar, scales its
 // canvas to fit the screen inside its safe areas, hands it keys, pointers,
 // focus and visibility, plays its sound through Web Audio, keeps its save
-// file in local storage, asks the phone upright, keeps the screen awake
-// while playing, and registers the service worker that lets the installed
-// page play offline.
+// file in local storage and the games it keeps (its replays) in IndexedDB,
+// downloads an exported replay and opens one the player picks or drops,
+// asks the phone upright, keeps the screen awake while playing, and
+// registers the service worker that lets the installed page play offline.
 //
-// The page is laid out in sections: the release, loading, fitting, sound,
-// what the program calls, input, turned sideways, the wake lock, the
-// service worker, the game loop, and the hooks for the page tests.
+// The page is laid out in sections: the release, storage, kept replays,
+// loading, fitting, sound, what the program calls, input, turned sideways,
+// the wake lock, the service worker, the game loop, and the hooks for the
+// page tests.
 //
 // The game draws once per display refresh (requestAnimationFrame); it runs
 // as many 1/60 s logic frames as the clock calls for, so it plays at the same
@@ -46,10 +48,18 @@
     message.textContent = text;
     message.hidden = false;
   }
-  function warn(text) {
+  // A notice at the foot of the screen; one given `seconds` goes away by
+  // itself (or at a tap on it), unless a lasting one replaced it.
+  let noticeTimer = 0;
+  function warn(text, seconds = 0) {
+    clearTimeout(noticeTimer);
     notice.textContent = text;
     notice.hidden = false;
+    if (seconds > 0) noticeTimer = setTimeout(() => { notice.hidden = true; }, seconds * 1000);
   }
+  notice.addEventListener('click', () => {
+    if (noticeTimer) notice.hidden = true;
+  });
 
   if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
     say('Kestrin needs WebAssembly, which this browser lacks or has switched off. ' +
@@ -68,8 +78,201 @@
     storage = null;
   }
   const NO_STORAGE = 'This browser does not let the page keep data: ' +
-                     'the high score and settings will be lost when the page closes.';
+                     'the high score, settings and replays will be lost when the page closes.';
   if (!storage) warn(NO_STORAGE);
+
+  // ---------------------------------------------------------------------
+  // Kept replays. At every game over the game writes the games it keeps
+  // (the best, the last few, the day's best) as recordings into
+  // /save/replays/ and names the files now there (replaysChanged). They
+  // may be megabytes, more than local storage holds, so the page keeps them
+  // in IndexedDB, a record per file, and writes them back into the folder
+  // before the game starts. They never go to local storage, so a full
+  // storage can cost a replay but never the save file. Where IndexedDB is
+  // missing or refused, the replays last as long as the page.
+  const REPLAY_DIR = '/save/replays';
+  const NO_REPLAYS = 'This browser does not let the page keep replays: ' +
+                     'they will be lost when the page closes.';
+  const REPLAYS_FULL = 'The browser\'s storage is full: a replay could not be kept. ' +
+                       'The high score and settings are kept.';
+  const replays = {
+    db: null,
+    stored: new Map(),  // file name -> text, as IndexedDB holds it
+    failed: false,      // a write was refused (warned once)
+    writing: Promise.resolve(),
+    // Opens the database and reads every kept replay. Never fails and never
+    // holds the game up for long: without a database in 3 s, none is used.
+    load() {
+      const open = new Promise((resolve) => {
+        let request;
+        try {
+          request = indexedDB.open('kestrin', 1);
+        } catch (e) {
+          return resolve(null);
+        }
+        request.onupgradeneeded = () => request.result.createObjectStore('replays');
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => resolve(null);
+        request.onblocked = () => resolve(null);
+      });
+      const late = new Promise((resolve) => setTimeout(() => resolve(null), 3000));
+      return Promise.race([open, late]).then((db) => {
+        if (!db) return;
+        this.db = db;
+        return new Promise((resolve) => {
+          try {
+            const all = db.transaction('replays').objectStore('replays').openCursor();
+            all.onsuccess = () => {
+              const cursor = all.result;
+              if (!cursor) return resolve();
+              if (typeof cursor.key === 'string' && typeof cursor.value === 'string') {
+                this.stored.set(cursor.key, cursor.value);
+              }
+              cursor.continue();
+            };
+            all.onerror = () => resolve();
+          } catch (e) {
+            resolve();
+          }
+        });
+      });
+    },
+    // Before the game starts: the kept files back into the game's folder.
+    restore(FS) {
+      try {
+        FS.mkdir(REPLAY_DIR);
+      } catch (e) {
+        // there already
+      }
+      for (const [name, text] of this.stored) {
+        if (replayName(name)) FS.writeFile(REPLAY_DIR + '/' + name, text);
+      }
+    },
+    // One change of the database, after the ones asked before it; resolves
+    // to false when the browser refused it (full, or storage switched off).
+    change(what) {
+      const done = this.writing.then(() => new Promise((resolve) => {
+        if (!this.db) return resolve(false);
+        try {
+          const t = this.db.transaction('replays', 'readwrite');
+          what(t.objectStore('replays'));
+          t.oncomplete = () => resolve(true);
+          t.onabort = t.onerror = () => resolve(false);
+        } catch (e) {
+          resolve(false);
+        }
+      }));
+      this.writing = done;
+      return done;
+    },
+    // The game changed its folder: `names` are the files now in it. Files
+    // no longer there are dropped first (freeing room); then the changed
+    // ones are stored, the best and the day's best before the last games.
+    changed(names) {
+      const now = new Set((Array.isArray(names) ? names : []).filter(replayName));
+      if (!this.db) {
+        if (now.size && !this.failed && storage) warn(NO_REPLAYS, 10);
+        this.failed = true;
+        return this.writing;
+      }
+      for (const name of [...this.stored.keys()]) {
+        if (now.has(name)) continue;
+        this.stored.delete(name);
+        this.change((store) => store.delete(name));
+      }
+      const rank = (n) => (n.startsWith('best') ? 0 : n.startsWith('daily') ? 1 : 2);
+      for (const name of [...now].sort((a, b) => rank(a) - rank(b) || (a < b ? -1 : 1))) {
+        let text;
+        try {
+          text = Module.FS.readFile(REPLAY_DIR + '/' + name, { encoding: 'utf8' });
+        } catch (e) {
+          continue;
+        }
+        if (this.stored.get(name) === text) continue;
+        this.change((store) => store.put(text, name)).then((ok) => {
+          if (ok) {
+            this.stored.set(name, text);
+          } else if (!this.failed) {
+            this.failed = true;
+            warn(REPLAYS_FULL, 10);
+          }
+        });
+      }
+      return this.writing;
+    },
+  };
+  // A kept replay's file name, as the game names them (best.rec, last-1.rec,
+  // daily.rec): nothing that could leave the folder.
+  function replayName(name) {
+    return typeof name === 'string' && /^[A-Za-z0-9][A-Za-z0-9._-]{0,63}$/.test(name) && name.endsWith('.rec');
+  }
+
+  // Sharing a replay. The game writes an exported replay into a file and
+  // the page downloads it (named by the game: its date and score). A file
+  // the player picks, or drops on the page, goes to the game, which checks
+  // it (format, version, content) and plays it or says why not. The page
+  // itself refuses only what cannot be a replay's text: too large, or
+  // holding a NUL byte (the game reads the text as a C string).
+  const MAX_IMPORT_BYTES = 16 * 1024 * 1024;
+  const picker = document.getElementById('import');
+  function exportReplay(path, name) {
+    let bytes;
+    try {
+      bytes = Module.FS.readFile(path);
+      Module.FS.unlink(path);
+    } catch (e) {
+      warn('The replay could not be exported.', 8);
+      return false;
+    }
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = replayName(name) ? name : 'kestrin-replay.rec';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    kestrin.exported.push(link.download);
+    return true;
+  }
+  async function importFile(file) {
+    if (!file) return null;
+    const refuse = (why) => {
+      warn(why, 10);
+      return why;
+    };
+    if (file.size > MAX_IMPORT_BYTES) return refuse(`${file.name} is too large to be a Kestrin replay.`);
+    let text;
+    try {
+      text = await file.text();
+    } catch (e) {
+      return refuse(`${file.name} could not be read.`);
+    }
+    if (text.includes('\0')) return refuse(`${file.name} is not a Kestrin replay.`);
+    if (!running) return refuse('The game is not running.');
+    if (!Module._kestrin_import_replay) return refuse('This version of Kestrin cannot open replays.');
+    const why = Module.ccall('kestrin_import_replay', 'string', ['string'], [text]);
+    // The game shows its own refusal; the page repeats it for a file it
+    // took from outside the game (a drop), where the player may not look.
+    if (why) warn(why, 10);
+    return why;
+  }
+  picker.addEventListener('change', () => {
+    const file = picker.files && picker.files[0];
+    picker.value = '';
+    importFile(file);
+  });
+  function pickReplay() {
+    picker.click();
+  }
+  // A replay file dropped on the page (desktop browsers).
+  window.addEventListener('dragover', (e) => {
+    if (e.dataTransfer && [...e.dataTransfer.types].includes('Files')) e.preventDefault();
+  });
+  window.addEventListener('drop', (e) => {
+    e.preventDefault();
+    const file = e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0];
+    importFile(file);
+  });
 
   // ---------------------------------------------------------------------
   // Fitting. The canvas keeps the game's shape (450 x 800) at the largest
@@ -216,6 +419,9 @@
         warn(NO_STORAGE);
       }
     },
+    replaysChanged: (names) => replays.changed(names),
+    exportReplay: (path, name) => exportReplay(path, name),
+    importReplay: () => pickReplay(),
   };
 
   // The game's log: kept (the last lines) for the tests, not printed.
@@ -414,6 +620,18 @@
     readFile: (path) => Module.FS.readFile(path, { encoding: 'utf8' }),
     writeFile: (path, text) => Module.FS.writeFile(path, text),
     wakeLockHeld: () => wake.held(),
+    // Kept replays: the names IndexedDB holds, and a promise that settles
+    // when every write asked for so far is done.
+    storedReplays: () => [...replays.stored.keys()].sort(),
+    replaysWritten: () => replays.writing.then(() => true),
+    replays: () => JSON.parse(Module.UTF8ToString(Module._kestrin_replays())),
+    watch: (index) => Module._kestrin_watch(index),
+    exportReplay(index) {
+      const r = JSON.parse(Module.UTF8ToString(Module._kestrin_export_replay(index)));
+      return r.error ? r : { name: r.name, downloaded: exportReplay(r.file, r.name) };
+    },
+    importText: (text, name = 'replay.rec') => importFile(new File([text], name)),
+    exported: [],  // the names of the downloads offered
     away: () => [...away.reasons],
     release,
     ready: false,
@@ -432,6 +650,7 @@
       Module.FS.mkdir('/save');
       const saved = storage && storage.getItem(SAVE_KEY);
       if (saved) Module.FS.writeFile(SAVE_FILE, saved);
+      replays.restore(Module.FS);
     }],
     onRuntimeInitialized() {
       kestrin.ready = true;
@@ -449,7 +668,7 @@
 
   // The program runs from the downloaded bytes: its WebAssembly and its
   // packed content are handed over, its script runs from memory.
-  download(['kestrin.js', 'kestrin.wasm', 'kestrin.data']).then((files) => {
+  Promise.all([download(['kestrin.js', 'kestrin.wasm', 'kestrin.data']), replays.load()]).then(([files]) => {
     progress(1, 1);
     Module.wasmBinary = files['kestrin.wasm'].buffer;
     Module.getPreloadedPackage = () => files['kestrin.data'].buffer;

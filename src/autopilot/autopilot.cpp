@@ -327,7 +327,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
 
   // What can hit this craft: the hazards on layers that meet its own, with
   // the shots that are about to aim themselves aimed at it.
-  const Physics& physics = Physics::Of(world);
+  const LayerMatrix& physics = LayerMatrix::Of(world);
   threats_.clear();
   for (const Hazard& h : hazards_) {
     if (!physics.LayersCollide(h.layer, body.layer())) continue;
@@ -496,7 +496,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   // Other players' crafts that this one's shots would hit, or whose shots
   // would hit this one, where the layers let them meet: the two must not
   // line up one under the other.
-  auto shot_layer_of = [&](LifeController::Owner who) {
+  auto shot_layer_of = [&](Owner who) {
     int layer = -1;
     world.ComponentsOfType<MassDriver>().FindFirst([&](Component* c) {
       const auto* d = static_cast<const MassDriver*>(c);

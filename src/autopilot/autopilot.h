@@ -32,12 +32,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "flow/life_controller.h"
 #include "platform/content/assets.h"
 #include "platform/core/input.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
 #include "platform/core/world_system.h"
+#include "shared/owner.h"
 
 namespace kestrin {
 

@@ -11,7 +11,7 @@ namespace kestrin {
 
 void ExplosionPhysics::Bind(Binding<ExplosionPhysics>& b) {
   b.Field("explosion_duration", &ExplosionPhysics::explosion_duration);
-  b.Enum("owner", &ExplosionPhysics::owner, LifeController::OwnerNames());
+  b.Enum("owner", &ExplosionPhysics::owner, OwnerNames());
   b.State("ai_util", &ExplosionPhysics::ai_util);
   b.State("explosion_elapsed", &ExplosionPhysics::explosion_elapsed);
 }

@@ -4,10 +4,10 @@
 // the overlap, and credits each one to its owner; air targets, absorbers and
 // craft are untouched. It lasts explosion_duration seconds of unpaused
 // frame time: a pause freezes its age, while its contacts still act.
-#include "flow/life_controller.h"
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "shared/owner.h"
 
 namespace kestrin {
 
@@ -16,7 +16,7 @@ class AIUtility;
 class ExplosionPhysics : public Component {
  public:
   float explosion_duration = 0.0f;
-  LifeController::Owner owner = LifeController::Owner::p1;
+  Owner owner = Owner::p1;
   Ref<AIUtility> ai_util;
   float explosion_elapsed = 0.0f;
 

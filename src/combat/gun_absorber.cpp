@@ -28,7 +28,7 @@ void GunAbsorber::OnContactBegin(TriggerArea& other) {
   }
 }
 
-void GunAbsorber::DecideWhichPlayerIsBai(LifeController::Owner dead_player) {
+void GunAbsorber::DecideWhichPlayerIsBai(Owner dead_player) {
   LifeController::ReportDeath(life_controllers, dead_player);
 }
 

@@ -18,7 +18,7 @@ class GunAbsorber : public Component {
   std::vector<Ref<LifeController>> life_controllers;
 
   // Reports the death of dead_player's craft to that player's lives tracker.
-  void DecideWhichPlayerIsBai(LifeController::Owner dead_player);
+  void DecideWhichPlayerIsBai(Owner dead_player);
 
   static void Bind(Binding<GunAbsorber>& b) {
     b.State("life_controllers", &GunAbsorber::life_controllers);

@@ -45,7 +45,7 @@ void GunnableObject::OnDestroy() {
   }
 }
 
-void GunnableObject::DecideWhichPlayerIsBai(LifeController::Owner dead_player) {
+void GunnableObject::DecideWhichPlayerIsBai(Owner dead_player) {
   LifeController::ReportDeath(life_controllers, dead_player);
 }
 

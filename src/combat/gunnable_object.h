@@ -24,7 +24,7 @@ class GunnableObject : public Component {
   const Template* explosion_prefab = nullptr;
 
   // Reports the death of dead_player's craft to that player's lives tracker.
-  void DecideWhichPlayerIsBai(LifeController::Owner dead_player);
+  void DecideWhichPlayerIsBai(Owner dead_player);
 
   static void Bind(Binding<GunnableObject>& b);
 

@@ -17,7 +17,7 @@ namespace kestrin {
 void MassDriver::Bind(Binding<MassDriver>& b) {
   b.Field("projectile_vector", &MassDriver::projectile_vector);
   b.Field("explosion_location", &MassDriver::explosion_location);
-  b.Enum("owner", &MassDriver::owner, LifeController::OwnerNames());
+  b.Enum("owner", &MassDriver::owner, OwnerNames());
   b.State("life_controllers", &MassDriver::life_controllers);
   b.State("explosion_maker", &MassDriver::explosion_maker);
   b.State("ai_util", &MassDriver::ai_util);
@@ -81,7 +81,7 @@ void MassDriver::OnContactBegin(TriggerArea& other) {
   }
 }
 
-void MassDriver::DecideWhichPlayerIsBai(LifeController::Owner dead_player) {
+void MassDriver::DecideWhichPlayerIsBai(Owner dead_player) {
   LifeController::ReportDeath(life_controllers, dead_player);
 }
 

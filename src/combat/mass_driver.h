@@ -35,7 +35,7 @@ class MassDriver : public Component {
   Vec3 projectile_vector;
   Vec3 explosion_location;
   std::vector<Ref<LifeController>> life_controllers;
-  LifeController::Owner owner = LifeController::Owner::p1;
+  Owner owner = Owner::p1;
   Ref<ExplosionMaker> explosion_maker;
   Ref<AIUtility> ai_util;
 
@@ -43,7 +43,7 @@ class MassDriver : public Component {
   // Makes this shot a bomb that bursts at location.
   void SetExplosionLocation(Vec3 location);
   // Reports the death of dead_player's craft to that player's lives tracker.
-  void DecideWhichPlayerIsBai(LifeController::Owner dead_player);
+  void DecideWhichPlayerIsBai(Owner dead_player);
 
   static void Bind(Binding<MassDriver>& b);
 

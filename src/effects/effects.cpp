@@ -257,7 +257,7 @@ void Effects::Watch(World& world) {
   }
   // A life more without a death in between: a bonus life.
   for (int owner = 0; owner < 2; ++owner) {
-    if (const LifeController* lives = LifeController::Of(world, static_cast<LifeController::Owner>(owner))) {
+    if (const LifeController* lives = LifeController::Of(world, static_cast<Owner>(owner))) {
       int& seen = seen_lives_[owner];
       if (seen >= 0 && lives->life_count == seen + 1) lives_flash_left_[owner] = kLivesFlashFrames;
       seen = lives->life_count;

@@ -25,7 +25,7 @@ Vec3 Rotated(Vec3 v, float degrees) {
 }  // namespace
 
 void AIUtility::Bind(Binding<AIUtility>& b) {
-  b.Enum("owner", &AIUtility::owner, LifeController::OwnerNames());
+  b.Enum("owner", &AIUtility::owner, OwnerNames());
   b.Field("projectile_prefab", &AIUtility::projectile_prefab);
   b.Field("movement_boundary", &AIUtility::movement_boundary);
   b.State("players", &AIUtility::players);

@@ -14,10 +14,10 @@
 // of eight), the player's gun shots and bombs, and the bomb's marker.
 #include <vector>
 
-#include "flow/life_controller.h"
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "shared/owner.h"
 
 namespace kestrin {
 
@@ -34,7 +34,7 @@ class AIUtility : public Component {
   std::vector<Ref<GameObject>> players;
   Vec3 bounds_top_right;
   Vec3 bounds_bottom_left;
-  LifeController::Owner owner = LifeController::Owner::p1;
+  Owner owner = Owner::p1;
   Ref<MenuController> menu_controller;
   bool bounds_have_been_calculated = false;
   const Template* projectile_prefab = nullptr;

@@ -25,7 +25,7 @@ namespace {
 // object is deactivated first: its components neither start nor show up in
 // searches for the rest of the frame.
 template <typename T>
-void DestroyObjectsOf(World& world, LifeController::Owner owner) {
+void DestroyObjectsOf(World& world, Owner owner) {
   for (T* c : world.FindObjectsOfType<T>()) {
     if (c->owner != owner) continue;
     c->game_object().SetActive(false);
@@ -49,7 +49,7 @@ void GameController::Bind(Binding<GameController>& b) {
   b.Computed("respawn_queue", [](const GameController& g) {
     Json list = Json::array();
     for (Owner o : g.respawn_queue) {
-      list.push_back(Binding<GameController>::DumpEnum(static_cast<int>(o), LifeController::OwnerNames()));
+      list.push_back(Binding<GameController>::DumpEnum(static_cast<int>(o), OwnerNames()));
     }
     return list;
   });

@@ -31,7 +31,7 @@ class SettingsMenu;
 
 class GameController : public Component {
  public:
-  using Owner = LifeController::Owner;
+  using Owner = kestrin::Owner;
 
   static constexpr int kScreenWidth = 450;
   static constexpr int kScreenHeight = 800;

@@ -20,11 +20,6 @@ void Pulse(World& world, int milliseconds) {
 
 }  // namespace
 
-const std::vector<std::string>& LifeController::OwnerNames() {
-  static const std::vector<std::string> names{"p1", "p2"};
-  return names;
-}
-
 LifeController* LifeController::Of(World& world, Owner owner) {
   for (LifeController* lives : world.FindObjectsOfType<LifeController>()) {
     if (lives->owner == owner) return lives;

@@ -15,6 +15,7 @@
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "shared/owner.h"
 
 namespace kestrin {
 
@@ -23,9 +24,10 @@ class GameController;
 
 class LifeController : public Component {
  public:
-  // Which player a thing belongs to; shared by lives, scores, craft, shots.
-  enum class Owner { p1 = 0, p2 = 1 };
-  static const std::vector<std::string>& OwnerNames();
+  // Which player a thing belongs to (shared/owner.h), under the name the
+  // lives tracker has always given it.
+  using Owner = kestrin::Owner;
+  static const std::vector<std::string>& OwnerNames() { return kestrin::OwnerNames(); }
 
   static constexpr float kIconInset = 0.5f;    // first icon, in from the side and up from the bottom
   static constexpr float kIconSpacing = 0.6f;  // each further icon, towards the middle

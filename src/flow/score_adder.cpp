@@ -11,7 +11,7 @@ void ScoreAdder::Bind(Binding<ScoreAdder>& b) {
   b.Field("score", &ScoreAdder::score);
   b.Field("is_destroyed_by_player", &ScoreAdder::is_destroyed_by_player);
   b.Field("aggression_increase", &ScoreAdder::aggression_increase);
-  b.Enum("destructor", &ScoreAdder::destructor, LifeController::OwnerNames());
+  b.Enum("destructor", &ScoreAdder::destructor, OwnerNames());
   b.State("agc", &ScoreAdder::agc);
 }
 

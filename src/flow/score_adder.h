@@ -7,10 +7,10 @@
 // that scroll away or go with the scene credit nothing.
 #include <vector>
 
-#include "flow/life_controller.h"
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "shared/owner.h"
 
 namespace kestrin {
 
@@ -22,7 +22,7 @@ class ScoreAdder : public Component {
   int score = 0;
   bool is_destroyed_by_player = false;
   float aggression_increase = 0.0f;
-  LifeController::Owner destructor = LifeController::Owner::p1;
+  Owner destructor = Owner::p1;
   Ref<AggressionController> agc;
   std::vector<Ref<ScoreController>> scs;
 

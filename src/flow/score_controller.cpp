@@ -13,7 +13,7 @@ namespace kestrin {
 void ScoreController::Bind(Binding<ScoreController>& b) {
   b.State("score", &ScoreController::score);
   b.State("pscore", &ScoreController::pscore);
-  b.Enum("owner", &ScoreController::owner, LifeController::OwnerNames());
+  b.Enum("owner", &ScoreController::owner, OwnerNames());
   b.Field("fist_life_bonus_threshold", &ScoreController::fist_life_bonus_threshold);
   b.Field("iterative_bonus_threshold", &ScoreController::iterative_bonus_threshold);
   b.State("life_controller", &ScoreController::life_controller);

@@ -22,7 +22,7 @@ class ScoreController : public Component {
  public:
   int score = 0;
   Ref<TextLabel> pscore;
-  LifeController::Owner owner = LifeController::Owner::p1;
+  Owner owner = Owner::p1;
   int fist_life_bonus_threshold = 600;
   int iterative_bonus_threshold = 500;
   Ref<LifeController> life_controller;

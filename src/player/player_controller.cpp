@@ -19,7 +19,7 @@ void PlayerController::Bind(Binding<PlayerController>& b) {
   b.Field("move_left", &PlayerController::move_left);
   b.Field("move_right", &PlayerController::move_right);
   b.Field("move_down", &PlayerController::move_down);
-  b.Enum("owner", &PlayerController::owner, LifeController::OwnerNames());
+  b.Enum("owner", &PlayerController::owner, OwnerNames());
   b.Field("gatling_reload_time", &PlayerController::gatling_reload_time).Range(0.001, 3600);
   b.Field("gatling_projectile_speed", &PlayerController::gatling_projectile_speed);
   b.Field("bomb_reload_time", &PlayerController::bomb_reload_time).Range(0.001, 3600);

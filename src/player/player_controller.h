@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "flow/life_controller.h"
 #include "platform/content/assets.h"
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 #include "platform/core/input.h"
 #include "platform/core/ref.h"
+#include "shared/owner.h"
 
 namespace kestrin {
 
@@ -42,7 +42,7 @@ class PlayerController : public Component {
   Key move_left = Key::None;
   Key move_right = Key::None;
   Key move_down = Key::None;
-  LifeController::Owner owner = LifeController::Owner::p1;
+  Owner owner = Owner::p1;
   float gatling_reload_time = 0.0f;
   float gatling_projectile_speed = 0.0f;
   float bomb_reload_time = 0.0f;

@@ -20,11 +20,11 @@ void PlayerMover::PushDirectionButton() {
   // The craft found at start may be gone, or (with the first player's craft
   // between lives) be the second player's: take the first player's current
   // craft, and steer no other.
-  if (!PC || PC->owner != LifeController::Owner::p1) {
+  if (!PC || PC->owner != Owner::p1) {
     if (GameObject* craft = world().Find(kCraftName)) PC = craft->GetComponent<PlayerController>();
   }
   PlayerController* craft = PC.get();
-  if (craft && craft->owner == LifeController::Owner::p1) craft->HandleMovementPad(dir);
+  if (craft && craft->owner == Owner::p1) craft->HandleMovementPad(dir);
 }
 
 void PlayerMover::PushDownButton(std::string _dir) {

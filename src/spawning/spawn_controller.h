@@ -10,6 +10,8 @@
 //
 // The view's width comes from the toolkit on this object, read when the
 // controller is created.
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/content/assets.h"
@@ -122,87 +124,16 @@ class SpawnController : public Component {
   };
   static const std::vector<Kind>& Kinds();
 
+  // Five fields per kind, named after its keyword, in kind order.
   static void Bind(Binding<SpawnController>& b) {
-    b.Field("enable_pellun", &SpawnController::enable_pellun);
-    b.Field("prefab_pellun", &SpawnController::prefab_pellun);
-    b.Field("pellun_spawn_interval_min", &SpawnController::pellun_spawn_interval_min);
-    b.Field("pellun_spawn_interval_max", &SpawnController::pellun_spawn_interval_max);
-    b.Field("pellun_spawn_amount", &SpawnController::pellun_spawn_amount);
-    b.Field("enable_vessik", &SpawnController::enable_vessik);
-    b.Field("prefab_vessik", &SpawnController::prefab_vessik);
-    b.Field("vessik_spawn_interval_min", &SpawnController::vessik_spawn_interval_min);
-    b.Field("vessik_spawn_interval_max", &SpawnController::vessik_spawn_interval_max);
-    b.Field("vessik_spawn_amount", &SpawnController::vessik_spawn_amount);
-    b.Field("enable_quarn", &SpawnController::enable_quarn);
-    b.Field("prefab_quarn", &SpawnController::prefab_quarn);
-    b.Field("quarn_spawn_interval_min", &SpawnController::quarn_spawn_interval_min);
-    b.Field("quarn_spawn_interval_max", &SpawnController::quarn_spawn_interval_max);
-    b.Field("quarn_spawn_amount", &SpawnController::quarn_spawn_amount);
-    b.Field("enable_hullock", &SpawnController::enable_hullock);
-    b.Field("prefab_hullock", &SpawnController::prefab_hullock);
-    b.Field("hullock_spawn_interval_min", &SpawnController::hullock_spawn_interval_min);
-    b.Field("hullock_spawn_interval_max", &SpawnController::hullock_spawn_interval_max);
-    b.Field("hullock_spawn_amount", &SpawnController::hullock_spawn_amount);
-    b.Field("enable_skerrin", &SpawnController::enable_skerrin);
-    b.Field("prefab_skerrin", &SpawnController::prefab_skerrin);
-    b.Field("skerrin_spawn_interval_min", &SpawnController::skerrin_spawn_interval_min);
-    b.Field("skerrin_spawn_interval_max", &SpawnController::skerrin_spawn_interval_max);
-    b.Field("skerrin_spawn_amount", &SpawnController::skerrin_spawn_amount);
-    b.Field("enable_dravin", &SpawnController::enable_dravin);
-    b.Field("prefab_dravin", &SpawnController::prefab_dravin);
-    b.Field("dravin_spawn_interval_min", &SpawnController::dravin_spawn_interval_min);
-    b.Field("dravin_spawn_interval_max", &SpawnController::dravin_spawn_interval_max);
-    b.Field("dravin_spawn_amount", &SpawnController::dravin_spawn_amount);
-    b.Field("enable_orbel", &SpawnController::enable_orbel);
-    b.Field("prefab_orbel", &SpawnController::prefab_orbel);
-    b.Field("orbel_spawn_interval_min", &SpawnController::orbel_spawn_interval_min);
-    b.Field("orbel_spawn_interval_max", &SpawnController::orbel_spawn_interval_max);
-    b.Field("orbel_spawn_amount", &SpawnController::orbel_spawn_amount);
-    b.Field("enable_hesk_orbel", &SpawnController::enable_hesk_orbel);
-    b.Field("prefab_hesk_orbel", &SpawnController::prefab_hesk_orbel);
-    b.Field("hesk_orbel_spawn_interval_min", &SpawnController::hesk_orbel_spawn_interval_min);
-    b.Field("hesk_orbel_spawn_interval_max", &SpawnController::hesk_orbel_spawn_interval_max);
-    b.Field("hesk_orbel_spawn_amount", &SpawnController::hesk_orbel_spawn_amount);
-    b.Field("enable_merrik_orbel", &SpawnController::enable_merrik_orbel);
-    b.Field("prefab_merrik_orbel", &SpawnController::prefab_merrik_orbel);
-    b.Field("merrik_orbel_spawn_interval_min", &SpawnController::merrik_orbel_spawn_interval_min);
-    b.Field("merrik_orbel_spawn_interval_max", &SpawnController::merrik_orbel_spawn_interval_max);
-    b.Field("merrik_orbel_spawn_amount", &SpawnController::merrik_orbel_spawn_amount);
-    b.Field("enable_nibbet", &SpawnController::enable_nibbet);
-    b.Field("prefab_nibbet", &SpawnController::prefab_nibbet);
-    b.Field("nibbet_spawn_interval_min", &SpawnController::nibbet_spawn_interval_min);
-    b.Field("nibbet_spawn_interval_max", &SpawnController::nibbet_spawn_interval_max);
-    b.Field("nibbet_spawn_amount", &SpawnController::nibbet_spawn_amount);
-    b.Field("enable_plennet", &SpawnController::enable_plennet);
-    b.Field("prefab_plennet", &SpawnController::prefab_plennet);
-    b.Field("plennet_spawn_interval_min", &SpawnController::plennet_spawn_interval_min);
-    b.Field("plennet_spawn_interval_max", &SpawnController::plennet_spawn_interval_max);
-    b.Field("plennet_spawn_amount", &SpawnController::plennet_spawn_amount);
-    b.Field("enable_ilmar_vastrel", &SpawnController::enable_ilmar_vastrel);
-    b.Field("prefab_ilmar_vastrel", &SpawnController::prefab_ilmar_vastrel);
-    b.Field("ilmar_vastrel_spawn_interval_min", &SpawnController::ilmar_vastrel_spawn_interval_min);
-    b.Field("ilmar_vastrel_spawn_interval_max", &SpawnController::ilmar_vastrel_spawn_interval_max);
-    b.Field("ilmar_vastrel_spawn_amount", &SpawnController::ilmar_vastrel_spawn_amount);
-    b.Field("enable_brumel", &SpawnController::enable_brumel);
-    b.Field("prefab_brumel", &SpawnController::prefab_brumel);
-    b.Field("brumel_spawn_interval_min", &SpawnController::brumel_spawn_interval_min);
-    b.Field("brumel_spawn_interval_max", &SpawnController::brumel_spawn_interval_max);
-    b.Field("brumel_spawn_amount", &SpawnController::brumel_spawn_amount);
-    b.Field("enable_wyrrin", &SpawnController::enable_wyrrin);
-    b.Field("prefab_wyrrin", &SpawnController::prefab_wyrrin);
-    b.Field("wyrrin_spawn_interval_min", &SpawnController::wyrrin_spawn_interval_min);
-    b.Field("wyrrin_spawn_interval_max", &SpawnController::wyrrin_spawn_interval_max);
-    b.Field("wyrrin_spawn_amount", &SpawnController::wyrrin_spawn_amount);
-    b.Field("enable_ustel_brumel", &SpawnController::enable_ustel_brumel);
-    b.Field("prefab_ustel_brumel", &SpawnController::prefab_ustel_brumel);
-    b.Field("ustel_brumel_spawn_interval_min", &SpawnController::ustel_brumel_spawn_interval_min);
-    b.Field("ustel_brumel_spawn_interval_max", &SpawnController::ustel_brumel_spawn_interval_max);
-    b.Field("ustel_brumel_spawn_amount", &SpawnController::ustel_brumel_spawn_amount);
-    b.Field("enable_merrik_wyrrin", &SpawnController::enable_merrik_wyrrin);
-    b.Field("prefab_merrik_wyrrin", &SpawnController::prefab_merrik_wyrrin);
-    b.Field("merrik_wyrrin_spawn_interval_min", &SpawnController::merrik_wyrrin_spawn_interval_min);
-    b.Field("merrik_wyrrin_spawn_interval_max", &SpawnController::merrik_wyrrin_spawn_interval_max);
-    b.Field("merrik_wyrrin_spawn_amount", &SpawnController::merrik_wyrrin_spawn_amount);
+    for (const Kind& k : Kinds()) {
+      const std::string kind(kEnemyTypeKeywords[static_cast<std::size_t>(k.type)]);
+      b.Field(("enable_" + kind).c_str(), k.enable);
+      b.Field(("prefab_" + kind).c_str(), k.prefab);
+      b.Field((kind + "_spawn_interval_min").c_str(), k.interval_min);
+      b.Field((kind + "_spawn_interval_max").c_str(), k.interval_max);
+      b.Field((kind + "_spawn_amount").c_str(), k.amount);
+    }
     b.Computed("spawns", [](const SpawnController& c) { return static_cast<int>(c.spawns.size()); });
   }
 

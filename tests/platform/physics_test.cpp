@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/physics/physics.h"
+#include "platform/physics/internal/physics_step.h"
 #include "platform/core/random.h"
 #include "platform/core/world.h"
 

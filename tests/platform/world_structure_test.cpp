@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
-#include "platform/physics/physics.h"
+#include "platform/physics/internal/physics_step.h"
 #include "platform/core/world.h"
 
 namespace kestrin {

@@ -205,11 +205,11 @@ TEST_F(PlayerControllerTest, BombDropLeavesAMarkerAtTheReticuleAndLaunchesFromTh
 
 TEST_F(PlayerControllerTest, LaunchPointsShootForTheCraftsOwner) {
   PlayerController* pc = SpawnAt({0, -6});
-  pc->owner = LifeController::Owner::p2;
+  pc->owner = Owner::p2;
   Step();
   ASSERT_EQ(pc->ai_utils.size(), 3u);
   EXPECT_EQ(&pc->ai_utils[0]->game_object(), &pc->game_object()) << "the craft's own toolkit first";
-  for (const auto& u : pc->ai_utils) EXPECT_EQ(u->owner, LifeController::Owner::p2);
+  for (const auto& u : pc->ai_utils) EXPECT_EQ(u->owner, Owner::p2);
   EXPECT_FLOAT_EQ(pc->the_reticule->position().y, pc->position().y + 10.0f);
 }
 

@@ -94,10 +94,13 @@ export async function launchBrowser() {
 
 // A page on a phone, with every console error and uncaught exception kept in
 // page.errors. Waits until the program is loaded unless `wait` is false.
-// `context`: a browser context of its own (its own storage and workers).
-export async function openPage(browser, base, { phone: p = phones.pixel, query = '', wait = true, context } = {}) {
+// `context`: a browser context of its own (its own storage and workers);
+// `prepare`: a function run in the page before its own script, at every load.
+export async function openPage(browser, base, { phone: p = phones.pixel, query = '', wait = true, context,
+                                                prepare } = {}) {
   const page = await (context || browser).newPage();
   await page.emulate(p);
+  if (prepare) await page.evaluateOnNewDocument(prepare);
   page.errors = [];
   page.on('console', (m) => {
     if (m.type() === 'error') page.errors.push(m.text());

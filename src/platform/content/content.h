@@ -21,7 +21,7 @@
 
 namespace kestrin {
 
-class Physics;
+class LayerMatrix;
 
 struct CompDesc {
   const ClassInfo* cls = nullptr;
@@ -116,7 +116,7 @@ class Content final : public SceneProvider {
     return physics_missing_;
   }
   const std::vector<std::string>& layer_names() const { return layer_names_; }
-  void ApplyLayerMatrix(Physics& physics) const;
+  void ApplyLayerMatrix(LayerMatrix& physics) const;
 
   // SceneProvider
   int SceneCount() const override { return static_cast<int>(build_list_.size()); }

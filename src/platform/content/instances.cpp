@@ -86,7 +86,7 @@ void Content::BuildScene(World& world, int index) {
   if (index < 0 || index >= SceneCount()) return;
   const SceneDesc& scene = *build_list_[static_cast<std::size_t>(index)];
   world.set_content(this);
-  ApplyLayerMatrix(Physics::Of(world));
+  ApplyLayerMatrix(LayerMatrix::Of(world));
   world.BeginConstruction();
   InstanceContext ic;
   std::vector<std::pair<Component*, const CompDesc*>> pending;

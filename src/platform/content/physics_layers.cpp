@@ -14,7 +14,7 @@ void Content::ReadPhysics(const Json& j, const std::string& file, std::vector<st
   }
   if (j.contains("layers")) {
     const auto& layers = j["layers"];
-    if (!layers.is_array() || layers.size() > static_cast<std::size_t>(Physics::kMaxLayers)) {
+    if (!layers.is_array() || layers.size() > static_cast<std::size_t>(LayerMatrix::kMaxLayers)) {
       errors.push_back(file + ": /layers: expected a list of at most 32 layer names");
     } else {
       layer_names_.clear();
@@ -56,7 +56,7 @@ void Content::ReadPhysics(const Json& j, const std::string& file, std::vector<st
   }
 }
 
-void Content::ApplyLayerMatrix(Physics& physics) const {
+void Content::ApplyLayerMatrix(LayerMatrix& physics) const {
   for (auto [a, b] : ignored_layers_) physics.SetLayerCollision(a, b, false);
 }
 

@@ -84,8 +84,7 @@ class Component {
 
   friend class World;
   friend class GameObject;
-  friend class TriggerArea;
-  friend class Physics;
+  friend class ContactHooks;  // core/internal/contact_hooks.h: the contact step's reach
 
   GameObject* object_ = nullptr;
   std::uint64_t id_ = 0;  // creation order across the world

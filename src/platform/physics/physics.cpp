@@ -6,7 +6,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/core/internal/contact_hooks.h"
 #include "platform/core/world.h"
+#include "platform/physics/internal/physics_step.h"
 
 namespace kestrin {
 
@@ -82,30 +84,31 @@ bool TriggerArea::Overlaps(const TriggerArea& other) const {
 
 // --- Physics ------------------------------------------------------------------
 
-Physics::Physics() {
+LayerMatrix::LayerMatrix() {
   for (auto& row : matrix_) row.set();
 }
 
-void Physics::SetLayerCollision(int a, int b, bool collide) {
+LayerMatrix& LayerMatrix::Of(World& world) { return Physics::Of(world); }
+
+void LayerMatrix::SetLayerCollision(int a, int b, bool collide) {
   matrix_[a & 31][b & 31] = collide;
   matrix_[b & 31][a & 31] = collide;
 }
 
 void Physics::Deliver(TriggerArea& to, TriggerArea& other, int kind) {
-  static constexpr std::uint8_t kSkip[3] = {Component::kNoContactBegin, Component::kNoContactStay,
-                                            Component::kNoContactEnd};
+  static constexpr std::uint8_t kSkip[3] = {ContactHooks::kNoBegin, ContactHooks::kNoStay, ContactHooks::kNoEnd};
   const std::uint8_t skip = kSkip[kind];
   GameObject& object = to.game_object();
-  if (object.skipped_hooks_ & skip) return;  // no component takes it
+  if (ContactHooks::Skipped(object) & skip) return;  // no component takes it
   // Index loop: a handler may add components to its own object.
   for (std::size_t i = 0; i < object.components().size(); ++i) {
     Component* c = object.components()[i].get();
-    if (c->skipped_hooks_ & skip) continue;  // its hook is the empty default
-    if (!c->is_active_and_enabled() && !(kind == 2 && c->enabled_ && !c->destroyed_)) continue;
+    if (ContactHooks::Skipped(*c) & skip) continue;  // its hook is the empty default
+    if (!c->is_active_and_enabled() && !(kind == 2 && c->enabled() && !ContactHooks::Destroyed(*c))) continue;
     switch (kind) {
-      case 0: c->OnContactBegin(other); break;
-      case 1: c->OnContactStay(other); break;
-      default: c->OnContactEnd(other); break;
+      case 0: ContactHooks::Begin(*c, other); break;
+      case 1: ContactHooks::Stay(*c, other); break;
+      default: ContactHooks::End(*c, other); break;
     }
   }
 }
@@ -132,7 +135,7 @@ void Physics::ComponentsRemoved(World& world) {
 }
 
 void Physics::RemoveFreedAreas() {
-  std::erase_if(areas_, [](TriggerArea* a) { return a->destroyed_; });
+  std::erase_if(areas_, [](TriggerArea* a) { return ContactHooks::Destroyed(*a); });
 }
 
 namespace {
@@ -168,9 +171,9 @@ bool Physics::GatherEntries() {
   const std::size_t areas = areas_.size();
   for (std::size_t k = 0; k < areas; ++k) {
     if (k + kAreasAhead < areas) __builtin_prefetch(areas_[k + kAreasAhead]);
-    if (k + kObjectsAhead < areas) __builtin_prefetch(areas_[k + kObjectsAhead]->object_);
+    if (k + kObjectsAhead < areas) __builtin_prefetch(&areas_[k + kObjectsAhead]->game_object());
     TriggerArea* area = areas_[k];
-    if (area->enabled_ && !area->destroyed_ && area->game_object().active_in_hierarchy()) {
+    if (area->enabled() && !ContactHooks::Destroyed(*area) && area->game_object().active_in_hierarchy()) {
       const Aabb box = area->Bounds();
       ordinary = ordinary && std::isfinite(box.min_x) && std::isfinite(box.min_y) &&
                  std::isfinite(box.max_x) && std::isfinite(box.max_y) &&
@@ -187,10 +190,10 @@ bool Physics::GatherEntries() {
       const bool circle = area->shape() == TriggerArea::Shape::circle;
       const GameObject* object = &area->game_object();
       const int layer = object->layer() & 31;
-      entries_.push_back({box, circle, object->skipped_hooks_,
+      entries_.push_back({box, circle, ContactHooks::Skipped(*object),
                           {static_cast<float>(cx), static_cast<float>(cy)},
                           circle ? 0.5f * (box.max_x - box.min_x) : 0.0f, area, object,
-                          area->id_, std::uint32_t{1} << layer,
+                          area->id(), std::uint32_t{1} << layer,
                           static_cast<std::uint32_t>(matrix_[static_cast<std::size_t>(layer)].to_ulong())});
     }
   }
@@ -504,8 +507,8 @@ void Physics::DeliverContactChanges(World& world) {
   const std::vector<Contact>& current = contacts_;
   const std::uint64_t gathered = world.next_id();
   auto send = [&](const Contact& c, int kind) {
-    static constexpr std::uint8_t kSkip[2] = {Component::kNoContactBegin,
-                                              Component::kNoContactStay};
+    static constexpr std::uint8_t kSkip[2] = {ContactHooks::kNoBegin,
+                                              ContactHooks::kNoStay};
     // Asked again for the second side: the first side's handlers may create.
     if (!((c.a_skips & kSkip[kind]) && world.next_id() == gathered)) Deliver(*c.a, *c.b, kind);
     if (!((c.b_skips & kSkip[kind]) && world.next_id() == gathered)) Deliver(*c.b, *c.a, kind);
@@ -534,7 +537,7 @@ void Physics::DeliverContactChanges(World& world) {
   // handlers run, as they lie all over memory. Should a handler create
   // something, the passed-over stays may have a taker from then on: the
   // diff then goes on reporting everything.
-  static constexpr std::uint8_t kSkips[2] = {Component::kNoContactBegin, Component::kNoContactStay};
+  static constexpr std::uint8_t kSkips[2] = {ContactHooks::kNoBegin, ContactHooks::kNoStay};
   reports_.clear();
   {
     std::size_t i = 0;
@@ -569,8 +572,8 @@ void Physics::DeliverContactChanges(World& world) {
     }
     if (k + kObjectsAhead < count) {
       const Contact& c = sides(reports_[k + kObjectsAhead]);
-      __builtin_prefetch(c.a->object_);
-      __builtin_prefetch(c.b->object_);
+      __builtin_prefetch(&c.a->game_object());
+      __builtin_prefetch(&c.b->game_object());
     }
     const Report& r = reports_[k];
     const Contact& c = sides(r);
@@ -588,7 +591,7 @@ void Physics::DeliverContactChanges(World& world) {
 }
 
 void Physics::EndContactsOfDestroyed() {
-  auto is_dying = [](const TriggerArea* area) { return area->destroyed_; };
+  auto is_dying = [](const TriggerArea* area) { return ContactHooks::Destroyed(*area); };
 
   std::vector<Contact> kept;
   kept.reserve(contacts_.size());

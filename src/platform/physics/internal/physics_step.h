@@ -1,0 +1,124 @@
+#pragma once
+// The contact step: the world's trigger physics as the frame drives it
+// (physics.h says what it does). Internal to the physics layer: components
+// and content use physics.h; tests and benchmarks may look in here.
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "platform/core/world_system.h"
+#include "platform/physics/physics.h"
+
+namespace kestrin {
+
+// The world's trigger physics: a WorldSystem, stepped after every fixed
+// step's FixedUpdate hooks and told about the destruction pass.
+class Physics : public WorldSystem, public LayerMatrix {
+ public:
+  // The world's physics (installed on first use).
+  static Physics& Of(World& world);
+
+  // One fixed step over the world's areas; reports begin/stay/end.
+  void Step(World& world);
+  // The world tells us about every area created and freed.
+  void AddArea(TriggerArea* area) { areas_.push_back(area); }
+  void RemoveFreedAreas();
+  // The destruction pass, once the hooks have run: ends every contact that
+  // has a destroyed side and tells the surviving side.
+  void EndContactsOfDestroyed();
+  std::size_t contact_count() const { return contacts_.size(); }
+  std::size_t area_count() const { return areas_.size(); }
+
+  void AfterFixedStep(World& world) override { Step(world); }
+  // Both look at the dying areas only when an area is among the dying.
+  void ObjectsDying(World& world) override;
+  void ComponentsRemoved(World& world) override;
+
+ private:
+  // Raw pointers are safe: a destroyed area's contacts are dropped by
+  // EndContactsOfDestroyed before the area is freed.
+  struct Contact {
+    std::uint64_t lo_id;  // the pair's ids, compared as a pair: no two pairs share one
+    std::uint64_t hi_id;
+    TriggerArea* a;  // the lower-id side
+    TriggerArea* b;
+    std::uint8_t a_skips;  // the contact hooks that no component of a side takes
+    std::uint8_t b_skips;
+    bool operator<(const Contact& o) const {
+      return lo_id != o.lo_id ? lo_id < o.lo_id : hi_id < o.hi_id;
+    }
+  };
+  static void Deliver(TriggerArea& to, TriggerArea& other, int kind);
+  // The stages of Step, in order.
+  bool GatherEntries();
+  void FindContactsInGrid();
+  void FindOverlapsBySweep(bool sweep_y);
+  void OrderPairs();
+  void AddContact(std::uint32_t lo, std::uint32_t hi);
+  void DeliverContactChanges(World& world);
+
+  std::vector<Contact> contacts_;  // sorted
+  std::vector<TriggerArea*> areas_;  // creation order
+  // Scratch kept between steps to avoid reallocating.
+  struct Entry {  // one per area taking part, creation order
+    Aabb box;
+    bool circle;
+    std::uint8_t skipped_hooks;  // its object's, when gathered
+    Vec2 center;
+    float radius;
+    TriggerArea* area;
+    const GameObject* object;
+    std::uint64_t id;
+    std::uint32_t layer_bit;  // 1 << layer
+    std::uint32_t mask;       // the layers this one meets
+  };
+  struct SweepItem {  // what the sweep reads, small so that sorting is cheap
+    float lo, hi;              // extent along the sweep axis
+    float other_lo, other_hi;  // and across it
+    std::uint32_t index;       // into entries_
+  };
+  struct CellSpan {  // the grid cells an entry's box covers, ends included
+    int x0, x1, y0, y1;
+  };
+  // An entry as listed in one cell. The box is kept as (min x, min y,
+  // -max x, -max y): it meets another box exactly when each of its four
+  // figures is at most the other's (max x, max y, -min x, -min y), four
+  // comparisons of the same direction that are made at once. The item holds
+  // all that the exact test needs, so that a cell's run is tested without
+  // reaching into the entries.
+  struct alignas(16) GridItem {
+    float low[4];
+    std::uint32_t layer_bit;
+    std::uint32_t index;  // into entries_
+    // Bit 0: the entry's first column is this cell's, bit 1: its first
+    // row; bit 2: a circle.
+    std::uint32_t flags;
+    std::uint32_t object_key;  // the low half of its object's id
+  };
+  static bool Touch(const Entry& a, const Entry& b);
+  std::vector<Entry> entries_;
+  Aabb all_{};  // the bounds of every entry
+  float mean_extent_ = 0.0f;  // of the entries' boxes, the longer side
+  bool use_grid_ = false;
+  std::vector<CellSpan> spans_;
+  std::vector<std::size_t> cell_start_;
+  std::vector<std::size_t> cell_next_;  // each cell's next entry, as they are visited
+  std::vector<GridItem> cell_items_;
+  std::vector<std::uint32_t> cell_later_layers_;  // per item: the layers from it to its cell's end
+  std::vector<std::uint32_t> passed_;  // the cell's boxes that meet the one tested
+  std::vector<std::uint32_t> hits_;    // the later entries that one entry touches
+  std::vector<SweepItem> sweep_;
+  using Pair = std::pair<std::uint32_t, std::uint32_t>;  // (lower, higher) entry
+  std::vector<Pair> pairs_;
+  std::vector<Pair> ordered_;
+  std::vector<std::uint32_t> bucket_start_;
+  std::vector<Contact> current_;
+  std::vector<Contact> previous_;
+  struct Report {  // one change of the diff that reaches a component
+    std::uint32_t i, j;  // previous_[i] ends, or current[j] begins or stays
+    std::uint8_t kind;   // 0 begin, 1 stay, 2 end
+  };
+  std::vector<Report> reports_;
+};
+
+}  // namespace kestrin
