@@ -107,7 +107,7 @@ std::uint64_t NearFrames(Vec2 position, Vec2 velocity, Vec2 touch, Vec2 from, in
   for (int t = first; t <= Autopilot::kHorizon; ++t) {
     const float x = position.x + velocity.x * kFrameNumbers.t[t];
     const float y = position.y + velocity.y * kFrameNumbers.t[t];
-    const bool apart = (std::fabs(from.x - x) - touch.x > reach_by[t]) | (std::fabs(from.y - y) - touch.y > reach_by[t]);
+    const bool apart = (std::fabs(from.x - x) - touch.x > reach_by[t]) || (std::fabs(from.y - y) - touch.y > reach_by[t]);
     mask |= static_cast<std::uint64_t>(!apart) << t;
   }
 #endif
