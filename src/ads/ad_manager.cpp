@@ -1,6 +1,5 @@
 #include "ads/ad_manager.h"
 
-#include "flow/game_controller.h"
 #include "platform/core/numbers.h"
 #include "platform/core/format.h"
 #include "platform/core/log.h"
@@ -135,7 +134,7 @@ void AdManager::HandleRewardedAdClosed() {
   RequestRewardedAd();
   if (continue_earned) {
     continue_earned = false;
-    if (GameController::instance) GameController::instance->ContinueGame();
+    if (continue_game) continue_game();
   }
 }
 

@@ -52,6 +52,9 @@ class AdManager : public Component {
   // The one manager the game uses; never cleared (reads empty only once
   // the application's world is gone).
   inline static Ref<AdManager> instance;
+  // What an earned continue does once the advertisement has closed: the
+  // game controller sets it as it is created (flow/ sits above ads/).
+  inline static void (*continue_game)() = nullptr;
 
   void ShowRewardedAd();
   void ShowBanner();

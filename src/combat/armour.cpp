@@ -1,12 +1,12 @@
 #include "combat/armour.h"
 
-#include "effects/effects.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/content.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/draw/animator.h"
 #include "platform/draw/sprite_renderer.h"
+#include "shared/feedback.h"
 
 namespace kestrin {
 
@@ -51,7 +51,7 @@ void Armour::ShowHit() {
   const std::size_t mark = static_cast<std::size_t>(hits_taken) - 1;
   if (mark < damage_marks.size() && damage_marks[mark]) damage_marks[mark]->SetActive(true);
   if (hit_effect) Instantiate(world(), hit_effect, game_object().position());
-  Effects::Of(world()).Hit(game_object());
+  Feedback::Of(world()).Hit(game_object());
 }
 
 void Armour::Update() {

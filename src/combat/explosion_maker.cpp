@@ -1,16 +1,16 @@
 #include "combat/explosion_maker.h"
 
 #include "combat/explosion_physics.h"
-#include "effects/effects.h"
 #include "platform/content/content.h"
 #include "platform/core/world.h"
+#include "shared/feedback.h"
 
 namespace kestrin {
 
 void ExplosionMaker::MakeBoom(Vec3 location) {
   GameObject* burst = Instantiate(world(), explosion_prefab, location);
   if (!burst) return;
-  Effects::Of(world()).Burst(location);
+  Feedback::Of(world()).Burst(location);
   if (auto* physics = burst->GetComponent<ExplosionPhysics>()) physics->owner = owner;
 }
 

@@ -1,11 +1,11 @@
 #include "combat/gun_absorber.h"
 
 #include "combat/gun_object.h"
-#include "effects/effects.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/physics.h"
 #include "platform/core/world.h"
 #include "player/player_controller.h"
+#include "shared/feedback.h"
 
 namespace kestrin {
 
@@ -24,7 +24,7 @@ void GunAbsorber::OnContactBegin(TriggerArea& other) {
   }
   if (touching.GetComponent<GunObject>()) {
     if (auto* source = GetComponent<AudioSource>()) source->Play();
-    Effects::Of(world()).Hit(game_object());
+    Feedback::Of(world()).Hit(game_object());
   }
 }
 

@@ -10,13 +10,13 @@
 #include "flow/high_score_controller.h"
 #include "flow/life_controller.h"
 #include "flow/score_controller.h"
-#include "frontend/menu_controller.h"
 #include "level/map_scroller.h"
 #include "platform/core/game_object.h"
 #include "platform/core/settings.h"
 #include "platform/core/world.h"
 #include "platform/draw/sprite_renderer.h"
 #include "player/player_controller.h"
+#include "shared/menus.h"
 
 namespace kestrin {
 namespace {
@@ -51,6 +51,7 @@ Effects& Effects::Of(World& world) {
   if (!effects.world_) {
     effects.world_ = &world;
     EffectLayer::Attach(world, &effects);
+    Feedback::Attach(world, &effects);
   }
   return effects;
 }
@@ -195,7 +196,7 @@ void Effects::InputStage(World& world) {
     reduce_motion_ = Settings::Load(world.store()).reduce_motion;
     settings_stamp_ = world.store().stamp();
   }
-  const MenuController* menu = world.FindObjectOfType<MenuController>();
+  const PauseMenu* menu = world.FindObjectOfType<PauseMenu>();
   paused_ = menu && menu->game_is_paused;
   if (paused_) return;
   ++frame_;

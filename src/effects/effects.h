@@ -28,6 +28,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/world_system.h"
 #include "platform/draw/effect_layer.h"
+#include "shared/feedback.h"
 
 namespace kestrin {
 
@@ -38,22 +39,23 @@ class IlmarVastrelAI;
 class PlayerController;
 class SpriteRenderer;
 
-class Effects : public WorldSystem, public EffectLayer {
+class Effects : public WorldSystem, public EffectLayer, public Feedback {
  public:
   static constexpr int kBannerFrames = 120;   // two seconds
   static constexpr int kWarningFrames = 150;
   static constexpr int kFlyInFrames = 36;
   static constexpr float kFlyInDepth = 5.0f;  // world units below its place the craft starts from
 
-  // The world's effects, installed on first use.
+  // The world's effects, installed on first use; they become the world's
+  // Feedback listener (shared/feedback.h), which is how play tells them.
   static Effects& Of(World& world);
 
   // A hit that did not destroy `target` (armour dented, a shot absorbed).
-  void Hit(const GameObject& target);
+  void Hit(const GameObject& target) override;
   // `target` destroyed by a player for `points`, while it is still in place.
-  void Killed(const GameObject& target, int points);
+  void Killed(const GameObject& target, int points) override;
   // A bomb burst at `at`: a small shake when it is near the craft.
-  void Burst(Vec3 at);
+  void Burst(Vec3 at) override;
 
   bool reduce_motion() const { return reduce_motion_; }
 

@@ -6,11 +6,11 @@
 
 #include "combat/mass_driver.h"
 #include "enemies/fizzet_ai.h"
-#include "frontend/menu_controller.h"
 #include "platform/ui/camera.h"
 #include "platform/content/content.h"
 #include "platform/core/world.h"
 #include "player/player_controller.h"
+#include "shared/menus.h"
 
 namespace kestrin {
 namespace {
@@ -36,7 +36,7 @@ void AIUtility::Bind(Binding<AIUtility>& b) {
 }
 
 void AIUtility::OnCreate() {
-  menu_controller = world().FindObjectOfType<MenuController>();
+  menu_controller = world().FindObjectOfType<PauseMenu>();
   players.clear();
   for (GameObject* p : world().FindGameObjectsWithTag("Player")) players.emplace_back(p);
   PrecalculateBounds();

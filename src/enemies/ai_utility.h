@@ -22,7 +22,7 @@
 namespace kestrin {
 
 class MassDriver;
-class MenuController;
+class PauseMenu;
 
 class AIUtility : public Component {
  public:
@@ -35,7 +35,7 @@ class AIUtility : public Component {
   Vec3 bounds_top_right;
   Vec3 bounds_bottom_left;
   Owner owner = Owner::p1;
-  Ref<MenuController> menu_controller;
+  Ref<PauseMenu> menu_controller;  // the scene's MenuController
   bool bounds_have_been_calculated = false;
   const Template* projectile_prefab = nullptr;
   float movement_boundary = 0.5f;

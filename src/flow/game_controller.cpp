@@ -6,8 +6,6 @@
 #include "flow/life_icon.h"
 #include "flow/score_controller.h"
 #include "flow/score_text.h"
-#include "frontend/menu_controller.h"
-#include "frontend/settings_menu.h"
 #include "level/map_scroller.h"
 #include "platform/content/content.h"
 #include "platform/core/key_value_store.h"
@@ -17,6 +15,7 @@
 #include "player/player_controller.h"
 #include "player/player_indicator.h"
 #include "player/sprite_blinker.h"
+#include "shared/menus.h"
 
 namespace kestrin {
 namespace {
@@ -75,7 +74,12 @@ int GameController::StoredPlayerCount(const KeyValueStore& store) {
   return store.GetInt(kPlayerCountKey, 1) == 2 ? 2 : 1;
 }
 
-void GameController::OnCreate() { instance = this; }
+void GameController::OnCreate() {
+  instance = this;
+  AdManager::continue_game = [] {
+    if (GameController::instance) GameController::instance->ContinueGame();
+  };
+}
 
 void GameController::OnDestroy() {
   if (instance == this) instance.reset();
@@ -87,8 +91,8 @@ void GameController::Start() {
   if (player_count < 2) DestroyUnnecessaryAdministrations();
   SpawnPlayer(Owner::p1);
   if (player_count == 2) SpawnPlayer(Owner::p2);
-  menu_controller = world().FindObjectOfType<MenuController>();
-  settings_ = world().FindObjectOfType<SettingsMenu>();
+  menu_controller = world().FindObjectOfType<PauseMenu>();
+  settings_ = world().FindObjectOfType<SettingsPanel>();
   GameObject* tracker = world().Find("LifeTrackerP1");
   lc = tracker ? tracker->GetComponent<LifeController>() : nullptr;
   UpdateGameOver();

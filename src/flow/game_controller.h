@@ -26,8 +26,8 @@
 namespace kestrin {
 
 class KeyValueStore;
-class MenuController;
-class SettingsMenu;
+class PauseMenu;
+class SettingsPanel;
 
 class GameController : public Component {
  public:
@@ -59,7 +59,7 @@ class GameController : public Component {
   bool is_game_over = false;
   bool flag_check_gameover = false;
   std::vector<Owner> respawn_queue;  // first in, first out
-  Ref<MenuController> menu_controller;
+  Ref<PauseMenu> menu_controller;  // the scene's MenuController
   Ref<LifeController> lc;
   bool invincibility = false;
   bool fast_travel = false;
@@ -104,7 +104,7 @@ class GameController : public Component {
   void ToggleFastTravel(float fast_speed);
   void SetMapScrollSpeed(float speed);
 
-  Ref<SettingsMenu> settings_;
+  Ref<SettingsPanel> settings_;  // the scene's SettingsMenu
 };
 
 }  // namespace kestrin

@@ -1,8 +1,8 @@
 #include "flow/score_adder.h"
 
-#include "effects/effects.h"
 #include "flow/score_controller.h"
 #include "platform/core/world.h"
+#include "shared/feedback.h"
 #include "spawning/aggression_controller.h"
 
 namespace kestrin {
@@ -19,7 +19,7 @@ void ScoreAdder::Start() { agc = world().FindObjectOfType<AggressionController>(
 
 void ScoreAdder::OnDestroy() {
   if (!is_destroyed_by_player) return;
-  Effects::Of(world()).Killed(game_object(), score);
+  Feedback::Of(world()).Killed(game_object(), score);
   AddScoreToAppropriatePlayer(score);
   AddAggression();
 }

@@ -23,21 +23,20 @@
 #include "platform/core/component.h"
 #include "platform/core/input.h"
 #include "platform/core/ref.h"
+#include "shared/menus.h"
 
 namespace kestrin {
 
 class ExitSelector;
 class SettingsMenu;
 
-class MenuController : public Component {
+class MenuController : public PauseMenu {
  public:
   static constexpr int kEntryCount = 2;
   static constexpr int kResume = 0;
   static constexpr int kExit = 1;
   static constexpr int kTitleScene = 0;
 
-  bool is_displayed = false;
-  bool game_is_paused = false;
   Key mover_up = Key::None;
   Key mover_down = Key::None;
   Key confirm = Key::None;
@@ -47,7 +46,7 @@ class MenuController : public Component {
   int exit_selector_index = kResume;
 
   // Opens the menu when closed and closes it when open.
-  void Toggle();
+  void Toggle() override;
 
   static void Bind(Binding<MenuController>& b);
 

@@ -31,10 +31,11 @@
 #include "platform/core/ref.h"
 #include "platform/core/settings.h"
 #include "platform/ui/text_label.h"
+#include "shared/menus.h"
 
 namespace kestrin {
 
-class SettingsMenu : public Component {
+class SettingsMenu : public SettingsPanel {
  public:
   enum Row { kMusic = 0, kEffects, kMute, kFullscreen, kTouchControls, kReduceMotion, kVibration, kBack, kRowCount };
   static constexpr int kVolumeStep = 10;
@@ -66,7 +67,7 @@ class SettingsMenu : public Component {
   void Lower(int row);
   void Raise(int row);
   // The panel is open, or closed this frame.
-  bool TakesInput() const;
+  bool TakesInput() const override;
 
   static void Bind(Binding<SettingsMenu>& b);
 

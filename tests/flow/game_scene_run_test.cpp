@@ -1,7 +1,8 @@
 // The shipped game scene, run headless as a player would start it: the
 // craft rises into play, the life icons sit along the bottom, the craft's
 // timers run, a held arrow key moves it up to the edge of the view, and a
-// stored choice of two players brings the second craft with its own display.
+// stored choice of two players brings the second craft with its own display;
+// the pause menu reopens on RESUME.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -77,6 +78,24 @@ TEST_F(GameSceneRunTest, HeldArrowMovesTheCraftAndStopsAtTheEdge) {
   // The view's left edge is -4.5 with a margin of 0.5; one step may pass the line.
   EXPECT_LT(x, -4.0f);
   EXPECT_GT(x, -4.0f - 0.13f);
+}
+
+// The pause menu opens on RESUME every time: left on EXIT and closed with
+// Escape, it reopens with RESUME selected, so Return plays on instead of
+// leaving for the title.
+TEST_F(GameSceneRunTest, ThePauseMenuReopensOnResumeAfterItWasClosedOnExit) {
+  const json dump = Run(260,
+                        "120 down Escape\n121 up Escape\n"        // open
+                        "140 down DownArrow\n141 up DownArrow\n"  // EXIT selected
+                        "160 down Escape\n161 up Escape\n"        // closed on EXIT
+                        "200 down Escape\n201 up Escape\n"        // open again
+                        "220 down Return\n221 up Return\n");      // confirm
+  ASSERT_TRUE(dump.is_object());
+  EXPECT_EQ(dump["scene"], "Game") << "RESUME was confirmed, not EXIT";
+  const json* menu = FindObject(dump, "PauseMenu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(Component(*menu, "MenuController")["is_displayed"], false);
+  EXPECT_EQ(Component(*menu, "MenuController")["game_is_paused"], false);
 }
 
 // A damaged save does not stop the game: it is kept aside byte for byte,

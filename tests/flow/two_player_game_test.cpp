@@ -1,9 +1,9 @@
 // The shipped game scene with the player count that the title screen
 // stores: two crafts with their own keys, lives, icons, labels, shot layers
 // and halves of the touch screen, or, with one player, no trace of the
-// second. The spawners and the map are switched off so that only the
-// players' own doings count. Also: the second player's templates stay equal
-// to the first player's.
+// second; a life capsule both reach at once gives one life. The spawners
+// and the map are switched off so that only the players' own doings count.
+// Also: the second player's templates stay equal to the first player's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -245,6 +245,25 @@ TEST_F(TwoPlayerGameTest, EachPlayerScoresForOwnKillsAndTheBonusLifeGoesToTheSco
   EXPECT_EQ(Lives(Owner::p2)->life_count, 4) << "the second passed 600";
   EXPECT_EQ(Icons(Owner::p1).size(), 3u);
   EXPECT_EQ(Icons(Owner::p2).size(), 4u);
+}
+
+// A life capsule that both crafts reach in the same step, and that stays
+// under both until it goes 0.1 s later, gives one life in all.
+TEST_F(TwoPlayerGameTest, ALifeCapsuleBothCraftsTouchAtOnceGivesOneLifeOnce) {
+  ASSERT_NO_FATAL_FAILURE(StartPlaying());
+  Craft(Owner::p1)->game_object().set_position({-0.45f, -3.0f, 0.0f});
+  Craft(Owner::p2)->game_object().set_position({0.45f, -3.0f, 0.0f});
+  Log::Clear();
+  Ref<GameObject> capsule = shipped.content.Instantiate(*world, "LifeCapsule", {0.0f, -3.0f, 0.0f});
+  ASSERT_TRUE(capsule);
+  auto lives = [&] { return Lives(Owner::p1)->life_count + Lives(Owner::p2)->life_count; };
+  Steps(3);
+  EXPECT_EQ(lives(), 7);
+  Steps(10);
+  EXPECT_FALSE(capsule) << "gone 0.1 s after it was picked up";
+  EXPECT_EQ(lives(), 7) << "one life from one capsule";
+  EXPECT_EQ(Icons(Owner::p1).size() + Icons(Owner::p2).size(), 7u);
+  EXPECT_EQ(std::count(Log::Lines().begin(), Log::Lines().end(), "CHECK!"), 1);
 }
 
 TEST_F(TwoPlayerGameTest, OneDeathLeavesTheOtherPlayingAndTheGameEndsWhenBothAreOut) {

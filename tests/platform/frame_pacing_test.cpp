@@ -1,7 +1,7 @@
 // Frame pacing: logic frames come 60 to the second whatever the display's
 // refresh, with vsync off, and after stalls. The loop runs against a fake
 // backend whose clock moves only when a picture is presented, so ten
-// seconds of play take no real time.
+// seconds of play take no real time; the shipped game, too, after a stall.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include "platform/app/options.h"
 #include "platform/app/runner.h"
 #include "platform/core/world.h"
+#include "player/player_controller.h"
+#include "support/shipped_game.h"
 
 namespace kestrin {
 namespace {
@@ -27,11 +29,13 @@ class FakeClockBackend : public Backend {
   FakeClockBackend(double seconds, std::function<double(int)> interval)
       : seconds_(seconds), interval_(std::move(interval)) {}
   bool PumpEvents(Input&) override { return now_ < seconds_; }
-  void Draw(const World&) override {}
+  void Draw(const World& world) override { frames_drawn.push_back(world.frame_count()); }
   void Present() override { now_ += interval_(presents_++); }
   bool Screenshot(const World&, const std::string&) override { return true; }
   bool realtime() const override { return true; }
   double Now() const override { return now_; }
+
+  std::vector<std::uint64_t> frames_drawn;  // the world's frame count at each picture
 
  private:
   double seconds_;
@@ -114,6 +118,41 @@ TEST(FramePacingTest, AStallRunsABoundedCatchUpAndDropsTheRest) {
   // A clock that steps back owes nothing.
   EXPECT_EQ(pacer.FramesDue(0.1), 0);
   EXPECT_EQ(pacer.FramesDue(0.1 + kFrame), 1);
+}
+
+// The shipped game through the real frame loop, with half a second lost
+// once (a suspended phone): the picture after it runs kMaxCatchUp logic
+// frames, each a whole 1/60 s with its own fixed steps, the rest of the
+// backlog is dropped, and the game plays on. A long frame (a headless run's
+// --frame-time) runs every fixed step it holds.
+TEST(FramePacingTest, TheGameAfterAStallCatchesUpAsFarAsTheCapAndALongFrameRunsAllItsSteps) {
+  test_support::ShippedContent shipped;
+  ASSERT_EQ(shipped.errors, std::vector<std::string>{});
+  const auto scratch = test_support::MakeScratch("kestrin_stall");
+  auto world = test_support::StartGameScene(shipped.content, scratch / "save.json");
+  constexpr std::size_t kStalled = 200;  // the picture whose present takes 0.5 s
+  FakeClockBackend backend(5.0, [](int n) { return static_cast<std::size_t>(n) == kStalled ? 0.5 : kFrame; });
+  RunFrames(*world, backend, Options{}, {});
+  const std::vector<std::uint64_t>& drawn = backend.frames_drawn;
+  ASSERT_GT(drawn.size(), kStalled + 2);
+  for (std::size_t i = 1; i < drawn.size(); ++i) {
+    const std::uint64_t expected = i == kStalled + 1 ? FramePacer::kMaxCatchUp : 1;
+    ASSERT_EQ(drawn[i] - drawn[i - 1], expected) << "picture " << i;
+  }
+  // 4.5 s of pictures at 60 Hz and the catch-up: 5 fixed steps in every 6 frames.
+  const std::uint64_t frames = world->frame_count();
+  EXPECT_NEAR(static_cast<double>(frames), 270 - 1 + FramePacer::kMaxCatchUp, 2);
+  EXPECT_EQ(world->fixed_step_count(), frames * 5 / 6);
+  const PlayerController* craft = world->FindObjectOfType<PlayerController>();
+  ASSERT_NE(craft, nullptr);
+  EXPECT_EQ(craft->player_state, PlayerController::PlayerState::in_game);
+  for (const float frame_time : {0.1f, 1.0f}) {
+    const std::uint64_t before = world->fixed_step_count();
+    world->Frame(frame_time);
+    EXPECT_EQ(world->fixed_step_count() - before, frame_time == 1.0f ? 50u : 5u) << frame_time << " s";
+  }
+  world.reset();
+  std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

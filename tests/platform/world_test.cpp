@@ -80,6 +80,9 @@ TEST_F(WorldTest, FiveFixedStepsInEverySixFramesAtSixtyHertz) {
   world.set_time_scale(0.0f);
   for (int i = 0; i < 60; ++i) world.Frame(1.0f / 60.0f);
   EXPECT_EQ(world.fixed_step_count(), 500u) << "a stopped clock runs no fixed steps";
+  world.set_time_scale(1.0f);
+  world.Frame(0.1f);
+  EXPECT_EQ(world.fixed_step_count(), 505u) << "a long frame runs every step it holds";
 }
 
 // Two frames that add up to a step but for the rounding of floats run it.

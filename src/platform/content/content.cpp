@@ -4,11 +4,11 @@
 #include "platform/content/content.h"
 
 #include <algorithm>
-#include <cassert>
 #include <functional>
 #include <optional>
 
 #include "platform/content/text_files.h"
+#include "platform/core/contract.h"
 
 namespace kestrin {
 
@@ -411,14 +411,14 @@ const TextAsset* Content::FindText(const std::string& name) const {
   return it == texts_.end() ? nullptr : it->second.get();
 }
 Sprite& Content::AddSprite(Sprite sprite) {
-  assert(!background_ && "AddSprite after MakeAssetsInBackground: its thread may hold the one replaced");
+  KESTRIN_ASSERT(!background_, "AddSprite after MakeAssetsInBackground: its thread may hold the one replaced");
   sprite.texture_id = next_texture_id_++;
   auto& slot = sprites_[sprite.name];
   slot = std::make_unique<Sprite>(std::move(sprite));
   return *slot;
 }
 AudioClip& Content::AddClip(AudioClip clip) {
-  assert(!background_ && "AddClip after MakeAssetsInBackground: its thread may hold the one replaced");
+  KESTRIN_ASSERT(!background_, "AddClip after MakeAssetsInBackground: its thread may hold the one replaced");
   auto& slot = clips_[clip.name];
   slot = std::make_unique<AudioClip>(std::move(clip));
   return *slot;

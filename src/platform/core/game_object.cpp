@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/core/component.h"
+#include "platform/core/contract.h"
 #include "platform/core/world.h"
 
 namespace kestrin {
@@ -40,6 +41,10 @@ GameObject* GameObject::root() {
 
 void GameObject::SetParent(GameObject* parent) {
   if (parent == parent_) return;
+  KESTRIN_ASSERT(!parent || parent->world_ == world_, "SetParent under an object of another world");
+  for (const GameObject* up = parent; up; up = up->parent_) {
+    KESTRIN_ASSERT(up != this, "SetParent under the object itself or one of its descendants");
+  }
   const Vec3 world_position = position();
   if (parent_) {
     auto& siblings = parent_->children_;

@@ -47,7 +47,8 @@ class GameObject {
   GameObject* parent() const { return parent_; }
   const std::vector<GameObject*>& children() const { return children_; }
   GameObject* root();
-  // Re-parents, keeping the world position.
+  // Re-parents, keeping the world position. Never under itself or one of its
+  // descendants, nor under an object of another world.
   void SetParent(GameObject* parent);
   GameObject* FindChild(const std::string& name) const;  // direct children
 

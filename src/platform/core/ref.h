@@ -3,9 +3,10 @@
 // target has been destroyed. Every GameObject and Component owns a Lifetime
 // token; a Ref shares the token and checks it on every read, so a Ref never
 // dangles. Reading is a pointer compare and a flag test.
-#include <cassert>
 #include <cstddef>
 #include <memory>
+
+#include "platform/core/contract.h"
 
 namespace kestrin {
 
@@ -25,9 +26,12 @@ class Ref {
       : ptr_(other.get()), life_(other.get() ? other.get()->lifetime() : nullptr) {}
 
   T* get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
+  // Reading through an empty Ref (its target destroyed, or never set) is an
+  // error: test it first (if (ref), ref.get()).
   T* operator->() const {
-    assert(get() && "Ref read after its target was destroyed");
-    return get();
+    T* target = get();
+    KESTRIN_ASSERT(target, "Ref read after its target was destroyed, or while empty");
+    return target;
   }
   T& operator*() const { return *operator->(); }
   explicit operator bool() const { return get() != nullptr; }

@@ -1,11 +1,11 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
-#include <cassert>
 #include <functional>
 #include <queue>
 #include <typeinfo>
 
+#include "platform/core/contract.h"
 #include "platform/core/log.h"
 
 namespace kestrin {
@@ -37,6 +37,7 @@ void World::FeedDrivenInput() {
 }
 
 void World::Frame(float frame_time) {
+  KESTRIN_ASSERT(!RunningHooks(), "World::Frame called from a hook or a scene build: a hook may not run a frame");
   in_frame_ = true;
   unscaled_delta_time_ = frame_time;
   delta_time_ = frame_time * time_scale_;
@@ -213,6 +214,7 @@ void ComponentSlots::Remove(std::uint64_t id) {
 }
 
 GameObject* World::CreateObject(std::string name, GameObject* parent) {
+  KESTRIN_ASSERT(!parent || parent->world_ == this, "CreateObject under a parent of another world");
   auto object = std::unique_ptr<GameObject>(new GameObject(this, next_id_++, std::move(name)));
   GameObject* o = object.get();
   objects_.Add(std::move(object), o->id_);
@@ -373,7 +375,7 @@ const std::vector<int>& World::SlotsOf(const Component* c) const {
 void World::BeginConstruction() { ++construction_depth_; }
 
 void World::FinishConstruction(const std::vector<GameObject*>& roots) {
-  assert(construction_depth_ > 0 && "FinishConstruction without BeginConstruction");
+  KESTRIN_ASSERT(construction_depth_ > 0, "FinishConstruction without BeginConstruction");
   --construction_depth_;
   if (construction_depth_ > 0) return;  // the outermost build runs the hooks
   // Creation of the whole tree first, top-down, then activation: every
@@ -396,7 +398,17 @@ void World::RefreshActivation(GameObject& root) {
   CreateThenRefresh(all);
 }
 
+// Counts the activation hooks that run outside a frame, for RunningHooks.
+struct World::HookScope {
+  explicit HookScope(World& world) : world(world) { ++world.hook_depth_; }
+  ~HookScope() { --world.hook_depth_; }
+  HookScope(const HookScope&) = delete;
+  HookScope& operator=(const HookScope&) = delete;
+  World& world;
+};
+
 void World::CreateThenRefresh(const std::vector<Component*>& components) {
+  const HookScope scope(*this);
   for (Component* c : components) {
     if (!c->created_ && !c->destroyed_ && c->object_->active_in_hierarchy()) {
       c->created_ = true;
@@ -407,6 +419,7 @@ void World::CreateThenRefresh(const std::vector<Component*>& components) {
 }
 
 void World::RefreshComponent(Component& c) {
+  const HookScope scope(*this);
   const bool should = c.created_ && !c.destroyed_ && c.enabled_ &&
                       c.object_->active_in_hierarchy();
   if (should) starts_pending_ = true;
@@ -421,6 +434,7 @@ void World::RefreshComponent(Component& c) {
 
 void World::Destroy(GameObject* object, float delay) {
   if (!object) return;
+  KESTRIN_ASSERT(object->world_ == this, "Destroy of an object of another world");
   if (delay > 0.0f) {
     delayed_destroys_.push_back({Ref<GameObject>(object), time_ + delay});
     return;
@@ -430,6 +444,8 @@ void World::Destroy(GameObject* object, float delay) {
 
 void World::Destroy(Component* component) {
   if (!component || component->destroy_requested_) return;
+  KESTRIN_ASSERT(component->object_ && component->object_->world_ == this,
+                 "Destroy of a component of another world, or of one on no object");
   component->destroy_requested_ = true;
   component_destroy_queue_.emplace_back(component);
 }
@@ -650,6 +666,13 @@ void World::LoadSceneNow(int build_index) {
     Log::Write("Scene " + std::to_string(build_index) +
                " cannot be loaded at once during a frame; LoadScene loads it at the end of the "
                "frame");
+    return;
+  }
+  // So can the destruction pass of a load, and the creation and activation
+  // hooks of a tree, outside a frame.
+  if (RunningHooks()) {
+    Log::Write("Scene " + std::to_string(build_index) +
+               " cannot be loaded at once from a hook; LoadScene loads it at the end of the frame");
     return;
   }
   pending_scene_ = build_index;

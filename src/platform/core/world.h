@@ -8,6 +8,38 @@
 // Structural changes are deferred: creation takes effect at once, but an
 // object created during a stage first runs in the next frame's stages;
 // destruction is a mark carried out at the end of the frame.
+//
+// What a hook may call. The hooks are a component's (component.h: OnCreate,
+// OnEnable, OnDisable, Start, Update, FixedUpdate, OnContactBegin / Stay /
+// End, OnDestroy), timed routines (Component::Invoke) and posted work
+// (Post). They run inside Frame, inside FinishConstruction (a new tree's
+// creation and activation), inside the calls that change activation
+// (SetActive, set_enabled, SetParent, AddComponent), and inside a scene
+// load. Any hook may:
+//  - create objects, add components and instantiate templates: at once, the
+//    new components' hooks following their lifecycle; in the destruction
+//    pass, what ends up on or under a dying object dies with it;
+//  - destroy objects and components: a mark; they stay in place and
+//    searchable until the destruction pass at the end of the frame;
+//  - enable, disable, activate, deactivate, re-parent, move, rename and
+//    retag; an area changed in a contact hook is seen at the next fixed step;
+//  - search, use the services (input, random, store, time, time scale),
+//    Invoke, request a scene load (LoadScene: at the end of the frame), Quit.
+// No hook may:
+//  - run a frame (Frame);                                          checked
+//  - load a scene at once (LoadSceneNow): refused with a log line, as the
+//    stages and the destruction pass are walking the lists it would free;
+//  - step the trigger physics or run its destruction-pass calls, so the
+//    contact step's lists stay as they are while it reports;      checked
+//  - parent an object under itself or one of its descendants, or join
+//    objects of two worlds (parent, Destroy);                      checked
+//  - keep a raw GameObject* or Component* past the frame in which its target
+//    was destroyed: keep a Ref, which reads empty then; reading through an
+//    empty Ref is an error,                                checked on the read;
+//  - touch objects from another thread: only Post is safe there (the thread
+//    sanitizer build watches for it).
+// The checks are KESTRIN_ASSERTs (core/contract.h): a broken rule stops the
+// program with the rule's text.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -322,6 +354,12 @@ class World {
   void DestroyHooks(GameObject& object);
   void DestroyHooks(Component& component);
   void ApplySceneLoad();
+  struct HookScope;
+  // Inside a frame, a scene build, the destruction pass or activation hooks.
+  bool RunningHooks() const {
+    return in_frame_ || building_scene_ || destroying_ || hook_depth_ > 0 ||
+           construction_depth_ > 0;
+  }
 
   ObjectList objects_;
   // Components in creation order, only those the stages may need to walk:
@@ -349,6 +387,7 @@ class World {
   std::uint64_t next_id_ = 1;
   int construction_depth_ = 0;
   bool in_frame_ = false;
+  int hook_depth_ = 0;          // hooks running outside a frame (see HookScope)
   bool destroying_ = false;     // the destruction pass is running its hooks
   bool pass_changed_ = false;   // a hook created, added or moved during it
   bool building_scene_ = false;

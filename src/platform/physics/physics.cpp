@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/core/contract.h"
 #include "platform/core/internal/contact_hooks.h"
 #include "platform/core/world.h"
 #include "platform/physics/internal/physics_step.h"
@@ -135,6 +136,7 @@ void Physics::ComponentsRemoved(World& world) {
 }
 
 void Physics::RemoveFreedAreas() {
+  KESTRIN_ASSERT(!stepping_, "Physics::RemoveFreedAreas during the contact step");
   std::erase_if(areas_, [](TriggerArea* a) { return ContactHooks::Destroyed(*a); });
 }
 
@@ -143,6 +145,12 @@ constexpr std::size_t kGridFrom = 300;  // areas
 }  // namespace
 
 void Physics::Step(World& world) {
+  KESTRIN_ASSERT(!stepping_, "Physics::Step from a contact hook: the step is reporting");
+  stepping_ = true;
+  struct Unlock {
+    bool& stepping;
+    ~Unlock() { stepping = false; }
+  } unlock{stepping_};
   const bool sweep_y = GatherEntries();
   // A few hundred areas (today's game) sweep faster than the grid sets up.
   if (use_grid_ && entries_.size() >= kGridFrom) {
@@ -591,6 +599,7 @@ void Physics::DeliverContactChanges(World& world) {
 }
 
 void Physics::EndContactsOfDestroyed() {
+  KESTRIN_ASSERT(!stepping_, "Physics::EndContactsOfDestroyed during the contact step");
   auto is_dying = [](const TriggerArea* area) { return ContactHooks::Destroyed(*area); };
 
   std::vector<Contact> kept;

@@ -13,6 +13,10 @@ namespace kestrin {
 
 // The world's trigger physics: a WorldSystem, stepped after every fixed
 // step's FixedUpdate hooks and told about the destruction pass.
+// While a step reports, its lists are locked: a contact hook may create,
+// destroy (a mark), enable, disable and move areas, which the next step sees,
+// but Step, EndContactsOfDestroyed and RemoveFreedAreas refuse to run
+// (KESTRIN_ASSERT).
 class Physics : public WorldSystem, public LayerMatrix {
  public:
   // The world's physics (installed on first use).
@@ -59,6 +63,7 @@ class Physics : public WorldSystem, public LayerMatrix {
 
   std::vector<Contact> contacts_;  // sorted
   std::vector<TriggerArea*> areas_;  // creation order
+  bool stepping_ = false;  // Step is running: its lists must stay as they are
   // Scratch kept between steps to avoid reallocating.
   struct Entry {  // one per area taking part, creation order
     Aabb box;
