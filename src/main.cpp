@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "frontend/menu_controller.h"
+#include "platform/content/json.h"
 #include "platform/backend/web/web_backend.h"
 #include "platform/ui/ui_rect.h"
 #else
@@ -56,7 +57,7 @@ kestrin::GameSetup Setup(const std::string& default_content_dir) {
   setup.validate = [](const Content& content, std::vector<std::string>& errors,
                       std::vector<std::string>& warnings) {
     LevelLoader::ValidateLevelTexts(content, errors, warnings);
-    DynamicSpawner::ValidateSpawnLists(content, warnings);
+    LevelLoader::ValidateSpawnLists(content, warnings);
     MapScroller::ValidatePinpointReach(content, warnings);
     ValidateSpawnableKinds(content, errors);
     ValidateEveryKindHasATemplate(content, errors);
@@ -183,7 +184,7 @@ EMSCRIPTEN_KEEPALIVE const char* kestrin_rect(const char* name) {
 
 // The live scene as --dump writes it.
 EMSCRIPTEN_KEEPALIVE const char* kestrin_dump() {
-  reply = live ? kestrin::DumpWorld(live->world(), live->registry()).dump(2) : "{}";
+  reply = live ? kestrin::DumpWorldText(live->world(), live->registry(), 2) : "{}";
   return reply.c_str();
 }
 

@@ -9,10 +9,12 @@
 namespace kestrin {
 namespace {
 
-Json HandleState(const std::shared_ptr<AdHandle>& h) {
-  if (!h) return nullptr;
+void HandleState(const std::shared_ptr<AdHandle>& h, ValueWriter out) {
+  if (!h) return out.null();
   static const char* const kNames[] = {"created", "loading", "loaded", "failed", "shown", "destroyed"};
-  return Json{{"unit", h->unit()}, {"state", kNames[static_cast<int>(h->state())]}};
+  out.object();
+  out.member("unit").string(h->unit());
+  out.member("state").string(kNames[static_cast<int>(h->state())]);
 }
 
 // The amount as decimal text: "1", "2.5".
@@ -24,8 +26,9 @@ std::string AmountText(double amount) {
 }  // namespace
 
 void AdManager::Bind(Binding<AdManager>& b) {
-  b.Computed("interstitial_ad", [](const AdManager& m) { return HandleState(m.interstitial_ad); });
-  b.Computed("interstitialStill_ad", [](const AdManager& m) { return HandleState(m.interstitialStill_ad); });
+  b.Computed("interstitial_ad", [](const AdManager& m, ValueWriter out) { HandleState(m.interstitial_ad, out); });
+  b.Computed("interstitialStill_ad",
+             [](const AdManager& m, ValueWriter out) { HandleState(m.interstitialStill_ad, out); });
   b.Field("appID", &AdManager::appID);
   b.Field("adID1", &AdManager::adID1);
   b.Field("adID2", &AdManager::adID2);
@@ -33,8 +36,8 @@ void AdManager::Bind(Binding<AdManager>& b) {
   b.Field("adID3", &AdManager::adID3);
   b.Field("debugMessageBox", &AdManager::debugMessageBox);
   b.Field("debugMessage", &AdManager::debugMessage);
-  b.Computed("banner", [](const AdManager& m) { return HandleState(m.banner); });
-  b.Computed("rewardedAd", [](const AdManager& m) { return HandleState(m.rewardedAd); });
+  b.Computed("banner", [](const AdManager& m, ValueWriter out) { HandleState(m.banner, out); });
+  b.Computed("rewardedAd", [](const AdManager& m, ValueWriter out) { HandleState(m.rewardedAd, out); });
   b.State("continue_earned", &AdManager::continue_earned);
   b.Operation("ShowRewardedAd", &AdManager::ShowRewardedAd);
   b.Operation("ShowBanner", &AdManager::ShowBanner);

@@ -30,12 +30,12 @@ void ValidateExplosionChains(const Content& content, std::vector<std::string>& e
   std::map<std::string, std::string> file_of;
   for (const Maker& m : kMakers) {
     content.ForEachComponentOf(m.cls, [&](const std::string& file, const ObjectDesc&, const CompDesc& component) {
-      const Json made = Content::FieldValue(component, m.field);
+      const StoredValue made = Content::FieldValue(component, m.field);
       if (!made.is_string()) return;
       // Only templates are followed: a scene object is placed once.
       for (const auto& [name, t] : content.templates()) {
         if (t->file != file) continue;
-        leaves[name].emplace_back(made.get<std::string>(), std::string(m.cls) + "/" + m.field);
+        leaves[name].emplace_back(made.get_string(), std::string(m.cls) + "/" + m.field);
         file_of[name] = file;
       }
     });

@@ -6,7 +6,6 @@
 #include "flow/life_icon.h"
 #include "flow/score_controller.h"
 #include "flow/score_text.h"
-#include "level/map_scroller.h"
 #include "platform/content/content.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
@@ -16,6 +15,7 @@
 #include "player/player_indicator.h"
 #include "player/sprite_blinker.h"
 #include "shared/menus.h"
+#include "shared/scroller.h"
 
 namespace kestrin {
 namespace {
@@ -45,12 +45,11 @@ void GameController::Bind(Binding<GameController>& b) {
   b.State("time_since_last_respawn", &GameController::time_since_last_respawn);
   b.State("is_game_over", &GameController::is_game_over);
   b.State("flag_check_gameover", &GameController::flag_check_gameover);
-  b.Computed("respawn_queue", [](const GameController& g) {
-    Json list = Json::array();
+  b.Computed("respawn_queue", [](const GameController& g, ValueWriter out) {
+    out.list();
     for (Owner o : g.respawn_queue) {
-      list.push_back(Binding<GameController>::DumpEnum(static_cast<int>(o), OwnerNames()));
+      Binding<GameController>::DumpEnum(static_cast<int>(o), OwnerNames(), out.append());
     }
-    return list;
   });
   b.State("menu_controller", &GameController::menu_controller);
   b.State("lc", &GameController::lc);
@@ -216,7 +215,7 @@ void GameController::ToggleFastTravel(float fast_speed) {
 
 void GameController::SetMapScrollSpeed(float speed) {
   // The combinations only log while the scene has no scroller.
-  if (auto* scroller = world().FindObjectOfType<MapScroller>()) scroller->scroll_speed = speed;
+  if (auto* scroller = world().FindObjectOfType<Scroller>()) scroller->scroll_speed = speed;
 }
 
 void GameController::TryContinueByAds() {

@@ -24,6 +24,7 @@
 #include "platform/core/numbers.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
+#include "spawning/dynamic_spawner.h"
 
 namespace kestrin {
 namespace {
@@ -449,6 +450,35 @@ void LevelLoader::load(const TextAsset& level_descriptor, bool is_pinpoint) {
   Diagnostics diagnostics(0);
   diagnostics.on_add = [&path](const Diagnostic& d) { Log::Write(d.is_error ? Located(path, d) : d.text); };
   ld = TextParser(is_pinpoint, diagnostics, nullptr).Run(level_descriptor.text);
+}
+
+void LevelLoader::ValidateSpawnLists(const Content& content, std::vector<std::string>& warnings) {
+  for (const auto& [name, text] : content.texts()) {
+    if (!LevelLoader::IsLevelText(name) || LevelLoader::IsPinpointText(name)) continue;
+    const LevelLoader::ParseResult parsed =
+        LevelLoader::Parse(text->text, false, text->shown_file());
+    for (const auto& [area, table] : parsed.descriptor.data) {
+      for (const auto& [segment, kinds] : table) {
+        if (!kinds) continue;
+        const std::string where = text->shown_file() + ": area " + std::to_string(area) +
+                                  ", segment " + std::to_string(segment) + ": ";
+        const bool has_clear = std::find(kinds->begin(), kinds->end(), SpawnStruct::clear) != kinds->end();
+        if (has_clear && kinds->size() > 1) {
+          warnings.push_back(where +
+                             "\"clear\" shares its list with other kinds; drawing it spawns "
+                             "nothing that time (a list of \"clear\" alone silences the spawner)");
+        }
+        std::vector<SpawnStruct::EnemyType> reported;
+        for (SpawnStruct::EnemyType kind : *kinds) {
+          if (kind == SpawnStruct::clear || DynamicSpawner::GroupSize(kind, 0)) continue;
+          if (std::find(reported.begin(), reported.end(), kind) != reported.end()) continue;
+          reported.push_back(kind);
+          warnings.push_back(where + "\"" + EnemyTypeName(kind) +
+                             "\" has no aggression row; it spawns one at a time");
+        }
+      }
+    }
+  }
 }
 
 }  // namespace kestrin

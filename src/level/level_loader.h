@@ -83,6 +83,11 @@ class LevelLoader : public Component {
   static bool IsPinpointText(std::string_view name);
   static void ValidateLevelTexts(const Content& content, std::vector<std::string>& errors,
                                  std::vector<std::string>& warnings);
+  // --validate: the timed lists of the spawner texts (levels/*.txt other
+  // than pinpoint*) that name a kind without an aggression row, or `clear`
+  // with other kinds. Warnings only; the game runs them as DynamicSpawner
+  // (spawning/dynamic_spawner.h) describes.
+  static void ValidateSpawnLists(const Content& content, std::vector<std::string>& warnings);
 
   // Replaces `ld` with the descriptor of `level_descriptor` and writes the
   // warnings (and any format errors, named by the text's content path) to

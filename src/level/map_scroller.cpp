@@ -65,8 +65,8 @@ void MapScroller::Bind(Binding<MapScroller>& b) {
   b.State("one_shot_setup", &MapScroller::one_shot_setup);
   b.State("map_deja_vu", &MapScroller::map_deja_vu);
   b.State("pinpoint_spawner", &MapScroller::pinpoint_spawner);
-  b.Computed("segment", [](const MapScroller& m) { return Json(m.GetNormalizedMapPosition()); });
-  b.Computed("pinpoint_key", [](const MapScroller& m) { return Json(m.GetPinpointKey()); });
+  b.Computed("segment", [](const MapScroller& m) { return m.GetNormalizedMapPosition(); });
+  b.Computed("pinpoint_key", [](const MapScroller& m) { return m.GetPinpointKey(); });
 }
 
 // --- Geometry -------------------------------------------------------------------

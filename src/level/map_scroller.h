@@ -43,12 +43,13 @@
 #include <vector>
 
 #include "level/level_descriptor.h"
-#include "level/pinpoint_property.h"
+#include "spawning/pinpoint_property.h"
 #include "spawning/spawn_struct.h"
 #include "platform/content/assets.h"
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "shared/scroller.h"
 #include "spawning/dynamic_spawner.h"
 
 namespace kestrin {
@@ -59,7 +60,7 @@ class Content;
 class LevelLoader;
 class SpriteRenderer;
 
-class MapScroller : public Component {
+class MapScroller : public Scroller {
  public:
   using PinpointProperty = kestrin::PinpointProperty;
 
@@ -85,7 +86,6 @@ class MapScroller : public Component {
   const TextAsset* level_descriptor_static_top_spawner_text = nullptr;
   const TextAsset* level_descriptor_static_bottom_spawner_text = nullptr;
   const TextAsset* level_descriptor_pinpoint_text = nullptr;
-  float scroll_speed = 0.01f;
   int current_area = 1;
   int loop_count = 0;
   Ref<LevelLoader> level_loader;

@@ -4,7 +4,6 @@
 
 #include "combat/object_identifier.h"
 #include "enemies/ai_utility.h"
-#include "level/level_loader.h"
 #include "platform/content/content.h"
 #include "platform/core/world.h"
 #include "spawning/aggression_controller.h"
@@ -155,35 +154,6 @@ const Template* DynamicSpawner::FindTemplate(S::EnemyType kind) const {
     if (cached->second && *cached->second == kind) return t;
   }
   return nullptr;
-}
-
-void DynamicSpawner::ValidateSpawnLists(const Content& content, std::vector<std::string>& warnings) {
-  for (const auto& [name, text] : content.texts()) {
-    if (!LevelLoader::IsLevelText(name) || LevelLoader::IsPinpointText(name)) continue;
-    const LevelLoader::ParseResult parsed =
-        LevelLoader::Parse(text->text, false, text->shown_file());
-    for (const auto& [area, table] : parsed.descriptor.data) {
-      for (const auto& [segment, kinds] : table) {
-        if (!kinds) continue;
-        const std::string where = text->shown_file() + ": area " + std::to_string(area) +
-                                  ", segment " + std::to_string(segment) + ": ";
-        const bool has_clear = std::find(kinds->begin(), kinds->end(), S::clear) != kinds->end();
-        if (has_clear && kinds->size() > 1) {
-          warnings.push_back(where +
-                             "\"clear\" shares its list with other kinds; drawing it spawns "
-                             "nothing that time (a list of \"clear\" alone silences the spawner)");
-        }
-        std::vector<S::EnemyType> reported;
-        for (S::EnemyType kind : *kinds) {
-          if (kind == S::clear || GroupSize(kind, 0)) continue;
-          if (std::find(reported.begin(), reported.end(), kind) != reported.end()) continue;
-          reported.push_back(kind);
-          warnings.push_back(where + "\"" + EnemyTypeName(kind) +
-                             "\" has no aggression row; it spawns one at a time");
-        }
-      }
-    }
-  }
 }
 
 }  // namespace kestrin

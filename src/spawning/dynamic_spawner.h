@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "level/pinpoint_property.h"
+#include "spawning/pinpoint_property.h"
 #include "spawning/spawn_struct.h"
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
@@ -71,10 +71,6 @@ class DynamicSpawner : public Component {
   // kind without a row.
   static std::optional<int> GroupSize(SpawnStruct::EnemyType kind, int level);
 
-  // --validate: the timed lists of the spawner texts (levels/*.txt other
-  // than pinpoint*) that name a kind without an aggression row, or `clear`
-  // with other kinds. Warnings only; the game runs them as described above.
-  static void ValidateSpawnLists(const Content& content, std::vector<std::string>& warnings);
 
   static void Bind(Binding<DynamicSpawner>& b);
 

@@ -10,7 +10,7 @@
 #include "autopilot/autopilot.h"
 #include "flow/life_controller.h"
 #include "player/player_controller.h"
-#include "support/shipped_game.h"
+#include "support/game_process.h"
 
 namespace kestrin {
 namespace {

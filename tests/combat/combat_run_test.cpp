@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/shipped_game.h"
+#include "support/game_process.h"
 
 namespace {
 

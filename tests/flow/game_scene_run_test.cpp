@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "support/shipped_game.h"
+#include "support/game_process.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontend/menu_controller.h"
+#include "level/level_loader.h"
 #include "level/scroller_scene.h"
 #include "platform/audio/audio_source.h"
 #include "platform/draw/sprite_renderer.h"
@@ -389,7 +390,7 @@ TEST(MapScrollerValidateTest, WarnsAboutEntriesTheMapDoesNotPlaceWhereTheySay) {
   content.AddText("levels/dynamic.txt", "5: pellun, skerrin, skerrin\n6: clear, pellun\n7: clear");
   std::vector<std::string> warnings;
   MapScroller::ValidatePinpointReach(content, warnings);
-  DynamicSpawner::ValidateSpawnLists(content, warnings);
+  LevelLoader::ValidateSpawnLists(content, warnings);
   EXPECT_EQ(warnings,
             (std::vector<std::string>{
                 "content/levels/pinpoint.txt: area 3: the entry at y 183 is not placed at its y; "

@@ -13,7 +13,7 @@
 #include "flow/life_controller.h"
 #include "flow/score_controller.h"
 #include "level/map_scroller.h"
-#include "level/pinpoint_property.h"
+#include "spawning/pinpoint_property.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/world.h"
 #include "spawning/dynamic_spawner.h"

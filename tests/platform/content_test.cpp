@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/content/content.h"
+#include "platform/content/json.h"
 #include "platform/core/log.h"
 #include "platform/app/platform_components.h"
 #include "platform/core/world.h"

@@ -135,6 +135,50 @@ TEST_F(UiEventSystemTest, PressDragAndReleaseGoToTheRectThatWasPressed) {
   EXPECT_EQ(on_panel.back(), "click 225,500");
 }
 
+// A button's argument reaches the operation converted as it takes it; one it
+// cannot take is logged and the operation is not called.
+TEST_F(UiEventSystemTest, AnArgumentIsConvertedForTheOperationOrRefused) {
+  struct Case {
+    const char* call;
+    const char* argument;  // JSON, or nullptr for none
+    int total;
+    std::string said;
+    std::string log;  // "" when the call goes through
+  };
+  const Case cases[] = {
+      {"Counter.Add", "3", 3, "", ""},
+      {"Counter.Add", "2.75", 2, "", ""},  // a number is cut to a whole one
+      {"Counter.Add", "true", 1, "", ""},
+      {"Counter.Add", "\"three\"", 0, "", "Counter.Add cannot take the argument \"three\""},
+      {"Counter.Add", nullptr, 0, "", "Counter.Add cannot take the argument null"},
+      {"Counter.Add", "[1, 2]", 0, "", "Counter.Add cannot take the argument [1,2]"},
+      {"Counter.Say", "\"Up\"", 0, "Up", ""},
+      {"Counter.Say", "5", 0, "", "Counter.Say cannot take the argument 5"},
+      {"Counter.Bump", "\"ignored\"", 1, "", ""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " " + (c.argument ? c.argument : "(none)"));
+    const std::string name = "Press" + std::to_string(n++);
+    const std::string argument = c.argument ? std::string(", \"argument\": ") + c.argument : "";
+    ASSERT_TRUE(AddPanel(R"({"name": ")" + name + R"(", "components": {"Counter": {}, "UiButton": {"call": ")" +
+                         c.call + "\"" + argument + "}}}")
+                    .empty());
+    GameObject* o = content.Instantiate(world, name, {0, 0, 0});
+    Log::Clear();
+    o->GetComponent<UiButton>()->Fire();
+    const auto* counter = o->GetComponent<Counter>();
+    EXPECT_EQ(counter->total, c.total);
+    EXPECT_EQ(counter->said, c.said);
+    if (c.log.empty()) {
+      EXPECT_TRUE(Log::Lines().empty());
+    } else {
+      ASSERT_EQ(Log::Lines().size(), 1u);
+      EXPECT_EQ(Log::Lines()[0], "UiButton on " + o->name() + ": " + c.log);
+    }
+  }
+}
+
 TEST_F(UiEventSystemTest, TwoFingersHoldTwoObjectsAtOnce) {
   ASSERT_TRUE(AddPanel(kPanel).empty());
   GameObject* panel = content.Instantiate(world, "Panel", {0, 0, 0});

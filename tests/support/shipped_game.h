@@ -10,7 +10,6 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -96,26 +95,6 @@ inline ProcessResult RunKestrinProcess(const std::string& args, int limit_second
   const bool killed = limit_seconds > 0 && WIFEXITED(raw) && WEXITSTATUS(raw) == 137;
   r.status = WIFEXITED(raw) && !killed ? WEXITSTATUS(raw) : -1;
   return r;
-}
-
-// Runs the shipped game scene headless for `frames` frames (with an input
-// script when given) and returns the dump of the last frame.
-inline nlohmann::json RunGameSceneProcess(const fs::path& scratch, int frames,
-                                          const std::string& input_script = "",
-                                          const std::string& extra_args = "") {
-  std::string args = "--headless --scene Game --seed 1 --content " + SourceContent() +
-                     " --data-dir " + (scratch / "data").string() + " --frames " +
-                     std::to_string(frames) + " --dump " + (scratch / "dump.json").string() + " " +
-                     extra_args;
-  if (!input_script.empty()) {
-    std::ofstream(scratch / "input.txt") << input_script;
-    args += " --input " + (scratch / "input.txt").string();
-  }
-  const ProcessResult r = RunKestrinProcess(args);
-  EXPECT_EQ(r.status, 0) << r.output;
-  std::ifstream in(scratch / "dump.json");
-  if (!in) return nlohmann::json();
-  return nlohmann::json::parse(in);
 }
 
 }  // namespace kestrin::test_support

@@ -166,7 +166,7 @@ std::string ChecksumText(std::uint64_t checksum) {
 std::uint64_t SceneChecksum(const World& world, const ComponentRegistry& registry, int format) {
   if (format >= 3) return HashWorld(world, registry);
   // FNV-1a over the compact dump.
-  const std::string text = DumpWorld(world, registry).dump();
+  const std::string text = DumpWorldText(world, registry);
   std::uint64_t h = 1469598103934665603ULL;
   for (unsigned char c : text) {
     h ^= c;

@@ -362,7 +362,7 @@ int WriteOutputs(const World& world, Backend& backend, const Options& options,
   }
   if (!options.dump_file.empty()) {
     std::ofstream out(options.dump_file, std::ios::binary);
-    out << DumpWorld(world, registry).dump(2) << "\n";
+    out << DumpWorldText(world, registry, 2) << "\n";
     if (!out) {
       std::fprintf(stderr, "kestrin: cannot write %s\n", options.dump_file.c_str());
       status = 1;

@@ -76,7 +76,7 @@ class AudioSource : public Component {
     b.Field("volume", &AudioSource::volume);
     b.Operation("Play", &AudioSource::Play);
     b.Operation("Stop", &AudioSource::Stop);
-    b.Computed("is_playing", [](const AudioSource& s) { return Json(s.IsPlaying()); });
+    b.Computed("is_playing", [](const AudioSource& s) { return s.IsPlaying(); });
   }
 
  protected:

@@ -3,23 +3,18 @@
 // contexts.
 #include "platform/content/binding.h"
 
-#include <cmath>
-
 #include "platform/content/content.h"
+#include "platform/content/json.h"
 #include "platform/core/format.h"
 
 namespace kestrin {
-
-Json DumpFloat(float f) {
-  if (!std::isfinite(f)) return nullptr;
-  // Shortest form that reads back as the same float, as the log prints it.
-  return Json::parse(FormatFloat(f));
-}
 
 std::string RangeText(double lo, double hi) {
   return "from " + FormatFloat(static_cast<float>(lo)) + " to " +
          FormatFloat(static_cast<float>(hi));
 }
+
+namespace {
 
 void CheckRange(const Json& v, double lo, double hi) {
   if (v.is_array()) {
@@ -39,18 +34,47 @@ void CheckRange(const Json& v, double lo, double hi) {
   }
 }
 
+}  // namespace
+
+void CheckRange(ValueView v, double lo, double hi) {
+  CheckRange(JsonOf(v), lo, hi);
+}
+
 FieldDecl& FieldDecl::Range(double lo, double hi) {
-  auto inner = info_.compile;
   info_.expected += " " + RangeText(lo, hi);
-  info_.compile = [inner, lo, hi](const Json& v, CompileContext& c) {
-    auto set = inner(v, c);
-    CheckRange(v, lo, hi);
-    return set;
-  };
+  info_.ranged = true;
+  info_.lo = lo;
+  info_.hi = hi;
   return *this;
 }
 
-Color FieldCodec<Color>::Parse(const Json& v) {
+FieldSetter FieldInfo::Compile(ValueView v, CompileContext& c) const {
+  FieldSetter set = compile(*this, v, c);
+  if (ranged) CheckRange(v, lo, hi);
+  return set;
+}
+
+std::string EnumNamesExpected(const std::vector<std::string>& names) {
+  std::string s = "one of";
+  for (std::size_t i = 0; i < names.size(); ++i) s += (i ? ", \"" : " \"") + names[i] + "\"";
+  return s;
+}
+
+int ParseEnumName(ValueView v, const std::vector<std::string>& names) {
+  if (v.is_string()) {
+    const std::string s = v.get_string();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == s) return static_cast<int>(i);
+    }
+  } else if (v.is_number_integer()) {
+    const auto n = v.get_integer();
+    if (n >= 0 && n < static_cast<long long>(names.size())) return static_cast<int>(n);
+  }
+  throw FieldError("expected " + EnumNamesExpected(names));
+}
+
+Color FieldCodec<Color>::Parse(ValueView view) {
+  const Json& v = JsonOf(view);
   auto fail = [] { return FieldError("expected " + Expected()); };
   if (v.is_string()) {
     const std::string s = v.get<std::string>();
@@ -86,7 +110,13 @@ const Sprite* AssetCodec<Sprite>::Lookup(const Content& c, const std::string& n)
 template <>
 std::string AssetCodec<Sprite>::Kind() { return "sprite"; }
 template <>
-Json AssetCodec<Sprite>::Dump(const Sprite* f) { return f ? Json(f->name) : Json(nullptr); }
+void AssetCodec<Sprite>::Dump(const Sprite* f, ValueWriter out) {
+  if (f) {
+    out.string(f->name);
+  } else {
+    out.null();
+  }
+}
 
 template <>
 const AudioClip* AssetCodec<AudioClip>::Lookup(const Content& c, const std::string& n) {
@@ -95,7 +125,13 @@ const AudioClip* AssetCodec<AudioClip>::Lookup(const Content& c, const std::stri
 template <>
 std::string AssetCodec<AudioClip>::Kind() { return "sound clip"; }
 template <>
-Json AssetCodec<AudioClip>::Dump(const AudioClip* f) { return f ? Json(f->name) : Json(nullptr); }
+void AssetCodec<AudioClip>::Dump(const AudioClip* f, ValueWriter out) {
+  if (f) {
+    out.string(f->name);
+  } else {
+    out.null();
+  }
+}
 
 template <>
 const TextAsset* AssetCodec<TextAsset>::Lookup(const Content& c, const std::string& n) {
@@ -104,7 +140,13 @@ const TextAsset* AssetCodec<TextAsset>::Lookup(const Content& c, const std::stri
 template <>
 std::string AssetCodec<TextAsset>::Kind() { return "text"; }
 template <>
-Json AssetCodec<TextAsset>::Dump(const TextAsset* f) { return f ? Json(f->name) : Json(nullptr); }
+void AssetCodec<TextAsset>::Dump(const TextAsset* f, ValueWriter out) {
+  if (f) {
+    out.string(f->name);
+  } else {
+    out.null();
+  }
+}
 
 template <>
 const Template* AssetCodec<Template>::Lookup(const Content& c, const std::string& n) {
@@ -113,10 +155,20 @@ const Template* AssetCodec<Template>::Lookup(const Content& c, const std::string
 template <>
 std::string AssetCodec<Template>::Kind() { return "template"; }
 template <>
-Json AssetCodec<Template>::Dump(const Template* f) { return f ? Json(f->name) : Json(nullptr); }
+void AssetCodec<Template>::Dump(const Template* f, ValueWriter out) {
+  if (f) {
+    out.string(f->name);
+  } else {
+    out.null();
+  }
+}
 
-Json FieldCodec<Ref<GameObject>>::Dump(const Ref<GameObject>& f) {
-  return f ? Json(f->name()) : Json(nullptr);
+void FieldCodec<Ref<GameObject>>::Dump(const Ref<GameObject>& f, ValueWriter out) {
+  if (f) {
+    out.string(f->name());
+  } else {
+    out.null();
+  }
 }
 
 bool DescHasComponent(const ObjectDesc& desc, const std::function<bool(Component&)>& is_t) {

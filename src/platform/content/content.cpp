@@ -7,10 +7,17 @@
 #include <functional>
 #include <optional>
 
+#include "platform/content/json.h"
 #include "platform/content/text_files.h"
 #include "platform/core/contract.h"
 
 namespace kestrin {
+
+struct Content::PendingFile {
+  std::string file;
+  Json json;
+  bool is_scene;
+};
 
 namespace {
 
@@ -381,15 +388,17 @@ void Content::ForEachComponentOf(const std::string& cls, const ComponentVisit& v
   }
 }
 
-Json Content::FieldValue(const CompDesc& component, const std::string& field) {
+StoredValue Content::FieldValue(const CompDesc& component, const std::string& field) {
   const FieldInfo* info = component.cls ? component.cls->FindField(field) : nullptr;
-  if (!info || !info->dump) return nullptr;
+  if (!info || !info->dump) return StoredValue();
   // A component of its own, on no object, with the compiled values: the
   // fields that name other objects find none and stay empty.
   std::unique_ptr<Component> probe = component.cls->create();
   InstanceContext no_objects;
   for (const auto& set : component.setters) set(*probe, no_objects);
-  return info->dump(*probe);
+  Json value;
+  info->Dump(*probe, ValueWriter(value));
+  return StoredValue(ValueView(value));
 }
 
 // --- Assets -----------------------------------------------------------------------

@@ -133,14 +133,10 @@ class Content final : public SceneProvider {
   using ComponentVisit =
       std::function<void(const std::string& file, const ObjectDesc& object, const CompDesc& component)>;
   void ForEachComponentOf(const std::string& cls, const ComponentVisit& visit) const;
-  static Json FieldValue(const CompDesc& component, const std::string& field);
+  static StoredValue FieldValue(const CompDesc& component, const std::string& field);
 
  private:
-  struct PendingFile {
-    std::string file;
-    Json json;
-    bool is_scene;
-  };
+  struct PendingFile;  // a file read, waiting to be compiled (content.cpp)
   bool ReadJson(const std::filesystem::path& path, const std::string& shown, Json& out,
                 std::vector<std::string>& errors);
   // One template or scene given as text (the fixtures of tests).
@@ -190,8 +186,11 @@ class Content final : public SceneProvider {
 // position; null when the template is null.
 GameObject* Instantiate(World& world, const Template* t, Vec3 position, GameObject* parent = nullptr);
 
-// The live scene as JSON (objects, components and their bound fields).
+// The live scene as JSON (objects, components and their bound fields); the
+// JSON library's document, complete where platform/content/json.h is included.
 Json DumpWorld(const World& world, const ComponentRegistry& registry);
+// The same as JSON text: compact, or indented by `indent` spaces.
+std::string DumpWorldText(const World& world, const ComponentRegistry& registry, int indent = -1);
 // A hash of everything DumpWorld shows, made without building the JSON:
 // two scenes whose dumps differ have different hashes.
 std::uint64_t HashWorld(const World& world, const ComponentRegistry& registry);

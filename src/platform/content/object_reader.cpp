@@ -2,6 +2,7 @@
 // components' classes first (so anything can name anything), then the
 // components' field values, compiled into setters.
 #include "platform/content/content.h"
+#include "platform/content/json.h"
 
 #include <algorithm>
 
@@ -184,12 +185,12 @@ void Content::CompileObject(const Json& j, const std::string& file, const std::s
           continue;
         }
         const FieldInfo* info = cd.cls->FindField(field);
-        if (!info || !info->compile) {
+        if (!info || !info->settable()) {
           errors.push_back(where + "/" + Escape(field) + ": unknown field of " + cd.cls->name);
           continue;
         }
         try {
-          cd.setters.push_back(info->compile(v, ctx));
+          cd.setters.push_back(info->Compile(v, ctx));
         } catch (const FieldError& e) {
           errors.push_back(where + "/" + Escape(field) + ": " + e.what());
         } catch (const Json::exception& e) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/content/content.h"
+#include "platform/content/json.h"
 #include "platform/physics/physics.h"
 
 namespace kestrin {

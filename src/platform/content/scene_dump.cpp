@@ -1,6 +1,7 @@
 // The live scene as JSON for --dump: every object with its components and
 // the values of their bound fields; HashWorld, the same walk into a hash.
 #include "platform/content/content.h"
+#include "platform/content/json.h"
 
 namespace kestrin {
 
@@ -14,14 +15,18 @@ Json DumpObject(const GameObject& o, const ComponentRegistry& registry) {
   j["tag"] = o.tag();
   j["layer"] = o.layer();
   j["active"] = o.active_self();
-  j["position"] = FieldCodec<Vec3>::Dump(o.position());
+  FieldCodec<Vec3>::Dump(o.position(), ValueWriter(j["position"]));
   Json comps = Json::object();
   for (const auto& c : o.components()) {
     Json fields = Json::object();
     fields["enabled"] = c->enabled();
     std::string name = registry.NameOf(*c);
     if (const ClassInfo* info = registry.Of(*c)) {
-      for (const auto& f : info->fields) fields[f.name] = f.dump(*c);
+      for (const auto& f : info->fields) {
+        Json value;
+        f.Dump(*c, ValueWriter(value));
+        fields[f.name] = std::move(value);
+      }
     }
     std::string key = name;
     for (int n = 2; comps.contains(key); ++n) key = name + " " + std::to_string(n);
@@ -49,9 +54,9 @@ void HashObject(const GameObject& o, const ComponentRegistry& registry, FieldHas
     if (!info) continue;
     for (const auto& f : info->fields) {
       if (f.hash) {
-        f.hash(*c, h);
+        f.hash(f, *c, h);
       } else {
-        h.JsonValue(f.dump(*c));
+        h.Dumped([&](ValueWriter out) { f.Dump(*c, out); });
       }
     }
   }
@@ -87,6 +92,12 @@ void FieldHasher::JsonValue(const Json& j) {
   }
 }
 
+void FieldHasher::DumpedBy(const void* dump, void (*call)(const void*, ValueWriter)) {
+  Json j;
+  call(dump, ValueWriter(j));
+  JsonValue(j);
+}
+
 std::uint64_t HashWorld(const World& world, const ComponentRegistry& registry) {
   FieldHasher h;
   h.Text(world.scene_name());
@@ -95,6 +106,10 @@ std::uint64_t HashWorld(const World& world, const ComponentRegistry& registry) {
   h.Value(roots.size());
   for (const GameObject* root : roots) HashObject(*root, registry, h);
   return h.value();
+}
+
+std::string DumpWorldText(const World& world, const ComponentRegistry& registry, int indent) {
+  return DumpWorld(world, registry).dump(indent);
 }
 
 Json DumpWorld(const World& world, const ComponentRegistry& registry) {

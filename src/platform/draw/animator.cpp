@@ -49,30 +49,31 @@ void ParseCondition(const std::string& text, AnimatorState& s) {
 
 }  // namespace
 
-Setter<AnimatorState> FieldCodec<AnimatorState>::Compile(const Json& v, CompileContext& c) {
+Setter<AnimatorState> FieldCodec<AnimatorState>::Compile(ValueView v, CompileContext& c) {
   if (!v.is_object()) throw FieldError("expected " + Expected());
   AnimatorState s;
-  for (const auto& [key, value] : v.items()) {
+  for (const auto& [key, value] : v.members()) {
     if (key == "name") {
       if (!value.is_string()) throw FieldError("\"name\": expected a string");
-      s.name = value.get<std::string>();
+      s.name = value.get_string();
     } else if (key == "frames") {
-      if (!value.is_array() || value.empty()) throw FieldError("\"frames\": expected a list of sprite names");
-      for (const auto& f : value) {
+      if (!value.is_array() || value.size() == 0) throw FieldError("\"frames\": expected a list of sprite names");
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        const ValueView f = value[i];
         if (!f.is_string()) throw FieldError("\"frames\": expected a list of sprite names");
-        const Sprite* sprite = c.content.FindSprite(f.get<std::string>());
-        if (!sprite) throw FieldError("\"frames\": no sprite named \"" + f.get<std::string>() + "\"");
+        const Sprite* sprite = c.content.FindSprite(f.get_string());
+        if (!sprite) throw FieldError("\"frames\": no sprite named \"" + f.get_string() + "\"");
         s.frames.push_back(sprite);
       }
     } else if (key == "fps") {
-      if (!value.is_number() || value.get<float>() <= 0.0f) throw FieldError("\"fps\": expected a number above 0");
-      s.fps = value.get<float>();
+      if (!value.is_number() || value.get_float() <= 0.0f) throw FieldError("\"fps\": expected a number above 0");
+      s.fps = value.get_float();
     } else if (key == "loop") {
       if (!value.is_boolean()) throw FieldError("\"loop\": expected true or false");
-      s.loop = value.get<bool>();
+      s.loop = value.get_bool();
     } else if (key == "when") {
       if (!value.is_string()) throw FieldError("\"when\": expected a condition such as \"IsAiming\"");
-      ParseCondition(value.get<std::string>(), s);
+      ParseCondition(value.get_string(), s);
     } else {
       throw FieldError("unknown state key \"" + key + "\" (expected name, frames, fps, loop, when)");
     }
@@ -81,50 +82,47 @@ Setter<AnimatorState> FieldCodec<AnimatorState>::Compile(const Json& v, CompileC
   return [s](AnimatorState& f, InstanceContext&) { f = s; };
 }
 
-Json FieldCodec<AnimatorState>::Dump(const AnimatorState& s) {
-  Json j = Json::object();
-  j["name"] = s.name;
-  Json frames = Json::array();
-  for (const Sprite* f : s.frames) frames.push_back(f ? Json(f->name) : Json(nullptr));
-  j["frames"] = frames;
-  j["fps"] = DumpFloat(s.fps);
-  j["loop"] = s.loop;
-  if (!s.when.empty()) j["when"] = s.when;
-  return j;
+void FieldCodec<AnimatorState>::Dump(const AnimatorState& s, ValueWriter out) {
+  out.object();
+  out.member("name").string(s.name);
+  ValueWriter frames = out.member("frames");
+  frames.list();
+  for (const Sprite* f : s.frames) FieldCodec<const Sprite*>::Dump(f, frames.append());
+  out.member("fps").number(s.fps);
+  out.member("loop").boolean(s.loop);
+  if (!s.when.empty()) out.member("when").string(s.when);
 }
 
-Setter<std::map<std::string, bool>> FieldCodec<std::map<std::string, bool>>::Compile(const Json& v,
+Setter<std::map<std::string, bool>> FieldCodec<std::map<std::string, bool>>::Compile(ValueView v,
                                                                                    CompileContext&) {
   if (!v.is_object()) throw FieldError("expected " + Expected());
   std::map<std::string, bool> m;
-  for (const auto& [key, value] : v.items()) {
+  for (const auto& [key, value] : v.members()) {
     if (!value.is_boolean()) throw FieldError("\"" + key + "\": expected true or false");
-    m[key] = value.get<bool>();
+    m[key] = value.get_bool();
   }
   return [m](std::map<std::string, bool>& f, InstanceContext&) { f = m; };
 }
 
-Json FieldCodec<std::map<std::string, bool>>::Dump(const std::map<std::string, bool>& m) {
-  Json j = Json::object();
-  for (const auto& [k, v] : m) j[k] = v;
-  return j;
+void FieldCodec<std::map<std::string, bool>>::Dump(const std::map<std::string, bool>& m, ValueWriter out) {
+  out.object();
+  for (const auto& [k, v] : m) out.member(k).boolean(v);
 }
 
-Setter<std::map<std::string, float>> FieldCodec<std::map<std::string, float>>::Compile(const Json& v,
+Setter<std::map<std::string, float>> FieldCodec<std::map<std::string, float>>::Compile(ValueView v,
                                                                                      CompileContext&) {
   if (!v.is_object()) throw FieldError("expected " + Expected());
   std::map<std::string, float> m;
-  for (const auto& [key, value] : v.items()) {
+  for (const auto& [key, value] : v.members()) {
     if (!value.is_number()) throw FieldError("\"" + key + "\": expected a number");
-    m[key] = value.get<float>();
+    m[key] = value.get_float();
   }
   return [m](std::map<std::string, float>& f, InstanceContext&) { f = m; };
 }
 
-Json FieldCodec<std::map<std::string, float>>::Dump(const std::map<std::string, float>& m) {
-  Json j = Json::object();
-  for (const auto& [k, v] : m) j[k] = DumpFloat(v);
-  return j;
+void FieldCodec<std::map<std::string, float>>::Dump(const std::map<std::string, float>& m, ValueWriter out) {
+  out.object();
+  for (const auto& [k, v] : m) out.member(k).number(v);
 }
 
 bool Animator::Holds(const AnimatorState& s) const {

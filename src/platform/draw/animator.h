@@ -52,22 +52,22 @@ struct FieldCodec<AnimatorState> {
   static std::string Expected() {
     return "a state {\"name\", \"frames\": [sprites], \"fps\", \"loop\", \"when\"}";
   }
-  static Setter<AnimatorState> Compile(const Json& v, CompileContext& c);
-  static Json Dump(const AnimatorState& s);
+  static Setter<AnimatorState> Compile(ValueView v, CompileContext& c);
+  static void Dump(const AnimatorState& s, ValueWriter out);
 };
 
 template <>
 struct FieldCodec<std::map<std::string, bool>> {
   static std::string Expected() { return "an object of names and true or false"; }
-  static Setter<std::map<std::string, bool>> Compile(const Json& v, CompileContext&);
-  static Json Dump(const std::map<std::string, bool>& m);
+  static Setter<std::map<std::string, bool>> Compile(ValueView v, CompileContext&);
+  static void Dump(const std::map<std::string, bool>& m, ValueWriter out);
 };
 
 template <>
 struct FieldCodec<std::map<std::string, float>> {
   static std::string Expected() { return "an object of names and numbers"; }
-  static Setter<std::map<std::string, float>> Compile(const Json& v, CompileContext&);
-  static Json Dump(const std::map<std::string, float>& m);
+  static Setter<std::map<std::string, float>> Compile(ValueView v, CompileContext&);
+  static void Dump(const std::map<std::string, float>& m, ValueWriter out);
 };
 
 class Animator : public Component {
@@ -95,8 +95,12 @@ class Animator : public Component {
     b.Field("bools", &Animator::bools_);
     b.Field("floats", &Animator::floats_);
     b.Field("states", &Animator::states);
-    b.Computed("state", [](const Animator& a) {
-      return a.current_ >= 0 ? Json(a.states[a.current_].name) : Json(nullptr);
+    b.Computed("state", [](const Animator& a, ValueWriter out) {
+      if (a.current_ >= 0) {
+        out.string(a.states[a.current_].name);
+      } else {
+        out.null();
+      }
     });
   }
 

@@ -8,9 +8,9 @@
 
 namespace kestrin {
 
-Setter<OperationCall> FieldCodec<OperationCall>::Compile(const Json& v, CompileContext& c) {
+Setter<OperationCall> FieldCodec<OperationCall>::Compile(ValueView v, CompileContext& c) {
   if (!v.is_string()) throw FieldError("expected " + Expected());
-  const std::string text = v.get<std::string>();
+  const std::string text = v.get_string();
   const auto dot = text.find('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == text.size()) {
     throw FieldError("expected \"Class.Operation\", not \"" + text + "\"");
@@ -30,9 +30,12 @@ Setter<OperationCall> FieldCodec<OperationCall>::Compile(const Json& v, CompileC
   return [call](OperationCall& f, InstanceContext&) { f = call; };
 }
 
-Json FieldCodec<OperationCall>::Dump(const OperationCall& f) {
-  if (!f.cls || !f.operation) return nullptr;
-  return f.cls->name + "." + f.operation->name;
+void FieldCodec<OperationCall>::Dump(const OperationCall& f, ValueWriter out) {
+  if (!f.cls || !f.operation) {
+    out.null();
+  } else {
+    out.string(f.cls->name + "." + f.operation->name);
+  }
 }
 
 void UiButton::Fire() {
@@ -56,9 +59,9 @@ void UiButton::Fire() {
   }
   try {
     call.operation->call(*receiver, argument.value);
-  } catch (const Json::exception&) {
+  } catch (const ValueError&) {
     Log::Write("UiButton on " + game_object().name() + ": " + what + " cannot take the argument " +
-               argument.value.dump());
+               argument.value.text());
   }
 }
 

@@ -28,26 +28,26 @@ struct OperationCall {
   const OperationInfo* operation = nullptr;
 };
 
-// Any JSON value handed to the operation as its argument (null: none).
+// Any content value handed to the operation as its argument (null: none).
 struct CallArgument {
-  Json value;
+  StoredValue value;
 };
 
 template <>
 struct FieldCodec<OperationCall> {
   static std::string Expected() { return "\"Class.Operation\" naming a bound operation"; }
-  static Setter<OperationCall> Compile(const Json& v, CompileContext& c);
-  static Json Dump(const OperationCall& f);
+  static Setter<OperationCall> Compile(ValueView v, CompileContext& c);
+  static void Dump(const OperationCall& f, ValueWriter out);
 };
 
 template <>
 struct FieldCodec<CallArgument> {
   static std::string Expected() { return "any value"; }
-  static Setter<CallArgument> Compile(const Json& v, CompileContext&) {
-    const Json value = v;
+  static Setter<CallArgument> Compile(ValueView v, CompileContext&) {
+    const StoredValue value(v);
     return [value](CallArgument& f, InstanceContext&) { f.value = value; };
   }
-  static Json Dump(const CallArgument& f) { return f.value; }
+  static void Dump(const CallArgument& f, ValueWriter out) { out.copy(f.value); }
 };
 
 class UiButton : public Component, public PointerHandler {
