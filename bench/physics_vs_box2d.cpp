@@ -406,7 +406,9 @@ void BM_Overlap_box2d_world(benchmark::State& state) {
   WorldScene scene(Layout(static_cast<int>(state.range(0))));
   scene.Step();
   for (auto _ : state) scene.Step();
-  state.counters["pairs"] = static_cast<double>(scene.world.GetContactCount());
+  // Box2D keeps a contact for every two fixtures whose fat boxes overlap;
+  // only the touching ones are pairs as the other two columns count them.
+  state.counters["pairs"] = static_cast<double>(scene.Touching().size());
 }
 
 // Named so that the three figures for one count sit side by side:

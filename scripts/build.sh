@@ -26,5 +26,10 @@ done
 
 if [[ "${KESTRIN_WERROR:-0}" == 1 ]]; then flags+=(-DKESTRIN_WERROR=ON); else flags+=(-DKESTRIN_WERROR=OFF); fi
 
+# Ninja, when installed, for a new build folder: it starts a rebuild in a
+# blink where make walks every target first (an existing folder keeps the
+# generator it was made with).
+if [[ ! -f "$dir/CMakeCache.txt" ]] && command -v ninja >/dev/null 2>&1; then flags+=(-G Ninja); fi
+
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"

@@ -13,7 +13,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  ccache lld  # faster rebuilds: compiles kept between builds, a quicker linker (CMakeLists.txt uses both when present)
+  ccache lld ninja-build  # faster rebuilds: compiles kept, a quicker linker and build tool (used when present)
   libsdl2-dev
   nlohmann-json3-dev libpng-dev zlib1g-dev
   libfast-float-dev libfmt-dev  # header-only: how numbers are read and printed in every build

@@ -203,6 +203,30 @@ TEST_F(PhysicsTest, PairsStayApartWhenIdsNeedMoreThanThirtyTwoBits) {
   EXPECT_EQ(log.events, (std::vector<std::string>{"p begin q", "p end r", "q begin p", "r end p"}));
 }
 
+// Freeing an area created before others must leave the others' contacts as
+// they were: kept pairs stay, and pairs that come later still begin in
+// creation order among them.
+TEST_F(PhysicsTest, FreeingAnEarlierAreaLeavesTheOthersContactsAsTheyWere) {
+  GameObject* gone = Box("gone", {100, 0}, {1, 1});
+  Box("mate", {100.5f, 0}, {1, 1});
+  Box("b", {0, 0}, {1, 1});
+  Box("c", {0.6f, 0}, {1, 1});
+  GameObject* d = Box("d", {1.3f, 0}, {1, 1});
+  Step();
+  world.Destroy(gone);
+  Step();  // gone is freed at the end of this frame
+  EXPECT_EQ(log.events.back(), "mate end gone");
+  log.events.clear();
+  Step();
+  EXPECT_EQ(log.events, (std::vector<std::string>{"b stay c", "c stay b", "c stay d", "d stay c"}));
+  log.events.clear();
+  d->set_position({0.9f, 0, 0});  // now d meets b too
+  Box("e", {-0.5f, 0}, {0.5f, 0.5f});
+  Step();
+  EXPECT_EQ(log.events, (std::vector<std::string>{"b stay c", "c stay b", "b begin d", "d begin b",
+                                                   "b begin e", "e begin b", "c stay d", "d stay c"}));
+}
+
 // The grid must find exactly the pairs that touch, each once, in creation
 // order: a crowd of every size (points, shots, craft, one area covering the
 // field), boxes whose edges just meet, and one area far off that stretches

@@ -137,6 +137,23 @@ void Physics::ComponentsRemoved(World& world) {
 
 void Physics::RemoveFreedAreas() {
   KESTRIN_ASSERT(!stepping_, "Physics::RemoveFreedAreas during the contact step");
+  // Each kept area's slot moves down by the freed ones before it; the kept
+  // contacts are renamed in step, which keeps their order.
+  constexpr std::uint32_t kFreed = 0xffffffffu;
+  new_slots_.resize(areas_.size());
+  std::uint32_t kept = 0;
+  for (std::size_t k = 0; k < areas_.size(); ++k) {
+    new_slots_[k] = ContactHooks::Destroyed(*areas_[k]) ? kFreed : kept++;
+  }
+  if (kept == areas_.size()) return;
+  // A contact with a freed side has been ended by EndContactsOfDestroyed;
+  // should one be left, it goes without a report (its area is gone).
+  std::erase_if(contacts_, [&](Contact& c) {
+    const std::uint32_t lo = new_slots_[c.key >> 32];
+    const std::uint32_t hi = new_slots_[c.key & 0xffffffffu];
+    c.key = Key(lo, hi);
+    return lo == kFreed || hi == kFreed;
+  });
   std::erase_if(areas_, [](TriggerArea* a) { return ContactHooks::Destroyed(*a); });
 }
 
@@ -201,7 +218,7 @@ bool Physics::GatherEntries() {
       entries_.push_back({box, circle, ContactHooks::Skipped(*object),
                           {static_cast<float>(cx), static_cast<float>(cy)},
                           circle ? 0.5f * (box.max_x - box.min_x) : 0.0f, area, object,
-                          area->id(), std::uint32_t{1} << layer,
+                          static_cast<std::uint32_t>(k), std::uint32_t{1} << layer,
                           static_cast<std::uint32_t>(matrix_[static_cast<std::size_t>(layer)].to_ulong())});
     }
   }
@@ -273,13 +290,12 @@ constexpr std::uint32_t kCircleFlag = 4;
 // The exact test of two grid items whose boxes meet, as Touch makes it on
 // their entries: a circle's centre and radius are its box's middle and half
 // width, worked out as the entry's are. With a circle on either side both
-// round tests are made and one chosen, as the shapes of a cell's pairs
-// follow no pattern.
+// round tests are made and one chosen (two boxes whose boxes meet touch),
+// as the shapes of a cell's pairs follow no pattern.
 template <class Item>
 bool ShapesTouch(const Item& a, const Item& b) {
   const bool a_round = (a.flags & kCircleFlag) != 0;
   const bool b_round = (b.flags & kCircleFlag) != 0;
-  if (!a_round && !b_round) return true;  // two boxes that meet
   const float a_max_x = -a.low[2], a_max_y = -a.low[3];
   const float b_max_x = -b.low[2], b_max_y = -b.low[3];
   const Vec2 ac{0.5f * (a.low[0] + a_max_x), 0.5f * (a.low[1] + a_max_y)};
@@ -291,7 +307,9 @@ bool ShapesTouch(const Item& a, const Item& b) {
   const Item& box = a_round ? b : a;
   const Aabb box_bounds{box.low[0], box.low[1], -box.low[2], -box.low[3]};
   const bool box_round = BoxCircle(box_bounds, a_round ? ac : bc, a_round ? ar : br);
-  return a_round && b_round ? round_round : box_round;
+  // Two boxes that meet touch. Chosen without branches too.
+  return static_cast<bool>((!a_round & !b_round) | (a_round & b_round & round_round) |
+                           ((a_round ^ b_round) & box_round));
 }
 
 // Insertion sort: an area's pairs, from the few cells it covers, are few.
@@ -443,10 +461,10 @@ void Physics::FindContactsInGrid() {
     const std::size_t at = current_.size();
     current_.resize(at + touching);
     Contact* out = current_.data() + at;
-    const std::uint64_t a_id = ea.id;
+    const std::uint64_t a_key = Key(ea.slot, 0);
     for (std::size_t h = 0; h < touching; ++h) {
       const Entry& eb = entries[hits[h]];
-      out[h] = {a_id, eb.id, ea.area, eb.area, ea.skipped_hooks, eb.skipped_hooks};
+      out[h] = {a_key | eb.slot, ea.skipped_hooks, eb.skipped_hooks};
     }
   }
 }
@@ -501,7 +519,7 @@ void Physics::OrderPairs() {
 inline void Physics::AddContact(std::uint32_t lo, std::uint32_t hi) {
   const Entry& a = entries_[lo];
   const Entry& b = entries_[hi];
-  current_.push_back({a.id, b.id, a.area, b.area, a.skipped_hooks, b.skipped_hooks});
+  current_.push_back({Key(a.slot, b.slot), a.skipped_hooks, b.skipped_hooks});
 }
 
 // Diffs with the last step, in pair order: begin / stay / end. Handlers may
@@ -518,15 +536,15 @@ void Physics::DeliverContactChanges(World& world) {
     static constexpr std::uint8_t kSkip[2] = {ContactHooks::kNoBegin,
                                               ContactHooks::kNoStay};
     // Asked again for the second side: the first side's handlers may create.
-    if (!((c.a_skips & kSkip[kind]) && world.next_id() == gathered)) Deliver(*c.a, *c.b, kind);
-    if (!((c.b_skips & kSkip[kind]) && world.next_id() == gathered)) Deliver(*c.b, *c.a, kind);
+    if (!((c.a_skips & kSkip[kind]) && world.next_id() == gathered)) Deliver(lower(c), higher(c), kind);
+    if (!((c.b_skips & kSkip[kind]) && world.next_id() == gathered)) Deliver(higher(c), lower(c), kind);
   };
   // The diff, from previous_[i] and current[j] on, reporting everything.
   auto diff_from = [&](std::size_t i, std::size_t j) {
     while (i < previous_.size() || j < current.size()) {
       if (j >= current.size() || (i < previous_.size() && previous_[i] < current[j])) {
-        Deliver(*previous_[i].a, *previous_[i].b, 2);
-        Deliver(*previous_[i].b, *previous_[i].a, 2);
+        Deliver(lower(previous_[i]), higher(previous_[i]), 2);
+        Deliver(higher(previous_[i]), lower(previous_[i]), 2);
         ++i;
       } else if (i >= previous_.size() || current[j] < previous_[i]) {
         send(current[j], 0);
@@ -575,19 +593,19 @@ void Physics::DeliverContactChanges(World& world) {
   for (std::size_t k = 0; k < count; ++k) {
     if (k + kAreasAhead < count) {
       const Contact& c = sides(reports_[k + kAreasAhead]);
-      __builtin_prefetch(c.a);
-      __builtin_prefetch(c.b);
+      __builtin_prefetch(&lower(c));
+      __builtin_prefetch(&higher(c));
     }
     if (k + kObjectsAhead < count) {
       const Contact& c = sides(reports_[k + kObjectsAhead]);
-      __builtin_prefetch(&c.a->game_object());
-      __builtin_prefetch(&c.b->game_object());
+      __builtin_prefetch(&lower(c).game_object());
+      __builtin_prefetch(&higher(c).game_object());
     }
     const Report& r = reports_[k];
     const Contact& c = sides(r);
     if (r.kind == 2) {
-      Deliver(*c.a, *c.b, 2);
-      Deliver(*c.b, *c.a, 2);
+      Deliver(lower(c), higher(c), 2);
+      Deliver(higher(c), lower(c), 2);
     } else {
       send(c, r.kind);
     }
@@ -605,14 +623,16 @@ void Physics::EndContactsOfDestroyed() {
   std::vector<Contact> kept;
   kept.reserve(contacts_.size());
   for (Contact& contact : contacts_) {
-    const bool a_dies = is_dying(contact.a);
-    const bool b_dies = is_dying(contact.b);
+    TriggerArea& a = lower(contact);
+    TriggerArea& b = higher(contact);
+    const bool a_dies = is_dying(&a);
+    const bool b_dies = is_dying(&b);
     if (!a_dies && !b_dies) {
       kept.push_back(contact);
       continue;
     }
-    if (!a_dies) Deliver(*contact.a, *contact.b, 2);
-    if (!b_dies) Deliver(*contact.b, *contact.a, 2);
+    if (!a_dies) Deliver(a, b, 2);
+    if (!b_dies) Deliver(b, a, 2);
   }
   contacts_.swap(kept);
 }

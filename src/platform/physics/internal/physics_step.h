@@ -39,19 +39,23 @@ class Physics : public WorldSystem, public LayerMatrix {
   void ComponentsRemoved(World& world) override;
 
  private:
-  // Raw pointers are safe: a destroyed area's contacts are dropped by
-  // EndContactsOfDestroyed before the area is freed.
+  // A contact names its two areas by their places in areas_ (slots),
+  // which rise with the areas' ids, so the key orders pairs as their ids
+  // do. Small on purpose: the step writes every contact and the diff reads
+  // two steps' worth. A destroyed area's contacts are dropped by
+  // EndContactsOfDestroyed before the area is freed, and freeing it moves
+  // the later slots down (RemoveFreedAreas renames the kept contacts).
   struct Contact {
-    std::uint64_t lo_id;  // the pair's ids, compared as a pair: no two pairs share one
-    std::uint64_t hi_id;
-    TriggerArea* a;  // the lower-id side
-    TriggerArea* b;
+    std::uint64_t key;  // lower slot << 32 | higher slot
     std::uint8_t a_skips;  // the contact hooks that no component of a side takes
     std::uint8_t b_skips;
-    bool operator<(const Contact& o) const {
-      return lo_id != o.lo_id ? lo_id < o.lo_id : hi_id < o.hi_id;
-    }
+    bool operator<(const Contact& o) const { return key < o.key; }
   };
+  static std::uint64_t Key(std::uint32_t lo_slot, std::uint32_t hi_slot) {
+    return std::uint64_t{lo_slot} << 32 | hi_slot;
+  }
+  TriggerArea& lower(const Contact& c) const { return *areas_[c.key >> 32]; }
+  TriggerArea& higher(const Contact& c) const { return *areas_[c.key & 0xffffffffu]; }
   static void Deliver(TriggerArea& to, TriggerArea& other, int kind);
   // The stages of Step, in order.
   bool GatherEntries();
@@ -73,7 +77,7 @@ class Physics : public WorldSystem, public LayerMatrix {
     float radius;
     TriggerArea* area;
     const GameObject* object;
-    std::uint64_t id;
+    std::uint32_t slot;       // in areas_
     std::uint32_t layer_bit;  // 1 << layer
     std::uint32_t mask;       // the layers this one meets
   };
@@ -124,6 +128,7 @@ class Physics : public WorldSystem, public LayerMatrix {
     std::uint8_t kind;   // 0 begin, 1 stay, 2 end
   };
   std::vector<Report> reports_;
+  std::vector<std::uint32_t> new_slots_;  // RemoveFreedAreas' renaming
 };
 
 }  // namespace kestrin
