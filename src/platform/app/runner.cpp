@@ -839,7 +839,8 @@ std::unique_ptr<LiveRun> LiveRun::Start(const std::vector<std::string>& args, co
     return nullptr;
   }
   run->finish_ = setup.finish;
-  run->player_ = std::make_unique<PlayerRun>(setup, options, run->content_, content_dir, run->registry_, *run->backend_,
+  run->setup_ = setup;
+  run->player_ = std::make_unique<PlayerRun>(run->setup_, options, run->content_, content_dir, run->registry_, *run->backend_,
                                              run->script_, first_scene);
   // As in RunKestrin; the browser build has no threads and makes one between pictures (Step).
   if (run->backend_->realtime()) {

@@ -201,6 +201,7 @@ class LiveRun {
  private:
   explicit LiveRun(const Options& options);
   Options options_;
+  GameSetup setup_;  // a copy: the caller's may be a temporary, and the run reloads worlds from it
   ComponentRegistry registry_;
   Content content_;
   std::vector<struct ScriptedInput> script_;
