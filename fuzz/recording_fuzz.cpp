@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "platform/app/kept_games.h"
 #include "platform/app/recording.h"
 #include "platform/core/log.h"
 
@@ -28,6 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       kestrin::fuzz::Check(e.frame >= last);
       last = e.frame;
     }
+    // What names files and frames is in range: the slots of the kept games,
+    // a kept game's frames.
+    for (const auto& k : recording->kept) kestrin::fuzz::Check(kestrin::IsKeptSlot(k.slot) && k.start >= 0);
+    if (recording->game) kestrin::fuzz::Check(recording->game->start <= recording->game->end);
   }
+  // A player's import is checked the same way, and refused with a message.
+  std::string message;
+  const auto watchable = kestrin::CheckWatchable(std::string(reinterpret_cast<const char*>(data), size), file, 0, message);
+  kestrin::fuzz::Check(watchable.has_value() == message.empty());
   return 0;
 }

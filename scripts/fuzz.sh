@@ -33,7 +33,7 @@ declare -A shipped=(
   [content_json]="content/templates content/scenes content/physics.json"
   [art_text]="content/art"
   [sound_text]="content/sound"
-  [recording]="tests/recordings"
+  [recording]="tests/recordings fuzz/seeds/recording"
   [input_script]="tests/fixtures/front_end_run.txt"
   [save_file]="fuzz/seeds/save_file"
 )

@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "frontend/menu_controller.h"
+#include "platform/app/replay_watch.h"
 #include "platform/content/json.h"
 #include "platform/backend/web/web_backend.h"
 #include "platform/ui/ui_rect.h"
@@ -158,9 +159,21 @@ EMSCRIPTEN_KEEPALIVE const char* kestrin_state() {
     if (const kestrin::GameObject* craft = world.FindWithTag("Player")) {
       state["craft"] = {craft->position().x, craft->position().y};
     }
-    for (const char* key : {"highscore", "player_count", "music_volume", "effects_volume", "mute"}) {
+    for (const char* key : {"highscore", "player_count", "music_volume", "effects_volume", "mute", "daily_date",
+                            "daily_best"}) {
       if (world.store().HasKey(key)) state["store"][key] = world.store().GetInt(key);
     }
+    if (const kestrin::ReplayWatch* watch = live->player().watch()) {
+      using Phase = kestrin::ReplayWatch::Phase;
+      state["replay"] = {{"watching", watch->phase() != Phase::catching_up},
+                         {"frame", world.frame_count()},
+                         {"end", watch->end_frame()},
+                         {"speed", watch->speed()},
+                         {"ended", watch->phase() == Phase::ended},
+                         {"score", watch->final_score()},
+                         {"kept_score", watch->recording().game->score}};
+    }
+    if (!live->player().notice().text().empty()) state["message"] = live->player().notice().text();
   }
   reply = state.dump();
   return reply.c_str();
@@ -179,6 +192,47 @@ EMSCRIPTEN_KEEPALIVE const char* kestrin_rect(const char* name) {
     }
   }
   reply = rect.dump();
+  return reply.c_str();
+}
+
+// The WATCH list, in its order: [{"slot", "score", "area", "date", "daily"}].
+EMSCRIPTEN_KEEPALIVE const char* kestrin_replays() {
+  kestrin::Json list = kestrin::Json::array();
+  if (live) {
+    for (const kestrin::KeptGame& k : live->player().Kept()) {
+      list.push_back({{"slot", k.slot}, {"score", k.score}, {"area", k.area}, {"date", k.date}, {"daily", k.daily}});
+    }
+  }
+  reply = list.dump();
+  return reply.c_str();
+}
+
+// Plays entry `index` of the WATCH list as the list does: 0 when it plays,
+// else 1 (the reason is kestrin_state's "message").
+EMSCRIPTEN_KEEPALIVE int kestrin_watch(int index) {
+  return live && live->player().WatchKept(index).empty() ? 0 : 1;
+}
+
+// Writes entry `index` of the list into /save as kestrin-DATE-SCORE.rec for
+// the page to offer as a download: {"name", "file"}, or {"error"}.
+EMSCRIPTEN_KEEPALIVE const char* kestrin_export_replay(int index) {
+  kestrin::Json answer = kestrin::Json::object();
+  std::string file;
+  const std::string error = live ? live->player().Export(index, file) : std::string("the game is not running");
+  if (error.empty()) {
+    answer["file"] = file;
+    answer["name"] = std::filesystem::path(file).filename().string();
+  } else {
+    answer["error"] = error;
+  }
+  reply = answer.dump();
+  return reply.c_str();
+}
+
+// Checks a replay the player picked and plays it: "" when it plays, else
+// the reason (also shown in the game).
+EMSCRIPTEN_KEEPALIVE const char* kestrin_import_replay(const char* text) {
+  reply = live ? live->player().Import(text ? text : "", "the chosen file") : std::string("the game is not running");
   return reply.c_str();
 }
 

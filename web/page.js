@@ -15,7 +15,8 @@
 // The game draws once per display refresh (requestAnimationFrame); it runs
 // as many 1/60 s logic frames as the clock calls for, so it plays at the same
 // speed on any display. ?speed=N (1 to 8) runs its clock N times as fast, for
-// the page tests; ?seed=N fixes the random numbers; ?measure times every
+// the page tests; ?seed=N fixes the random numbers; ?date=YYYY-MM-DD sets
+// the daily challenge's day; ?measure times every
 // picture (scripts/measure-web.sh); ?idle loads the game
 // without starting it (the tests run whole headless games in it through
 // kestrin.run).
@@ -232,6 +233,7 @@
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     kestrin.exported.push(link.download);
+    warn('Downloaded ' + link.download, 6);
     return true;
   }
   async function importFile(file) {
@@ -240,20 +242,32 @@
       warn(why, 10);
       return why;
     };
-    if (file.size > MAX_IMPORT_BYTES) return refuse(`${file.name} is too large to be a Kestrin replay.`);
+    // The file's name as the player sees it, cut short.
+    const name = file.name.length > 48 ? file.name.slice(0, 45) + '…' : file.name || 'The file';
+    if (file.size > MAX_IMPORT_BYTES) return refuse(`${name} is too large to be a Kestrin replay.`);
     let text;
     try {
       text = await file.text();
     } catch (e) {
-      return refuse(`${file.name} could not be read.`);
+      return refuse(`${name} could not be read.`);
     }
-    if (text.includes('\0')) return refuse(`${file.name} is not a Kestrin replay.`);
+    if (text.includes('\0')) return refuse(`${name} is not a Kestrin replay.`);
     if (!running) return refuse('The game is not running.');
     if (!Module._kestrin_import_replay) return refuse('This version of Kestrin cannot open replays.');
-    const why = Module.ccall('kestrin_import_replay', 'string', ['string'], [text]);
-    // The game shows its own refusal; the page repeats it for a file it
-    // took from outside the game (a drop), where the player may not look.
-    if (why) warn(why, 10);
+    // A replay may be megabytes: it goes to the game in memory of its own,
+    // not on the program's stack as ccall passes strings.
+    const bytes = new TextEncoder().encode(text);
+    const at = Module._malloc(bytes.length + 1);
+    if (!at) return refuse(`${name} is too large to open here.`);
+    Module.HEAPU8.set(bytes, at);
+    Module.HEAPU8[at + bytes.length] = 0;
+    let why;
+    try {
+      why = Module.UTF8ToString(Module._kestrin_import_replay(at));
+    } finally {
+      Module._free(at);
+    }
+    // The game shows its own refusal, over its picture.
     return why;
   }
   picker.addEventListener('change', () => {
@@ -264,6 +278,43 @@
   function pickReplay() {
     picker.click();
   }
+
+  // The WATCH list's EXPORT and IMPORT. The game's list has no room for
+  // files in a page (it hides its own EXPORT there); the page lays two
+  // buttons of its own where that one would be, the left of the list's
+  // foot, mirroring CLOSE, while the list is open. Being the page's, a tap
+  // on them never reaches the game, and the file picker opens within the tap.
+  const share = document.getElementById('share');
+  const shareAt = { x: 0, y: 0, w: 0, h: 0 };
+  function placeShare() {
+    const close = kestrin.rect('ReplayClose');  // {} unless the list is open
+    share.hidden = !(close.w > 0);
+    if (share.hidden) return;
+    const frame = kestrin.rect('ReplayFrame');
+    const middle = frame.w > 0 ? frame.x + frame.w / 2 : 225;
+    Object.assign(shareAt, { x: 2 * middle - close.x - close.w, y: close.y, w: close.w, h: close.h });
+    const r = canvas.getBoundingClientRect();
+    const sx = r.width / canvas.width;
+    const sy = r.height / canvas.height;
+    share.style.left = r.left + shareAt.x * sx + 'px';
+    share.style.top = r.top + (canvas.height - shareAt.y - shareAt.h) * sy + 'px';
+    share.style.width = shareAt.w * sx + 'px';
+    share.style.height = shareAt.h * sy + 'px';
+    share.style.fontSize = 15 * sy + 'px';
+  }
+  // The list's chosen row: the one whose marker shows.
+  function chosenRow() {
+    for (let i = 0; i < 8; ++i) {
+      if (kestrin.rect('ReplayMarker' + i).w > 0) return i;
+    }
+    return 0;
+  }
+  document.getElementById('export-button').addEventListener('click', () => {
+    if (!kestrin.replays().length) return warn('There is no kept game to export yet.', 6);
+    const r = kestrin.exportReplay(chosenRow());
+    if (r.error) warn(r.error, 8);
+  });
+  document.getElementById('import-button').addEventListener('click', () => pickReplay());
   // A replay file dropped on the page (desktop browsers).
   window.addEventListener('dragover', (e) => {
     if (e.dataTransfer && [...e.dataTransfer.types].includes('Files')) e.preventDefault();
@@ -575,6 +626,7 @@
     const begin = measure ? performance.now() : 0;
     const going = Module._kestrin_frame();
     if (++pictures % 60 === 0) wake.check();
+    if (pictures % 6 === 0) placeShare();
     if (measure) {
       kestrin.pictures.push(performance.now() - begin);
       if (kestrin.pictures.length > 100000) kestrin.pictures.shift();
@@ -589,7 +641,9 @@
   function start() {
     // ?seed=N: the same random numbers every time (reproducing a game).
     const seed = /^[0-9]{1,18}$/.test(params.get('seed') || '') ? ' --seed ' + params.get('seed') : '';
-    const status = Module.ccall('kestrin_start', 'number', ['string'], ['--data-dir /save' + seed]);
+    // ?date=YYYY-MM-DD: the day the daily challenge is of (else today, UTC).
+    const date = /^[0-9]{4}-[0-9]{2}-[0-9]{2}$/.test(params.get('date') || '') ? ' --date ' + params.get('date') : '';
+    const status = Module.ccall('kestrin_start', 'number', ['string'], ['--data-dir /save' + seed + date]);
     if (status !== 0) {
       say('The game could not start (its log is in the browser console).');
       console.warn(log.join('\n'));

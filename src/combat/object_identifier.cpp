@@ -4,7 +4,7 @@
 
 namespace kestrin {
 
-std::optional<SpawnStruct::EnemyType> ObjectIdentifier::KindOfTemplate(const Template& t) {
+std::optional<EnemyTypes::EnemyType> ObjectIdentifier::KindOfTemplate(const Template& t) {
   for (const CompDesc& comp : t.root.components) {
     if (!comp.cls) continue;
     std::unique_ptr<Component> probe = comp.cls->create();

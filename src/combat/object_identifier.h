@@ -5,7 +5,7 @@
 // part or its ancestors) to show its wreck sprite there.
 #include <optional>
 
-#include "spawning/spawn_struct.h"
+#include "shared/enemy_type.h"
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 
@@ -15,11 +15,11 @@ struct Template;
 
 class ObjectIdentifier : public Component {
  public:
-  SpawnStruct::EnemyType enemy_type = SpawnStruct::pellun;
+  EnemyTypes::EnemyType enemy_type = EnemyTypes::pellun;
 
   // The enemy_type that the template's root object carries, without making
   // an instance; none when the root has no ObjectIdentifier.
-  static std::optional<SpawnStruct::EnemyType> KindOfTemplate(const Template& t);
+  static std::optional<EnemyTypes::EnemyType> KindOfTemplate(const Template& t);
 
   static void Bind(Binding<ObjectIdentifier>& b) {
     b.Enum("enemy_type", &ObjectIdentifier::enemy_type, EnemyTypeNames());

@@ -13,6 +13,7 @@
 #include "platform/core/world.h"
 #include "platform/draw/sprite_renderer.h"
 #include "platform/ui/text_label.h"
+#include "shared/menus.h"
 #include "player/player_controller.h"
 
 namespace kestrin {
@@ -154,6 +155,10 @@ void Effects::DrawOverUi(EffectPainter& painter) const {
   const Vec2 size = painter.screen_size();
   const float mid = size.x * 0.5f;
   if (scene_ == "Splash") {
+    // A panel open over the title (settings, the WATCH list) hides it.
+    const auto* settings = world_->FindObjectOfType<SettingsPanel>();
+    const auto* replays = world_->FindObjectOfType<TitlePanel>();
+    if ((settings && settings->TakesInput()) || (replays && replays->IsOpen())) return;
     const int best = world_->store().GetInt("highscore", 0);
     if (best > 0) OutlinedText(painter, "HIGH SCORE " + std::to_string(best), {mid, 342.0f}, 2.0f, 1, kAmber);
     return;

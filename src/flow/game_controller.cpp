@@ -1,5 +1,7 @@
 #include "flow/game_controller.h"
 
+#include <algorithm>
+
 #include "ads/ad_manager.h"
 #include "flow/continue_info.h"
 #include "flow/high_score_controller.h"
@@ -9,6 +11,7 @@
 #include "platform/content/content.h"
 #include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
+#include "platform/core/replay_desk.h"
 #include "platform/physics/physics.h"
 #include "platform/core/world.h"
 #include "player/player_controller.h"
@@ -95,6 +98,7 @@ void GameController::Start() {
   GameObject* tracker = world().Find("LifeTrackerP1");
   lc = tracker ? tracker->GetComponent<LifeController>() : nullptr;
   UpdateGameOver();
+  ReplayDesk::Of(world()).GameStarted(static_cast<long long>(world().frame_count()));
   flag_check_gameover = false;
   respawn_queue.clear();
   key_combo.clear();
@@ -154,6 +158,25 @@ void GameController::UpdateGameOver() {
   if (GameOverText) GameOverText->SetActive(true);
   if (auto* high_score = world().FindObjectOfType<HighScoreController>()) {
     high_score->UpdateHighScore();
+  }
+  ReportGameOver();
+}
+
+void GameController::ReportGameOver() {
+  KeyValueStore& store = world().store();
+  if (store.sandboxed()) return;  // the attract mode's demo is not the player's game
+  int score = 0;
+  for (const ScoreController* sc : world().FindObjectsOfType<ScoreController>()) score = std::max(score, sc->score);
+  const auto* scroller = world().FindObjectOfType<Scroller>();
+  ReplayDesk& desk = ReplayDesk::Of(world());
+  desk.GameOver(score, scroller ? scroller->current_area : 1);
+  if (!desk.playing_daily()) return;
+  const int today = desk.date.Number();
+  if (store.GetInt(ReplayDesk::kDailyDateKey, 0) != today) {
+    store.SetInt(ReplayDesk::kDailyDateKey, today);
+    store.SetInt(ReplayDesk::kDailyBestKey, score);
+  } else if (store.GetInt(ReplayDesk::kDailyBestKey, 0) < score) {
+    store.SetInt(ReplayDesk::kDailyBestKey, score);
   }
 }
 

@@ -15,6 +15,10 @@
 //     then the developer combinations (Left Shift, then I, K or M);
 //  3. the game-over countdown: 0.5 s after a death, the game is over when
 //     the scene holds neither a life icon nor a craft.
+// At start and at each game over it tells the world's ReplayDesk (which
+// keeps the player's games; the attract mode's demo is not reported), and a
+// daily challenge's best score of the day goes into the store as
+// "daily_best" of the day "daily_date" (YYYYMMDD).
 #include <vector>
 
 #include "flow/life_controller.h"
@@ -97,6 +101,7 @@ class GameController : public Component {
   void DecrementGameOverCheckDelay();
   void CheckGameOverDelayed();
   void UpdateGameOver();
+  void ReportGameOver();
   void HandleKeyboardInput();
   bool SettingsOpen() const;
   bool ComboIs(Key second) const;

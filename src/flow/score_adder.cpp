@@ -2,8 +2,8 @@
 
 #include "flow/score_controller.h"
 #include "platform/core/world.h"
+#include "shared/aggression.h"
 #include "shared/feedback.h"
-#include "spawning/aggression_controller.h"
 
 namespace kestrin {
 
@@ -15,7 +15,7 @@ void ScoreAdder::Bind(Binding<ScoreAdder>& b) {
   b.State("agc", &ScoreAdder::agc);
 }
 
-void ScoreAdder::Start() { agc = world().FindObjectOfType<AggressionController>(); }
+void ScoreAdder::Start() { agc = world().FindObjectOfType<Aggression>(); }
 
 void ScoreAdder::OnDestroy() {
   if (!is_destroyed_by_player) return;
@@ -37,7 +37,7 @@ void ScoreAdder::AddScoreToAppropriatePlayer(int points) {
 
 void ScoreAdder::AddAggression() {
   // An object destroyed in the frame it was made has not started yet.
-  if (!agc) agc = world().FindObjectOfType<AggressionController>();
+  if (!agc) agc = world().FindObjectOfType<Aggression>();
   if (agc) agc->AdjustAggression(aggression_increase);
 }
 

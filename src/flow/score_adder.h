@@ -14,7 +14,7 @@
 
 namespace kestrin {
 
-class AggressionController;
+class Aggression;
 class ScoreController;
 
 class ScoreAdder : public Component {
@@ -23,7 +23,7 @@ class ScoreAdder : public Component {
   bool is_destroyed_by_player = false;
   float aggression_increase = 0.0f;
   Owner destructor = Owner::p1;
-  Ref<AggressionController> agc;
+  Ref<Aggression> agc;  // the scene's AggressionController
   std::vector<Ref<ScoreController>> scs;
 
   // The first ScoreController whose owner is `destructor` gets the points;

@@ -1,6 +1,7 @@
 #include "frontend/attract_mode.h"
 
 #include "autopilot/autopilot.h"
+#include "platform/core/replay_desk.h"
 #include "platform/core/world.h"
 
 namespace kestrin {
@@ -14,7 +15,12 @@ void AttractMode::Update() {
   idle_time += world().unscaled_delta_time();
   if (idle_time > idle_seconds) {
     idle_time = 0.0f;
-    Autopilot::Of(world()).EngageAttract(world(), banner_prefab);
+    ReplayDesk& desk = ReplayDesk::Of(world());
+    if (desk.AttractShowsBest()) {
+      desk.RequestWatch(ReplayDesk::kAttract);
+    } else {
+      Autopilot::Of(world()).EngageAttract(world(), banner_prefab);
+    }
   }
 }
 

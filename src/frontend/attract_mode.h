@@ -2,7 +2,10 @@
 // The title screen's attract mode: after idle_seconds without a key, a
 // touch or a click of the player, the autopilot plays a demo game
 // (Autopilot::EngageAttract, which loads the game scene and returns to the
-// title on any key or touch). banner_prefab is shown over the demo.
+// title on any key or touch). banner_prefab is shown over the demo. When
+// the device keeps a best game and the run can play it back, the demo is
+// that game instead (ReplayDesk::kAttract: the runner plays it, any key or
+// touch ends it).
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 

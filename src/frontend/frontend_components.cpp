@@ -4,6 +4,7 @@
 #include "frontend/key_hint.h"
 #include "frontend/menu_controller.h"
 #include "frontend/player_selector.h"
+#include "frontend/replay_list.h"
 #include "frontend/scene_loader.h"
 #include "frontend/settings_menu.h"
 #include "frontend/splash_screen_controller.h"
@@ -26,6 +27,7 @@ void RegisterFrontendComponents(ComponentRegistry& registry) {
   registry.Register<AttractMode>("AttractMode");
   registry.Register<KeyHint>("KeyHint");
   registry.Register<QuitButton>("QuitButton");
+  registry.Register<ReplayList>("ReplayList");
 }
 
 }  // namespace kestrin

@@ -6,8 +6,13 @@
 // confirm in the same frame act in that order, so the new choice is stored.
 // Each PlayerSelector's marker shows only while its count is selected.
 // A game controller works it too: any pad's d-pad or stick up or down
-// switches, `pad_confirm` (A) or `pad_start` (Start) starts. While the settings panel is open the
-// title leaves the input to it.
+// switches, `pad_confirm` (A) or `pad_start` (Start) starts. While the settings panel or the
+// WATCH list is open the title leaves the input to it.
+//
+// The daily challenge (StartDaily, the DAILY button): a one-player game whose
+// random numbers are seeded from the run's date (DailySeed), the same game for
+// every player that day. `daily_label` shows the day's best daily score
+// ("daily_best" of "daily_date" in the store) when there is one.
 #include <vector>
 
 #include "platform/audio/audio_source.h"
@@ -19,7 +24,9 @@
 namespace kestrin {
 
 class PlayerSelector;
+class ReplayList;
 class SettingsMenu;
+class TextLabel;
 
 class SplashScreenController : public Component {
  public:
@@ -37,6 +44,7 @@ class SplashScreenController : public Component {
   Ref<AudioSource> my_audio_source;
   int current_selected_player = 1;
   std::vector<Ref<PlayerSelector>> player_selectors;
+  Ref<TextLabel> daily_label;
 
   // Ends the application (the quit control).
   void OnClickQuit();
@@ -44,6 +52,8 @@ class SplashScreenController : public Component {
   void SelectPlayers(int players);
   // Stores the selection and starts the game, as the selector key does.
   void StartGame();
+  // Starts the day's daily challenge.
+  void StartDaily();
 
   static void Bind(Binding<SplashScreenController>& b);
 
@@ -56,6 +66,7 @@ class SplashScreenController : public Component {
   void SwitchSelection();
 
   Ref<SettingsMenu> settings_;
+  Ref<ReplayList> replays_;
 };
 
 }  // namespace kestrin

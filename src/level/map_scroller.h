@@ -86,7 +86,6 @@ class MapScroller : public Scroller {
   const TextAsset* level_descriptor_static_top_spawner_text = nullptr;
   const TextAsset* level_descriptor_static_bottom_spawner_text = nullptr;
   const TextAsset* level_descriptor_pinpoint_text = nullptr;
-  int current_area = 1;
   int loop_count = 0;
   Ref<LevelLoader> level_loader;
   LevelDescriptor level_descriptor_dynamic_spawner;

@@ -23,4 +23,11 @@ class SettingsPanel : public Component {
   virtual bool TakesInput() const = 0;
 };
 
+// ReplayList: the title's WATCH list. What is drawn over the title's user
+// interface hides while it is open.
+class TitlePanel : public Component {
+ public:
+  virtual bool IsOpen() const = 0;
+};
+
 }  // namespace kestrin

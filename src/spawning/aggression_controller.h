@@ -5,10 +5,11 @@
 // column of the aggression table.
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
+#include "shared/aggression.h"
 
 namespace kestrin {
 
-class AggressionController : public Component {
+class AggressionController : public Aggression {
  public:
   static constexpr float kMaxAggression = 6.8f;  // below 7, so the level stays 0..6
 
@@ -16,7 +17,7 @@ class AggressionController : public Component {
   int Aggression() const;
   // Adds x (which may be negative), clamps to [0, 6.8] and logs
   // "Aggression = <new value> (<x>)".
-  void AdjustAggression(float x);
+  void AdjustAggression(float x) override;
 
   float aggression_value() const { return aggression; }
 

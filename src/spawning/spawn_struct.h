@@ -1,8 +1,7 @@
 #pragma once
 // SpawnStruct is two things. It carries EnemyType, the kinds that spawners
-// create and the directives of the level texts; each value's name is its
-// keyword in the level texts, so the keyword table below is the one place
-// that spells them. And it is the record by which the timed spawn
+// create and the directives of the level texts (shared/enemy_type.h, whose
+// keyword table is the one place that spells them). And it is the record by which the timed spawn
 // controller (SpawnController) runs one switched-on kind: every `amount`
 // copies of `prefab` around the anchor, at random intervals in
 // [spawn_interval_min, spawn_interval_max], while the scene holds fewer than
@@ -15,6 +14,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "shared/enemy_type.h"
 
 namespace kestrin {
 
@@ -22,36 +22,9 @@ struct Template;
 
 class GameObject;
 
-struct SpawnStruct {
-  // 0..20 are kinds of objects made from templates; 21..23 are directives
-  // that create nothing by themselves.
-  enum EnemyType : int {
-    pellun = 0,
-    vessik = 1,
-    quarn = 2,
-    hullock = 3,
-    skerrin = 4,
-    dravin = 5,
-    orbel = 6,
-    hesk_orbel = 7,
-    merrik_orbel = 8,
-    nibbet = 9,
-    plennet = 10,
-    ilmar_vastrel = 11,
-    brumel = 12,
-    wyrrin = 13,
-    ustel_brumel = 14,
-    merrik_wyrrin = 15,
-    crannet = 16,
-    merrik_crannet = 17,
-    nuret = 18,
-    askel = 19,
-    secret_life_up = 20,
-    clear = 21,
-    randomize_x = 22,
-    from_below = 23,
-  };
-
+// EnemyType and its values come from EnemyTypes (shared/enemy_type.h), so
+// SpawnStruct::EnemyType and SpawnStruct::pellun read as they always have.
+struct SpawnStruct : EnemyTypes {
   static constexpr float kEnemyCountThreshold = 64.0f;
 
   // The jitter is kept without its sign; the first interval is drawn here.
@@ -86,42 +59,5 @@ struct SpawnStruct {
   float elapsed_time_ = 0.0f;
   float threshold_ = 0.0f;
 };
-
-inline constexpr int kEnemyTypeCount = 24;
-
-// Keywords in value order: kEnemyTypeKeywords[t] is the keyword of value t.
-inline constexpr std::array<std::string_view, kEnemyTypeCount> kEnemyTypeKeywords = {
-    "pellun",        "vessik",       "quarn",          "hullock",     "skerrin",
-    "dravin",        "orbel",        "hesk_orbel",     "merrik_orbel", "nibbet",
-    "plennet",       "ilmar_vastrel", "brumel",        "wyrrin",      "ustel_brumel",
-    "merrik_wyrrin", "crannet",      "merrik_crannet", "nuret",       "askel",
-    "secret_life_up", "clear",       "randomize_x",    "from_below",
-};
-
-// True for the values a spawner can make an object of (0..20).
-inline constexpr bool IsSpawnableKind(SpawnStruct::EnemyType type) {
-  return type >= SpawnStruct::pellun && type <= SpawnStruct::secret_life_up;
-}
-
-// The keyword of `type`; "" for a value outside the enumeration.
-inline const char* EnemyTypeName(SpawnStruct::EnemyType type) {
-  if (type < 0 || type >= kEnemyTypeCount) return "";
-  return kEnemyTypeKeywords[static_cast<std::size_t>(type)].data();
-}
-
-// The value whose keyword is exactly `keyword` (letter case included).
-inline std::optional<SpawnStruct::EnemyType> EnemyTypeFromKeyword(std::string_view keyword) {
-  for (int i = 0; i < kEnemyTypeCount; ++i) {
-    if (kEnemyTypeKeywords[static_cast<std::size_t>(i)] == keyword) {
-      return static_cast<SpawnStruct::EnemyType>(i);
-    }
-  }
-  return std::nullopt;
-}
-
-// All keywords in value order, for binding EnemyType fields to content.
-inline std::vector<std::string> EnemyTypeNames() {
-  return {kEnemyTypeKeywords.begin(), kEnemyTypeKeywords.end()};
-}
 
 }  // namespace kestrin

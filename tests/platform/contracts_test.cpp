@@ -164,6 +164,15 @@ TEST_F(ContractsTest, BreakingARuleStopsTheProgramWithTheRule) {
          one.Destroy(two.CreateObject("there"));
        },
        "Destroy of an object of another world"},
+      {"a component's world read in its constructor",
+       [] {
+         struct TooEarly : Component {
+           TooEarly() { world().Quit(); }
+         };
+         World world;
+         world.CreateObject("o")->AddComponent<TooEarly>();
+       },
+       "Component::world\\(\\) before the component is on an object"},
       {"a construction finished that was never begun",
        [] {
          World world;

@@ -36,6 +36,10 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   start.store = {{"highscore", 1200}, {"player_count", 2}, {"mute", -1}};
   start.game_version = "1.2.3";
   start.content_digest = 0x00ff00ff00ff00ffULL;
+  start.date = "2027-02-28";
+  start.can_watch = true;
+  start.kept = {{"best", 12345, 4, "2027-01-02", false, 100, 9000}, {"daily", 0, 1, "2027-02-28", true, 0, 0}};
+  start.game = KeptGame{"", 880, 2, "2027-02-28", true, 61, 90};
 
   // Every kind of event, driven and not; a position that only reads back
   // as itself when written in full.
@@ -72,8 +76,12 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   std::vector<std::string> errors;
   const auto r = ParseRecording(ReadFile(path), "game.rec", errors);
   ASSERT_TRUE(r) << testing::PrintToString(errors);
-  EXPECT_EQ(r->version, 3);
+  EXPECT_EQ(r->version, kRecordingFormat);
   EXPECT_EQ(r->game_version, "1.2.3");
+  EXPECT_EQ(r->date, start.date);
+  EXPECT_TRUE(r->can_watch);
+  EXPECT_EQ(r->kept, start.kept);
+  EXPECT_EQ(r->game, start.game);
   EXPECT_EQ(r->content_digest, start.content_digest);
   EXPECT_EQ(r->seed, start.seed);
   EXPECT_EQ(r->scene, "Game");
@@ -124,6 +132,18 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   EXPECT_EQ(again.player_acted(), input.player_acted());
   EXPECT_EQ(again.pointer_events().size(), input.pointer_events().size());
   EXPECT_EQ(again.pad_connected(1), input.pad_connected(1));
+
+  // The text of a run kept in memory is what the writer wrote, and can be
+  // cut after a frame.
+  Recording memory = *r;
+  EXPECT_EQ(RecordingText(memory), ReadFile(path));
+  memory.frames = -1;
+  std::vector<std::string> cut_errors;
+  const auto cut = ParseRecording(RecordingText(memory, 61), "cut.rec", cut_errors);
+  ASSERT_TRUE(cut) << testing::PrintToString(cut_errors);
+  EXPECT_EQ(cut->events.size(), 13u);
+  EXPECT_EQ(cut->checks.size(), 1u);
+  EXPECT_EQ(cut->frames, -1);
   std::filesystem::remove_all(scratch);
 }
 
@@ -234,14 +254,31 @@ TEST(RecordingTest, BadLinesAreNamed) {
       "r.rec:4: expected 'ads <latency> <fill> <show-failure> <length> <close-after> <seed>': seconds from 0 "
       "to 3600 (close-after -1 for never), chances from 0 to 1";
   const std::string head2 = "kestrin-recording 2\ngame-version 1.0.0\ncontent 0000000000000000\nseed 1\nscene Game\n";
+  const std::string head4 = "kestrin-recording 4\ngame-version 1.0.0\ncontent 0000000000000000\nseed 1\nscene Game\n";
+  const std::string kept_usage =
+      "r.rec:6: expected 'kept <best|daily|last-1|last-2|last-3|imported> <score> <area> <YYYY-MM-DD> <daily 0|1> "
+      "<start> <end>'";
+  const std::string game_usage =
+      "r.rec:6: expected 'game <start> <end> <score> <area> <YYYY-MM-DD> <daily 0|1>' (start no later than end)";
   struct Case {
     std::string text;
     std::string error;
   };
   const Case cases[] = {
       {"", "r.rec: empty, not a kestrin recording"},
-      {"kestrin-input 1\n", "r.rec:1: not a kestrin recording (it starts with 'kestrin-recording 3')"},
-      {"kestrin-recording 9\n", "r.rec:1: recording version 9 is not one this build reads (1 to 3)"},
+      {"kestrin-input 1\n", "r.rec:1: not a kestrin recording (it starts with 'kestrin-recording 4')"},
+      {"kestrin-recording 9\n", "r.rec:1: recording version 9 is not one this build reads (1 to 4)"},
+      // The lines of format 4: not before it, and read with their ranges.
+      {head2 + "date 2027-01-02\n", "r.rec:6: expected a frame number or a setting, not 'date'"},
+      {head4 + "date 2027-02-29\n", "r.rec:6: expected 'date <YYYY-MM-DD>'"},
+      {head4 + "date 27-01-02\n", "r.rec:6: expected 'date <YYYY-MM-DD>'"},
+      {head4 + "kept ../save 1 1 2027-01-02 0 0 0\n", kept_usage},
+      {head4 + "watch yes\n", "r.rec:6: expected 'watch <0|1>'"},
+      {head4 + "kept best -1 1 2027-01-02 0 0 0\n", kept_usage},
+      {head4 + "kept best 1 1 2027-01-02 2 0 0\n", kept_usage},
+      {head4 + "kept best 1 1 2027-01-02 0 0 9223372036854775807\n", kept_usage},
+      {head4 + "game 10 5 1 1 2027-01-02 0\n", game_usage},
+      {head4 + "game 0 5 1 0 2027-01-02 0\n", game_usage},
       {"kestrin-recording 2\nseed 1\nscene Game\ncontent 0000000000000000\n",
        "r.rec: the recording names no game version"},
       {"kestrin-recording 2\nseed 1\nscene Game\ngame-version 1.0.0\n", "r.rec: the recording names no content digest"},

@@ -1,6 +1,7 @@
 #include "platform/core/numbers.h"
 #include "platform/app/options.h"
 #include "platform/content/text_files.h"
+#include "platform/core/replay_desk.h"
 
 #include <algorithm>
 #include <charconv>
@@ -31,6 +32,9 @@ const char* UsageText() {
          "  --replay FILE       play a recorded run back exactly (its seed and settings)\n"
          "  --check             with --replay: exit 1 at the first frame that differs\n"
          "                      from the recording's checksums, naming it\n"
+         "  --date YYYY-MM-DD   the date the daily challenge is of (default: today, UTC;\n"
+         "                      or the environment's KESTRIN_DATE)\n"
+         "  --no-replays        keep no games for watching (no recording in memory)\n"
          "  --ad-latency S      seconds an advertisement takes to load (default 0.25)\n"
          "  --ad-fill F         chance, 0 to 1, that a load gets an advertisement (default 1)\n"
          "  --ad-show-failure F chance, 0 to 1, that showing a rewarded ad fails (default 0)\n"
@@ -83,6 +87,12 @@ std::string ReadSeed(const std::string&, const std::string& v, Options& o) {
   return {};
 }
 
+std::string ReadDate(const std::string&, const std::string& v, Options& o) {
+  if (!ReadDayDate(v)) return "--date expects a date YYYY-MM-DD (from year 2000), not '" + ShownWord(v) + "'";
+  o.date = v;
+  return {};
+}
+
 // The advertising stand-in's settings: seconds up to an hour, or chances.
 template <float AdSettings::*Field, bool Chance>
 std::string ReadAdSetting(const std::string& flag, const std::string& v, Options& o) {
@@ -114,12 +124,14 @@ const OptionRow kOptionRows[] = {
     {"--validate", &Options::validate, nullptr},
     {"--autopilot", &Options::autopilot, nullptr},
     {"--check", &Options::check, nullptr},
+    {"--no-replays", &Options::no_replays, nullptr},
     {"--help", &Options::help, nullptr},
     {"--version", &Options::version, nullptr},
     {"-h", &Options::help, nullptr},
     {"--frames", nullptr, ReadFrames},
     {"--frame-time", nullptr, ReadFrameTime},
     {"--seed", nullptr, ReadSeed},
+    {"--date", nullptr, ReadDate},
     {"--ad-latency", nullptr, ReadAdSetting<&AdSettings::latency, false>},
     {"--ad-fill", nullptr, ReadAdSetting<&AdSettings::fill, true>},
     {"--ad-show-failure", nullptr, ReadAdSetting<&AdSettings::show_failure, true>},
@@ -162,7 +174,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   }
   // A replay starts as its recording did; what would change that is refused.
   if (!o.replay_file.empty()) {
-    for (const char* clash : {"--seed", "--scene", "--frame-time", "--input", "--autopilot", "--record",
+    for (const char* clash : {"--seed", "--scene", "--frame-time", "--input", "--autopilot", "--record", "--date",
                               "--ad-latency", "--ad-fill", "--ad-show-failure", "--ad-length",
                               "--ad-close-after"}) {
       if (std::find(o.given.begin(), o.given.end(), clash) != o.given.end()) {

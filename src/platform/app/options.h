@@ -24,6 +24,8 @@ struct Options {
   std::string replay_file;  // --replay: play a recorded game back
   bool check = false;       // with --replay: stop at the first divergence
   bool autopilot = false;   // the game's autopilot flies the craft
+  std::string date;         // --date YYYY-MM-DD: the run's date (the daily challenge)
+  bool no_replays = false;  // --no-replays: no recording in memory, no kept games
   AdSettings ads;  // the advertising stand-in's behaviour
   bool validate = false;
   bool help = false;

@@ -20,6 +20,8 @@ namespace {
 constexpr const char* kMagic = "kestrin-recording";
 constexpr int kVersion = kRecordingFormat;
 constexpr int kOldestVersion = 1;
+// A run keeps a handful of games; far more kept lines is not a recording.
+constexpr std::size_t kMaxKeptLines = 64;
 
 constexpr std::uint64_t kFnvOffset = 1469598103934665603ULL;
 constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
@@ -155,7 +157,64 @@ std::string ReadEvent(const std::vector<std::string>& w, InputEvent& e) {
          "' (key-down, key-up, pointer, release-all, lose-focus, pad-added, pad-removed, pad-button, pad-axis)";
 }
 
+std::string KeptText(const KeptGame& k) {
+  return std::to_string(k.score) + " " + std::to_string(k.area) + " " + k.date + " " + (k.daily ? "1" : "0");
+}
+
+// The lines of the start of a run, up to its first event.
+void WriteStart(std::ostream& out, const Recording& start) {
+  const AdSettings& a = start.ads;
+  out << kMagic << " " << kVersion << "\n"
+      << "game-version " << start.game_version << "\n"
+      << "content " << ChecksumText(start.content_digest.value_or(0)) << "\n"
+      << "seed " << start.seed << "\n"
+      << "scene " << start.scene << "\n"
+      << "frame-time " << FloatText(start.frame_time) << "\n"
+      << "ads " << FloatText(a.latency) << " " << FloatText(a.fill) << " " << FloatText(a.show_failure) << " "
+      << FloatText(a.rewarded_seconds) << " " << FloatText(a.close_after) << " " << a.seed << "\n";
+  for (const auto& [key, value] : start.store) out << "store " << key << " " << value << "\n";
+  if (!start.date.empty()) out << "date " << start.date << "\n";
+  if (start.can_watch) out << "watch 1\n";
+  for (const KeptGame& k : start.kept)
+    out << "kept " << k.slot << " " << KeptText(k) << " " << k.start << " " << k.end << "\n";
+  if (start.game) {
+    const KeptGame& g = *start.game;
+    out << "game " << g.start << " " << g.end << " " << KeptText(g) << "\n";
+  }
+}
+
+// Reads "<score> <area> <date> <daily>" from w[from...].
+bool ReadKept(const std::vector<std::string>& w, std::size_t from, KeptGame& k) {
+  return from + 4 <= w.size() && ReadNumber(w[from], k.score) && k.score >= 0 && ReadNumber(w[from + 1], k.area) &&
+         k.area >= 1 && ReadDayDate(w[from + 2]) && (w[from + 3] == "0" || w[from + 3] == "1") &&
+         ((k.date = w[from + 2]), (k.daily = w[from + 3] == "1"), true);
+}
+
+bool ReadFrameCount(const std::string& word, long long& frames) {
+  return ReadNumber(word, frames) && IsFrameCount(frames);
+}
+
 }  // namespace
+
+std::string RecordingText(const Recording& r, long long frames) { return RecordingText(r, r, frames); }
+
+std::string RecordingText(const Recording& start, const Recording& r, long long frames) {
+  std::ostringstream out;
+  WriteStart(out, start);
+  std::size_t check = 0;
+  auto checks_up_to = [&](long long frames) {
+    for (; check < r.checks.size() && r.checks[check].frames <= frames; ++check)
+      out << "check " << r.checks[check].frames << " " << ChecksumText(r.checks[check].checksum) << "\n";
+  };
+  for (const Recording::Event& e : r.events) {
+    if (e.frame >= frames) break;
+    checks_up_to(e.frame);
+    out << e.frame << " " << EventText(e.event) << "\n";
+  }
+  checks_up_to(frames);
+  if (start.frames >= 0) out << "end " << start.frames << " " << ChecksumText(start.final_checksum) << "\n";
+  return out.str();
+}
 
 std::string ChecksumText(std::uint64_t checksum) {
   char buffer[17];
@@ -209,16 +268,7 @@ bool RecordingWriter::Open(const std::string& path, const Recording& start, std:
     error = "cannot write the recording " + path;
     return false;
   }
-  const AdSettings& a = start.ads;
-  out_ << kMagic << " " << kVersion << "\n"
-       << "game-version " << start.game_version << "\n"
-       << "content " << ChecksumText(start.content_digest.value_or(0)) << "\n"
-       << "seed " << start.seed << "\n"
-       << "scene " << start.scene << "\n"
-       << "frame-time " << FloatText(start.frame_time) << "\n"
-       << "ads " << FloatText(a.latency) << " " << FloatText(a.fill) << " " << FloatText(a.show_failure) << " "
-       << FloatText(a.rewarded_seconds) << " " << FloatText(a.close_after) << " " << a.seed << "\n";
-  for (const auto& [key, value] : start.store) out_ << "store " << key << " " << value << "\n";
+  WriteStart(out_, start);
   return static_cast<bool>(out_);
 }
 
@@ -305,6 +355,29 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
       int value = 0;
       if (w.size() != 3 || !ReadNumber(w[2], value)) fail("expected 'store <key> <integer>'");
       else r.store[w[1]] = value;
+    } else if (head == "date" && r.version >= 4) {
+      if (w.size() != 2 || !ReadDayDate(w[1])) fail("expected 'date <YYYY-MM-DD>'");
+      else r.date = w[1];
+    } else if (head == "watch" && r.version >= 4) {
+      if (w.size() != 2 || (w[1] != "0" && w[1] != "1")) fail("expected 'watch <0|1>'");
+      else r.can_watch = w[1] == "1";
+    } else if (head == "kept" && r.version >= 4) {
+      KeptGame k;
+      const bool slot = w.size() == 8 && IsKeptSlot(w[1]);
+      if (!slot || !ReadKept(w, 2, k) || !ReadFrameCount(w[6], k.start) || !ReadFrameCount(w[7], k.end)) {
+        fail("expected 'kept <best|daily|last-1|last-2|last-3|imported> <score> <area> <YYYY-MM-DD> <daily 0|1> <start> <end>'");
+      } else if (r.kept.size() >= kMaxKeptLines) {
+        fail("more than " + std::to_string(kMaxKeptLines) + " kept lines");
+      } else {
+        k.slot = w[1];
+        r.kept.push_back(k);
+      }
+    } else if (head == "game" && r.version >= 4) {
+      KeptGame g;
+      if (w.size() != 7 || !ReadFrameCount(w[1], g.start) || !ReadFrameCount(w[2], g.end) || g.end < g.start ||
+          !ReadKept(w, 3, g))
+        fail("expected 'game <start> <end> <score> <area> <YYYY-MM-DD> <daily 0|1>' (start no later than end)");
+      else r.game = g;
     } else if (head == "check" || head == "end") {
       long long frames = 0;
       std::uint64_t sum = 0;

@@ -14,6 +14,13 @@
 //   frame-time 0.016666668
 //   ads <latency> <fill> <show-failure> <length> <close-after> <seed>
 //   store <key> <value>                      (every saved value, one a line)
+//   date 2027-01-02                          (the run's date: the daily challenge's)
+//   watch <0|1>                              (the run could switch to watching a
+//                                            kept game: the attract mode shows one)
+//   kept <slot> <score> <area> <date> <daily 0|1> <start> <end>
+//                                            (the kept games when the run began)
+//   game <start> <end> <score> <area> <date> <daily 0|1>
+//                                            (a kept game's file: which game it keeps)
 //   <frame> [auto] key-down <Key>            key-up, likewise
 //   <frame> [auto] pointer <down|move|up> <x> <y> <mouse|touch> <n>
 //   <frame> [auto] release-all               lose-focus, likewise
@@ -23,7 +30,8 @@
 //   check <frames> <checksum>                after that many frames have run
 //   end <frames> <checksum>                  the last frame and its checksum
 // Older files are still read: format 1 has no game-version or content
-// line, and formats 1 and 2 have checksums of the dump's text.
+// line, formats 1 and 2 have checksums of the dump's text, and formats 1 to
+// 3 have no date, kept or game lines.
 // Frames count from 0; "auto" marks what an input driver (the autopilot)
 // fed after the player's own events. Pointer positions are screen pixels
 // from the bottom left, written so that they read back exactly.
@@ -36,7 +44,9 @@
 #include <vector>
 
 #include "platform/ads/ad_service.h"
+#include "platform/app/options.h"
 #include "platform/core/input.h"
+#include "platform/core/replay_desk.h"
 
 namespace kestrin {
 
@@ -44,8 +54,11 @@ class ComponentRegistry;
 class World;
 
 inline constexpr long long kChecksumEveryFrames = 60;
+// A run recorded in memory (for its kept games) checks less often: a check
+// costs a walk over the scene, and a kept game is checked mainly at its end.
+inline constexpr long long kMemoryChecksumEveryFrames = 600;
 // The format this build writes.
-inline constexpr int kRecordingFormat = 3;
+inline constexpr int kRecordingFormat = 4;
 
 struct Recording {
   int version = kRecordingFormat;  // of the file format
@@ -56,6 +69,10 @@ struct Recording {
   float frame_time = 1.0f / 60.0f;
   AdSettings ads;
   std::map<std::string, int> store;
+  std::string date;             // YYYY-MM-DD; empty before version 4
+  bool can_watch = false;       // the run could switch to watching a kept game
+  std::vector<KeptGame> kept;   // the kept games when the run began
+  std::optional<KeptGame> game; // the game a kept game's file keeps (its slot empty)
   struct Event {
     long long frame = 0;
     InputEvent event;
@@ -88,6 +105,15 @@ std::uint64_t ContentDigest(const std::filesystem::path& folder);
 // Parses a whole recording; every bad line is reported as "path:line: what".
 std::optional<Recording> ParseRecording(const std::string& text, const std::string& path,
                                         std::vector<std::string>& errors);
+
+// The whole recording as text, as RecordingWriter would have written it:
+// the start, then the events and checks in frame order, then the end line
+// when `recording.frames` is not -1. With `frames` given, only what came
+// in the first `frames` frames (events before it, checks up to it).
+std::string RecordingText(const Recording& recording, long long frames = kMaxFrames);
+// The start and end lines of `start` around the events and checks of
+// `events` (the first `frames` frames of them).
+std::string RecordingText(const Recording& start, const Recording& events, long long frames);
 
 // Writes a recording as the game runs, so that even a run that ends early
 // leaves everything up to its last frame.

@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <optional>
 #include <utility>
@@ -11,9 +13,12 @@
 #include "platform/audio/audio_source.h"
 #include "platform/app/frame_pacer.h"
 #include "platform/app/input_script.h"
+#include "platform/app/kept_games.h"
+#include "platform/app/replay_watch.h"
 #include "platform/app/recording.h"
+#include "platform/core/key_value_store.h"
 #include "platform/core/log.h"
-#include "platform/core/version.h"
+#include "platform/core/replay_desk.h"
 #include "platform/core/version.h"
 #include "platform/app/platform_components.h"
 #include "platform/content/text_files.h"
@@ -87,14 +92,31 @@ void FeedRecordedInput(const Recording& recording, std::size_t& cursor, long lon
   }
 }
 
+// A run recorded in memory stops growing here (hours of touch play); the
+// games after that are not kept.
+constexpr std::size_t kMaxEventsInMemory = 4'000'000;
+
+void RecordInMemory(Recording& memory, long long frame, const std::vector<InputEvent>& events) {
+  if (memory.events.size() + events.size() > kMaxEventsInMemory) {
+    if (memory.frames != -2) Log::Write("The run is too long to keep its games for watching; no more are kept");
+    memory.frames = -2;  // full
+    return;
+  }
+  for (const InputEvent& e : events) memory.events.push_back({frame, e});
+}
+
 // Every second of frames: the scene's checksum, written to the recording or
 // compared with it. Returns false when a checked replay must stop.
 bool CheckFrame(const World& world, Playback& playback, std::size_t& check_cursor) {
   const auto frames = static_cast<long long>(world.frame_count());
-  if (frames % kChecksumEveryFrames != 0 || !playback.registry) return true;
-  if (!playback.recorder && !playback.replay) return true;
+  if (!playback.registry) return true;
+  const bool file_check = frames % kChecksumEveryFrames == 0 && (playback.recorder || playback.replay);
+  const bool memory_check = playback.memory && frames % kMemoryChecksumEveryFrames == 0;
+  if (!file_check && !memory_check) return true;
   const std::uint64_t sum =
       SceneChecksum(world, *playback.registry, playback.replay ? playback.replay->version : kRecordingFormat);
+  if (memory_check) playback.memory->checks.push_back({frames, sum});
+  if (!file_check) return true;
   if (playback.recorder) playback.recorder->Check(frames, sum);
   if (!playback.replay || playback.diverged_at >= 0) return true;
   const auto& checks = playback.replay->checks;
@@ -145,6 +167,7 @@ bool FrameLoop::Step() {
       world_.FeedDrivenInput();
     }
     if (playback_ && playback_->recorder) playback_->recorder->Events(frame, world_.input().frame_events());
+    if (playback_ && playback_->memory) RecordInMemory(*playback_->memory, frame, world_.input().frame_events());
     const float frame_time = replay                ? replay->frame_time
                              : backend_.realtime() ? logic_step
                                                    : options_.frame_time;
@@ -154,6 +177,7 @@ bool FrameLoop::Step() {
     world_.Frame(frame_time);
     if (playback_ && !CheckFrame(world_, *playback_, check_cursor_)) return false;
     if (world_.quit_requested()) return false;
+    if (after_each_frame_ && !after_each_frame_()) break;
     if (options_.frames >= 0 && static_cast<long long>(world_.frame_count()) >= options_.frames) {
       break;
     }
@@ -371,7 +395,254 @@ int WriteOutputs(const World& world, Backend& backend, const Options& options,
   return status;
 }
 
+// The run's date: --date, else the environment's KESTRIN_DATE (tests, the
+// page's tests pass --date), else today's date in UTC.
+DayDate RunDate(const Options& options) {
+  if (auto d = ReadDayDate(options.date)) return *d;
+  if (const char* env = std::getenv("KESTRIN_DATE")) {
+    if (auto d = ReadDayDate(env)) return *d;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday};
+}
+
+// The start of a recording of a run that begins now.
+Recording RunStart(const Options& run, const Content& content, const std::string& content_dir,
+                   const Backend& backend, int first_scene, World& world) {
+  Recording start;
+  start.game_version = GameVersion();
+  start.content_digest = ContentDigest(content_dir);
+  start.seed = *run.seed;
+  start.scene = content.SceneName(first_scene);
+  start.frame_time = backend.realtime() ? World::kDefaultFrameTime : run.frame_time;
+  start.ads = run.ads;
+  start.store = world.store().values();
+  return start;
+}
+
 }  // namespace
+
+// What a run keeps of its games: the run recorded in memory from its first
+// frame, and the shelf its games go to at each game over.
+struct GameKeeper {
+  Recording memory;
+  ReplayShelf shelf;
+  Backend* backend = nullptr;
+  const ComponentRegistry* registry = nullptr;
+
+  // Sets up the desk of a new world (before its first scene loads) and the
+  // start of the recording in memory.
+  void Begin(World& world, const Recording& start, const DayDate& date) {
+    ReplayDesk& desk = ReplayDesk::Of(world);
+    desk.keeps_games = true;
+    desk.date = date;
+    desk.kept = shelf.Load();
+    memory = start;
+    memory.date = date.Text();
+    memory.kept = desk.kept;
+    memory.can_watch = desk.can_watch;
+  }
+
+  // After each frame: writes the game that has just ended, if one has.
+  void AfterFrame(World& world) {
+    auto ended = ReplayDesk::Of(world).TakeGameOver();
+    if (!ended || memory.frames == -2) return;
+    const auto frames = static_cast<long long>(world.frame_count());
+    shelf.Keep(memory, *ended, frames, SceneChecksum(world, *registry));
+    backend->GamesKept(shelf.folder(), shelf.Names());
+  }
+};
+
+
+PlayerRun::PlayerRun(const GameSetup& setup, const Options& options, Content& content, std::string content_dir,
+                     const ComponentRegistry& registry, Backend& backend, const std::vector<ScriptedInput>& script,
+                     int first_scene)
+    : setup_(setup),
+      options_(options),
+      content_(content),
+      content_dir_(std::move(content_dir)),
+      registry_(registry),
+      backend_(backend),
+      script_(script),
+      notice_(std::make_unique<PlayerNotice>()) {
+  content_digest_ = ContentDigest(content_dir_);
+  StartLive(first_scene);
+}
+
+PlayerRun::~PlayerRun() {
+  if (ScreenOverlay::Top() == notice_.get()) ScreenOverlay::SetTop(nullptr);
+  watch_.reset();
+  loop_.reset();
+  keeper_.reset();
+  world_.reset();
+}
+
+World& PlayerRun::world() { return watch_ ? watch_->world() : *world_; }
+
+void PlayerRun::AfterFirstPicture(std::function<void()> f) {
+  if (loop_) loop_->AfterFirstPicture(std::move(f));
+}
+
+void PlayerRun::StartLive(int scene) {
+  if (world_) AdService::Shared().Reset(AdSettings{});
+  loop_.reset();
+  keeper_.reset();
+  world_.reset();
+  const bool seed_given =
+      std::find(options_.given.begin(), options_.given.end(), std::string("--seed")) != options_.given.end();
+  if (!first_world_ && !seed_given) {
+    options_.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }
+  live_options_ = options_;
+  if (options_.frames >= 0) live_options_.frames = std::max(options_.frames - frames_before_, 0LL);
+  const bool keeping = !options_.no_replays;
+  AdSettings ads = options_.ads;
+  ads.frame_clock = !backend_.realtime() || keeping;
+  AdService::Shared().Reset(ads);
+  world_ = std::make_unique<World>();
+  PrepareWorld(*world_, options_, content_, nullptr);
+  playback_ = std::make_unique<Playback>();
+  playback_->registry = &registry_;
+  ReplayDesk& desk = ReplayDesk::Of(*world_);
+  if (keeping) {
+    keeper_ = std::make_unique<GameKeeper>();
+    keeper_->shelf = ReplayShelf(DataFolder(options_) / "replays");
+    keeper_->backend = &backend_;
+    keeper_->registry = &registry_;
+    desk.can_watch = true;
+    keeper_->Begin(*world_, RunStart(options_, content_, content_dir_, backend_, scene, *world_), RunDate(options_));
+    playback_->memory = &keeper_->memory;
+  } else {
+    desk.date = RunDate(options_);
+  }
+  world_->LoadSceneNow(scene);
+  if (setup_.prepare_world) setup_.prepare_world(*world_, options_);
+  loop_ = std::make_unique<FrameLoop>(*world_, backend_, live_options_, first_world_ ? script_ : no_script_,
+                                      playback_.get());
+  first_world_ = false;
+  World* world = world_.get();
+  loop_->AfterEachFrame([this, world] {
+    if (keeper_) keeper_->AfterFrame(*world);
+    // A request to watch ends the picture's frames: the switch comes next.
+    return !ReplayDesk::Of(*world).watch_requested();
+  });
+  ScreenOverlay::SetTop(notice_.get());
+}
+
+std::string PlayerRun::Refuse(const std::string& why) {
+  notice_->Show(why, backend_.Now());
+  return why;
+}
+
+bool PlayerRun::StartWatch(Recording recording, bool attract) {
+  frames_before_ += static_cast<long long>(world_->frame_count());
+  AdService::Shared().Reset(AdSettings{});  // nothing of the live world's advertisements outlives it
+  loop_.reset();
+  keeper_.reset();
+  world_.reset();
+  watch_ = std::make_unique<ReplayWatch>(setup_, options_, content_, backend_, std::move(recording), attract);
+  // The script's events up to now were the live world's.
+  watch_cursor_ = 0;
+  while (watch_cursor_ < script_.size() && script_[watch_cursor_].frame < frames_before_) ++watch_cursor_;
+  return true;
+}
+
+std::vector<KeptGame> PlayerRun::Kept() {
+  if (!world_) return {};
+  return ShownOrder(ReplayDesk::Of(*world_).kept);
+}
+
+std::string PlayerRun::WatchKept(int index) {
+  if (watch_ || !world_) return "A replay is playing already";
+  if (options_.no_replays) return Refuse("Watching games is off in this run (--no-replays)");
+  const std::vector<KeptGame> kept = Kept();
+  const bool attract = index == ReplayDesk::kAttract;
+  if (attract) {
+    index = -1;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      if (kept[i].slot == "best") index = static_cast<int>(i);
+  }
+  if (index < 0 || index >= static_cast<int>(kept.size())) return Refuse("There is no such kept game to watch");
+  const auto file = ReplayShelf(DataFolder(options_) / "replays").SlotFile(kept[static_cast<std::size_t>(index)].slot);
+  std::string text;
+  std::string why;
+  std::string message;
+  std::optional<Recording> recording;
+  if (!ReadWholeFile(file, text, &why, kMaxKeptReplayBytes)) message = "The kept game cannot be read (" + why + ")";
+  else recording = CheckWatchable(text, file.string(), content_digest_, message);
+  if (!recording) {
+    if (!attract) return Refuse(message);
+    Log::Write("The attract mode cannot show the best game: " + message);  // the title stays; no message over it
+    return message;
+  }
+  StartWatch(std::move(*recording), attract);
+  return {};
+}
+
+std::string PlayerRun::Import(const std::string& text, const std::string& name) {
+  if (watch_) return "A replay is playing already";
+  std::string message;
+  auto recording = CheckWatchable(text, name, content_digest_, message);
+  if (!recording) return Refuse(message);
+  Log::Write("Imported replay " + PrintableText(name));
+  StartWatch(std::move(*recording), false);
+  return {};
+}
+
+std::string PlayerRun::ImportFile(const std::string& path) {
+  std::string text;
+  std::string why;
+  if (!ReadWholeFile(path, text, &why, kMaxKeptReplayBytes))
+    return Refuse("This file cannot be read as a replay (" + why + ")");
+  return Import(text, path);
+}
+
+std::string PlayerRun::Export(int index, std::string& file) {
+  const std::vector<KeptGame> kept = Kept();
+  if (index < 0 || index >= static_cast<int>(kept.size())) return "There is no such kept game to export";
+  const KeptGame& game = kept[static_cast<std::size_t>(index)];
+  const auto from = ReplayShelf(DataFolder(options_) / "replays").SlotFile(game.slot);
+  std::string text;
+  std::string why;
+  if (!ReadWholeFile(from, text, &why, kMaxKeptReplayBytes)) return Refuse("The kept game cannot be read (" + why + ")");
+  const auto to = DataFolder(options_) / ExportName(game);
+  if (!WriteFileAtomically(to, text, why)) return Refuse("Exporting the game failed: " + why);
+  file = to.string();
+  notice_->Show("Saved as " + ExportName(game) + " in the data folder", backend_.Now());
+  return {};
+}
+
+bool PlayerRun::Step() {
+  notice_->Tick(backend_.Now());
+  if (watch_) {
+    // --input steers the playback too, on the run's count of frames.
+    const bool more = watch_->Step([this](Input& input) {
+      ApplyScriptedInput(script_, watch_cursor_, frames_before_, world().screen_height(), input);
+    });
+    ++frames_before_;
+    if (!more) {
+      const bool closed = watch_->closed();
+      watch_.reset();
+      if (closed) return false;
+      StartLive(0);  // back to the title
+      return options_.frames < 0 || frames_before_ < options_.frames;
+    }
+    return options_.frames < 0 || frames_before_ < options_.frames;
+  }
+  if (!loop_->Step()) return false;
+  ReplayDesk& desk = ReplayDesk::Of(*world_);
+  if (auto request = desk.TakeWatchRequest()) {
+    WatchKept(*request);
+  } else if (auto request = desk.TakeExportRequest()) {
+    std::string file;
+    Export(*request, file);
+  } else if (const std::string dropped = backend_.TakeDroppedFile(); !dropped.empty()) {
+    ImportFile(dropped);
+  }
+  return true;
+}
 
 int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   // The program only writes its log; keeping every line would grow without
@@ -417,6 +688,22 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   std::unique_ptr<Backend> backend = setup.make_backend ? setup.make_backend(run, content) : nullptr;
   if (!backend) return 1;
 
+  if (run.replay_file.empty() && run.record_file.empty()) {
+    // The player's run: it can switch into watching kept games and back.
+    int status = 0;
+    {
+      PlayerRun player(setup, run, content, content_dir, registry, *backend, script, first_scene);
+      if (backend->realtime()) player.AfterFirstPicture([&content] { content.MakeAssetsInBackground(); });
+      while (player.Step()) {
+      }
+      if (setup.finish) setup.finish(player.world());
+      status = WriteOutputs(player.world(), *backend, run, registry);
+    }
+    AudioSource::SetOutput(nullptr);
+    AdService::Shared().Reset(AdSettings{});
+    return status;
+  }
+
   Playback playback;
   playback.registry = &registry;
   playback.check = run.check;
@@ -427,29 +714,44 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   RecordingWriter recorder;
   const bool recording = !run.record_file.empty();
   if (recording) playback.recorder = &recorder;
+  // Every run but a replay records itself in memory and keeps its games.
+  GameKeeper keeper;
+  const bool keeping = !playback.replay && !run.no_replays;
+  if (keeping) {
+    keeper.shelf = ReplayShelf(DataFolder(run) / "replays");
+    keeper.backend = backend.get();
+    keeper.registry = &registry;
+    playback.memory = &keeper.memory;
+  }
 
   AdSettings ads = run.ads;
   // A recorded or replayed run keeps the advertisements on the frame clock
   // even in a window, so that they load in the same frames every time.
-  ads.frame_clock = !backend->realtime() || recording || playback.replay;
+  ads.frame_clock = !backend->realtime() || recording || playback.replay || keeping;
   AdService::Shared().Reset(ads);
   World world;
   PrepareWorld(world, run, content, playback.replay);
-  if (recording) {
-    Recording start;
-    start.game_version = GameVersion();
-    start.content_digest = ContentDigest(content_dir);
-    start.seed = *run.seed;
-    start.scene = content.SceneName(first_scene);
-    start.frame_time = backend->realtime() ? World::kDefaultFrameTime : run.frame_time;
-    start.ads = run.ads;
-    start.store = world.store().values();
+  const DayDate date = RunDate(run);
+  if (!playback.replay) ReplayDesk::Of(world).date = date;
+  if (keeping || recording) {
+    const Recording start = RunStart(run, content, content_dir, *backend, first_scene, world);
+    if (keeping) keeper.Begin(world, start, date);
+    Recording file_start = start;
+    file_start.date = date.Text();
+    file_start.kept = ReplayDesk::Of(world).kept;
     std::string error;
-    if (!recorder.Open(run.record_file, start, error)) {
+    if (recording && !recorder.Open(run.record_file, file_start, error)) {
       std::fprintf(stderr, "kestrin: %s\n", error.c_str());
       AdService::Shared().Reset(AdSettings{});
       return 1;
     }
+  }
+  if (playback.replay) {
+    // The replay's desk starts as the recorded run's did.
+    ReplayDesk& desk = ReplayDesk::Of(world);
+    if (auto d = ReadDayDate(replay.date)) desk.date = *d;
+    desk.kept = replay.kept;
+    desk.can_watch = replay.can_watch;  // its requests to watch are not carried out
   }
   world.LoadSceneNow(first_scene);
   if (setup.prepare_world) setup.prepare_world(world, run);
@@ -458,7 +760,16 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   // only what is drawn (--screenshot) or played is made, when it is.
   std::function<void()> make_the_rest;
   if (backend->realtime()) make_the_rest = [&content] { content.MakeAssetsInBackground(); };
-  RunFrames(world, *backend, run, script, &playback, std::move(make_the_rest));
+  {
+    FrameLoop loop(world, *backend, run, script, &playback);
+    loop.AfterFirstPicture(std::move(make_the_rest));
+    if (keeping) loop.AfterEachFrame([&] {
+      keeper.AfterFrame(world);
+      return true;
+    });
+    while (loop.Step()) {
+    }
+  }
   if (setup.finish) setup.finish(world);
   int replay_status = 0;
   if (recording) {
@@ -527,19 +838,14 @@ std::unique_ptr<LiveRun> LiveRun::Start(const std::vector<std::string>& args, co
     status = 1;
     return nullptr;
   }
-  AdSettings ads = options.ads;
-  ads.frame_clock = !run->backend_->realtime();
-  AdService::Shared().Reset(ads);
-  run->world_ = std::make_unique<World>();
-  PrepareWorld(*run->world_, options, run->content_, nullptr);
-  run->world_->LoadSceneNow(first_scene);
-  if (setup.prepare_world) setup.prepare_world(*run->world_, options);
   run->finish_ = setup.finish;
-  run->loop_ = std::make_unique<FrameLoop>(*run->world_, *run->backend_, options, run->script_);
+  run->setup_ = setup;
+  run->player_ = std::make_unique<PlayerRun>(run->setup_, options, run->content_, content_dir, run->registry_, *run->backend_,
+                                             run->script_, first_scene);
   // As in RunKestrin; the browser build has no threads and makes one between pictures (Step).
   if (run->backend_->realtime()) {
     Content& content = run->content_;
-    run->loop_->AfterFirstPicture([&content] { content.MakeAssetsInBackground(); });
+    run->player_->AfterFirstPicture([&content] { content.MakeAssetsInBackground(); });
   }
   return run;
 }
@@ -547,14 +853,13 @@ std::unique_ptr<LiveRun> LiveRun::Start(const std::vector<std::string>& args, co
 LiveRun::LiveRun(const Options& options) : options_(options), content_(registry_) {}
 
 LiveRun::~LiveRun() {
-  loop_.reset();
-  world_.reset();
+  player_.reset();
   backend_.reset();
 }
 
 int LiveRun::Finish() {
-  if (finish_) finish_(*world_);
-  const int status = WriteOutputs(*world_, *backend_, options_, registry_);
+  if (finish_) finish_(world());
+  const int status = WriteOutputs(world(), *backend_, options_, registry_);
   AudioSource::SetOutput(nullptr);
   AdService::Shared().Reset(AdSettings{});
   return status;

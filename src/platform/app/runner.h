@@ -10,6 +10,7 @@
 #include "platform/app/frame_pacer.h"
 #include "platform/app/input_script.h"
 #include "platform/app/options.h"
+#include "platform/core/replay_desk.h"
 
 namespace kestrin {
 
@@ -39,11 +40,15 @@ inline constexpr int kGameSceneIndex = 1;
 
 struct Recording;
 class RecordingWriter;
+struct GameKeeper;
 
 // What a run records or plays back (--record, --replay), and how a replay
 // went.
 struct Playback {
   RecordingWriter* recorder = nullptr;
+  // The run recorded in memory from its first frame (its games are kept
+  // for watching): every event, a checksum every kMemoryChecksumEveryFrames.
+  Recording* memory = nullptr;
   const Recording* replay = nullptr;
   const ComponentRegistry* registry = nullptr;  // for the scene checksums
   bool check = false;                           // stop at the first divergence
@@ -86,6 +91,9 @@ class FrameLoop {
   bool Step();
   // Runs `f` once, right after the next picture is presented.
   void AfterFirstPicture(std::function<void()> f) { after_first_picture_ = std::move(f); }
+  // Runs `f` after every logic frame; when it returns false no more logic
+  // frames run before the next picture.
+  void AfterEachFrame(std::function<bool()> f) { after_each_frame_ = std::move(f); }
 
  private:
   World& world_;
@@ -97,6 +105,73 @@ class FrameLoop {
   std::size_t check_cursor_ = 0;
   FramePacer pacer_;
   std::function<void()> after_first_picture_;
+  std::function<bool()> after_each_frame_;
+};
+
+class PlayerNotice;
+class ReplayWatch;
+
+// A run the player plays (neither --record nor --replay): the live world,
+// recorded in memory and keeping its games, and the switch into watching a
+// kept game (the title's WATCH list, an imported or dropped file, the attract
+// mode's best game) and back to a new live world on the title. A new live
+// world is a new run: a new seed (the one given, if any), the save read
+// again, its own recording from its first frame. --input steers the first
+// live world and the playback (its frames are the run's: those of the live
+// worlds, and one a picture while watching), as does --frames.
+class PlayerRun {
+ public:
+  PlayerRun(const GameSetup& setup, const Options& options, Content& content, std::string content_dir,
+            const ComponentRegistry& registry, Backend& backend, const std::vector<ScriptedInput>& script,
+            int first_scene);
+  ~PlayerRun();
+  // One picture; false once the run is over (frames, quit, window closed).
+  bool Step();
+  World& world();
+  const Options& options() const { return options_; }
+  void AfterFirstPicture(std::function<void()> f);
+
+  // Plays entry `index` of the WATCH list; "" when it plays, else why not
+  // (also shown to the player and logged).
+  std::string WatchKept(int index);
+  // Checks a file the player brought (a drop on the window, the page's file
+  // picker) and plays it; "" when it plays, else why not.
+  std::string Import(const std::string& text, const std::string& name);
+  std::string ImportFile(const std::string& path);
+  // Copies entry `index` of the list into the data folder as
+  // kestrin-DATE-SCORE.rec; its path in `file`, or why not.
+  std::string Export(int index, std::string& file);
+  // The WATCH list: the live world's kept games, as it shows them.
+  std::vector<KeptGame> Kept();
+  // The replay being watched, if any.
+  const ReplayWatch* watch() const { return watch_.get(); }
+  const PlayerNotice& notice() const { return *notice_; }
+
+ private:
+  void StartLive(int scene);
+  bool StartWatch(Recording recording, bool attract);
+  std::string Refuse(const std::string& why);
+
+  const GameSetup& setup_;
+  Options options_;
+  Content& content_;
+  std::string content_dir_;
+  const ComponentRegistry& registry_;
+  Backend& backend_;
+  const std::vector<ScriptedInput>& script_;
+  const std::vector<ScriptedInput> no_script_;
+  bool first_world_ = true;
+  Options live_options_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<Playback> playback_;
+  std::unique_ptr<GameKeeper> keeper_;
+  std::unique_ptr<FrameLoop> loop_;
+  std::unique_ptr<ReplayWatch> watch_;
+  std::unique_ptr<PlayerNotice> notice_;
+  std::function<void()> after_first_picture_;
+  long long frames_before_ = 0;
+  std::size_t watch_cursor_ = 0;  // in the script, while watching
+  std::uint64_t content_digest_ = 0;
 };
 
 // A run for a host that owns the loop (a browser calls back once per
@@ -113,24 +188,25 @@ class LiveRun {
   // One picture, then (in the browser build) the next picture or clip made
   // ahead of its first use.
   bool Step() {
-    const bool more = loop_->Step();
+    const bool more = player_->Step();
     content_.MakeNextAsset();
     return more;
   }
   int Finish();
 
-  World& world() { return *world_; }
+  World& world() { return player_->world(); }
+  PlayerRun& player() { return *player_; }
   const ComponentRegistry& registry() const { return registry_; }
 
  private:
   explicit LiveRun(const Options& options);
   Options options_;
+  GameSetup setup_;  // a copy: the caller's may be a temporary, and the run reloads worlds from it
   ComponentRegistry registry_;
   Content content_;
   std::vector<struct ScriptedInput> script_;
   std::unique_ptr<Backend> backend_;
-  std::unique_ptr<World> world_;
-  std::unique_ptr<FrameLoop> loop_;
+  std::unique_ptr<PlayerRun> player_;
   std::function<void(World&)> finish_;
 };
 

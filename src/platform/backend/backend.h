@@ -2,7 +2,9 @@
 // What the frame loop needs from a window (or from no window): events in,
 // pictures out. The headless backend has no window and no sound device;
 // it can still draw the same picture into an offscreen image.
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/core/input.h"
 
@@ -31,6 +33,12 @@ class Backend {
   virtual bool realtime() const = 0;
   // Seconds since some fixed point, for pacing real-time frames.
   virtual double Now() const = 0;
+  // The path of a file the player dropped on the window since the last
+  // call ("" for none).
+  virtual std::string TakeDroppedFile() { return {}; }
+  // The kept games in `folder` changed; `names` are its files now (a
+  // browser copies them to the page's storage).
+  virtual void GamesKept(const std::filesystem::path& /*folder*/, const std::vector<std::string>& /*names*/) {}
 };
 
 }  // namespace kestrin

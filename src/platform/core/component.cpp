@@ -1,10 +1,14 @@
 #include "platform/core/component.h"
 
+#include "platform/core/contract.h"
 #include "platform/core/world.h"
 
 namespace kestrin {
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+  KESTRIN_ASSERT(object_, "Component::world() before the component is on an object (in its constructor?)");
+  return object_->world();
+}
 
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;

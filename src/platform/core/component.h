@@ -16,7 +16,8 @@
 //  - OnDestroy    once, at the end of the frame in which the object or the
 //                 component was destroyed, before the object's descendants.
 // Every hook may create and destroy objects: creation takes effect at once,
-// destruction at the end of the frame.
+// destruction at the end of the frame. world.h ("What a hook may call") lists
+// what else a hook may do and what it may not; the engine checks the latter.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,6 +38,7 @@ class Component {
   Component& operator=(const Component&) = delete;
   virtual ~Component() = default;
 
+  // Both once the component is on an object: not in its constructor.
   GameObject& game_object() const { return *object_; }
   World& world() const;
 

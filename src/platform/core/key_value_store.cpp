@@ -42,6 +42,29 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& why) {
+  std::error_code ec;
+  const auto folder = file.parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+  std::filesystem::path temp = file;
+  temp += ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  const bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+  const int saved_errno = errno;
+  ::close(fd);
+  if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
+    why = std::strerror(ok ? errno : saved_errno);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  SyncFolder(folder);
+  return true;
+}
+
 KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
   if (!file_.empty()) Read();
 }

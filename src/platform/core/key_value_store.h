@@ -14,6 +14,12 @@
 
 namespace kestrin {
 
+// Writes `data` to `file` as the store writes its own: a temporary file
+// beside it, flushed, renamed over the old one, the folder flushed (the
+// folder is made first). False with `why` (the system's reason) otherwise;
+// the old file is then untouched.
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& data, std::string& why);
+
 class KeyValueStore {
  public:
   // An empty path keeps the store in memory only (tests, benchmarks).

@@ -590,7 +590,8 @@ void Renderer::DrawUi(const World& world, const View& view, bool world_view) {
 
 // Platform overlays (advertisements) cover everything the game draws.
 void Renderer::DrawOverlay(const View& view) {
-  if (const ScreenOverlay* overlay = ScreenOverlay::Current()) {
+  for (const ScreenOverlay* overlay : {ScreenOverlay::Current(), ScreenOverlay::Top()}) {
+    if (!overlay) continue;
     std::vector<OverlayShape> shapes;
     overlay->CollectShapes(screen_w_, screen_h_, shapes);
     for (const OverlayShape& s : shapes) {

@@ -29,9 +29,14 @@ class ScreenOverlay {
   // The overlay the renderer draws (null: none). Set and read on the frame loop.
   static ScreenOverlay* Current() { return current_; }
   static void SetCurrent(ScreenOverlay* overlay) { current_ = overlay; }
+  // The program's own overlay, drawn over the current one: a replay's
+  // banner and controls, a message to the player (null: none).
+  static ScreenOverlay* Top() { return top_; }
+  static void SetTop(ScreenOverlay* overlay) { top_ = overlay; }
 
  private:
   inline static ScreenOverlay* current_ = nullptr;
+  inline static ScreenOverlay* top_ = nullptr;
 };
 
 }  // namespace kestrin

@@ -236,6 +236,12 @@ bool SdlBackend::PumpEvents(Input& input) {
       case SDL_APP_WILLENTERBACKGROUND:  // a phone: another app came to the front
         if (audio_) audio_->SetPaused(true);
         break;
+      case SDL_DROPFILE:  // a replay to watch (the runner checks it)
+        if (e.drop.file) {
+          dropped_ = e.drop.file;
+          SDL_free(e.drop.file);
+        }
+        break;
       case SDL_APP_DIDENTERFOREGROUND:
         if (audio_) audio_->SetPaused(false);
         break;

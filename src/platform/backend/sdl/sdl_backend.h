@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/window_fit.h"
@@ -49,11 +50,13 @@ class SdlBackend : public Backend {
   bool Screenshot(const World& world, const std::string& path) override;
   bool realtime() const override { return true; }
   double Now() const override;
+  std::string TakeDroppedFile() override { return std::exchange(dropped_, {}); }
   // Full screen (the desktop's resolution) or the window.
   void SetFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
 
  private:
+  std::string dropped_;  // the last file dropped on the window, until taken
   SdlBackend() = default;
   // The place of the picture in the window's output pixels (window_fit.h).
   PictureBox Box() const;

@@ -21,6 +21,13 @@ EM_JS(void, kestrin_js_present, (const void* rgba, int w, int h), {
 });
 EM_JS(void, kestrin_js_save, (const char* text), { Module.kestrinPage.save(UTF8ToString(text)); });
 EM_JS(double, kestrin_js_now, (), { return Module.kestrinPage.now(); });
+// The kept games' files changed: `names` is a JSON array of the files now in
+// /save/replays.
+EM_JS(void, kestrin_js_replays_changed, (const char* names), {
+  if (Module.kestrinPage && Module.kestrinPage.replaysChanged) {
+    Module.kestrinPage.replaysChanged(JSON.parse(UTF8ToString(names)));
+  }
+});
 // A haptic pulse where the browser offers one (phones; desktops ignore it).
 EM_JS(void, kestrin_js_vibrate, (int ms), {
   if (typeof navigator !== 'undefined' && navigator.vibrate) navigator.vibrate(ms);
@@ -99,6 +106,16 @@ WebBackend::~WebBackend() {
 }
 
 double WebBackend::Now() const { return kestrin_js_now(); }
+
+void WebBackend::GamesKept(const std::filesystem::path&, const std::vector<std::string>& names) {
+  std::string list = "[";
+  for (const std::string& name : names) {
+    if (list.size() > 1) list += ",";
+    list += "\"" + name + "\"";  // slot names and .rec: nothing to escape
+  }
+  list += "]";
+  kestrin_js_replays_changed(list.c_str());
+}
 
 void WebBackend::Key(bool down, const std::string& code) {
   const kestrin::Key k = KeyFromCode(code);

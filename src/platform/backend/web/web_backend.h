@@ -68,6 +68,10 @@ class WebBackend : public Backend {
   bool Screenshot(const World& world, const std::string& path) override;
   bool realtime() const override { return true; }
   double Now() const override;
+  // Tells the page (Module.kestrinPage.replaysChanged, when it has one) the
+  // names of the kept games' files now in the folder, so it can copy them to
+  // its storage.
+  void GamesKept(const std::filesystem::path& folder, const std::vector<std::string>& names) override;
 
   // From the page (web_exports.cpp). `code` is a KeyboardEvent.code
   // ("ArrowLeft", "KeyA"); pointers carry the page's pointer id, whether it
