@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "combat/bombable_object.h"
 #include "combat/gun_absorber.h"
@@ -51,6 +54,67 @@ bool HitBox(const GameObject& object, Vec2& centre, Vec2& half) {
 
 bool Alive(const GameObject& o) { return o.active_in_hierarchy() && !o.destroy_requested(); }
 
+// What FindObjectsOfType<T> finds, in its order, without making a list:
+// every T on an active object. The visit only reads the world.
+template <class T, class F>
+void ForEachLive(const World& world, F&& visit) {
+  world.ComponentsOfType<T>().ForEach([&](Component* c) {
+    if (c->game_object().active_in_hierarchy()) visit(*static_cast<T*>(c));
+  });
+}
+
+// The frames ahead, as bits 1 .. kHorizon of a mask.
+constexpr int kMaskBits = 64;
+static_assert(Autopilot::kHorizon < kMaskBits);
+// Frames 0 .. kHorizon, rounded up to whole groups of four.
+constexpr int kFrameSlots = (Autopilot::kHorizon + 4) & ~3;
+
+int LowestBit(std::uint64_t mask) { return __builtin_ctzll(mask); }
+
+// Frame t as a float, for t = 0 .. kFrameSlots - 1.
+struct FrameNumbers {
+  alignas(16) float t[kFrameSlots];
+  constexpr FrameNumbers() : t() {
+    for (int i = 0; i < kFrameSlots; ++i) t[i] = static_cast<float>(i);
+  }
+};
+constexpr FrameNumbers kFrameNumbers;
+
+// The frames t from `first` to kHorizon (bits of the mask) at which a
+// threat at `position`, moving by `velocity` a frame, is not farther from
+// `from` than `reach_by[t]` beyond touching (`touch`: how far apart the two
+// centres are when the hit areas just touch) along either axis. The same
+// arithmetic, frame by frame, four frames at a time where SSE2 is there.
+std::uint64_t NearFrames(Vec2 position, Vec2 velocity, Vec2 touch, Vec2 from, int first, const float* reach_by) {
+  std::uint64_t mask = 0;
+#if defined(__SSE2__)
+  const __m128 px = _mm_set1_ps(position.x), py = _mm_set1_ps(position.y);
+  const __m128 vx = _mm_set1_ps(velocity.x), vy = _mm_set1_ps(velocity.y);
+  const __m128 fx = _mm_set1_ps(from.x), fy = _mm_set1_ps(from.y);
+  const __m128 rx = _mm_set1_ps(touch.x), ry = _mm_set1_ps(touch.y);
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  for (int t = first & ~3; t <= Autopilot::kHorizon; t += 4) {
+    const __m128 ft = _mm_load_ps(kFrameNumbers.t + t);
+    const __m128 r = _mm_load_ps(reach_by + t);
+    const __m128 x = _mm_add_ps(px, _mm_mul_ps(vx, ft));
+    const __m128 y = _mm_add_ps(py, _mm_mul_ps(vy, ft));
+    const __m128 out_x = _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(fx, x)), rx);
+    const __m128 out_y = _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(fy, y)), ry);
+    const __m128 apart = _mm_or_ps(_mm_cmpgt_ps(out_x, r), _mm_cmpgt_ps(out_y, r));
+    mask |= static_cast<std::uint64_t>(~_mm_movemask_ps(apart) & 15) << t;
+  }
+#else
+  for (int t = first; t <= Autopilot::kHorizon; ++t) {
+    const float x = position.x + velocity.x * kFrameNumbers.t[t];
+    const float y = position.y + velocity.y * kFrameNumbers.t[t];
+    const bool apart = (std::fabs(from.x - x) - touch.x > reach_by[t]) || (std::fabs(from.y - y) - touch.y > reach_by[t]);
+    mask |= static_cast<std::uint64_t>(!apart) << t;
+  }
+#endif
+  // Only the frames asked for.
+  return mask & ~((std::uint64_t{1} << first) - 1) & ((std::uint64_t{2} << Autopilot::kHorizon) - 1);
+}
+
 }  // namespace
 
 // What the autopilot keeps of an object it has looked at, found once per
@@ -64,8 +128,7 @@ Autopilot::Known& Autopilot::KnownOf(const GameObject& object) {
 
 // Kept while the object's components stay the same (its tree version), so
 // that each is looked for once, not every frame.
-const Autopilot::Parts& Autopilot::PartsOf(const GameObject& object) {
-  Known& k = KnownOf(object);
+const Autopilot::Parts& Autopilot::PartsOf(const GameObject& object, Known& k) {
   if (!k.parts_known || k.parts.version != object.tree_version()) {
     k.parts = {object.tree_version(), object.GetComponent<TriggerArea>(), object.GetComponent<FizzetAI>(),
                object.GetComponent<MassDriver>()};
@@ -170,9 +233,8 @@ void Autopilot::Observe(World& world) {
 
 // The course of the last frame: from where the look before this one saw
 // the object, when that look was the last frame's.
-Vec2 Autopilot::VelocityOf(const GameObject& object, std::uint64_t frame) {
+Vec2 Autopilot::VelocityOf(const GameObject& object, std::uint64_t frame, Known& k) {
   const Vec2 now = XY(object.position());
-  Known& k = KnownOf(object);
   if (k.latest.look != look_) {
     k.before = k.latest;
     k.latest = {now, frame, look_};
@@ -187,20 +249,25 @@ Vec2 Autopilot::VelocityOf(const GameObject& object, std::uint64_t frame) {
 }
 
 void Autopilot::FeedInput(World& world, Input& input) {
-  std::vector<Key> keys;
+  std::vector<Key>& keys = keys_;
+  keys.clear();
   if (mode_ != Mode::off) {
     const std::uint64_t frame = world.frame_count();
     ++look_;
     // Everything that destroys a craft on touch: air targets (enemies and
-    // their shots) and absorbers.
+    // their shots) and absorbers. The air targets that are not shots are
+    // what the crafts hunt.
     hazards_.clear();
-    auto add_hazard = [&](GameObject& o) {
+    air_.clear();
+    auto add_hazard = [&](const GameObject& o, bool gunnable) {
       if (!Alive(o)) return;
-      const Parts& parts = PartsOf(o);
+      Known& known = KnownOf(o);
+      const Parts& parts = PartsOf(o, known);
+      if (gunnable && !parts.shot) air_.push_back(&o);  // shots are dodged, not hunted
       Hazard h;
       if (!HitBox(parts.area, h.position, h.half)) return;
       h.layer = o.layer();
-      h.velocity = VelocityOf(o, frame);
+      h.velocity = VelocityOf(o, frame, known);
       // A shot's course is known from the shot itself, even before it has
       // moved: given, or aimed at a craft on its first frame.
       if (const FizzetAI* shot = parts.shot) {
@@ -215,9 +282,9 @@ void Autopilot::FeedInput(World& world, Input& input) {
       if (const MassDriver* driver = parts.driver) h.velocity = XY(driver->projectile_vector);
       hazards_.push_back(h);
     };
-    for (GunnableObject* g : world.FindObjectsOfType<GunnableObject>()) add_hazard(g->game_object());
-    for (GunAbsorber* a : world.FindObjectsOfType<GunAbsorber>()) add_hazard(a->game_object());
-    for (MassDriver* d : world.FindObjectsOfType<MassDriver>()) add_hazard(d->game_object());
+    ForEachLive<GunnableObject>(world, [&](GunnableObject& g) { add_hazard(g.game_object(), true); });
+    ForEachLive<GunAbsorber>(world, [&](GunAbsorber& a) { add_hazard(a.game_object(), false); });
+    ForEachLive<MassDriver>(world, [&](MassDriver& d) { add_hazard(d.game_object(), false); });
     for (PlayerController* craft : world.FindObjectsOfType<PlayerController>()) {
       if (!Alive(craft->game_object())) continue;
       Steer(world, *craft, keys);
@@ -284,51 +351,55 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   const GameObject* life = nullptr;
   float life_distance = std::numeric_limits<float>::max();
   if (want_life) {
-    for (LifePickUp* pick : world.FindObjectsOfType<LifePickUp>()) {
-      const GameObject& o = pick->game_object();
-      if (!Alive(o)) continue;
+    ForEachLive<LifePickUp>(world, [&](LifePickUp& pick) {
+      const GameObject& o = pick.game_object();
+      if (!Alive(o)) return;
       const Vec2 q = XY(o.position());
-      if (q.y > top || q.y < bottom) continue;
+      if (q.y > top || q.y < bottom) return;
       const float d = std::hypot(q.x - anchor.x, q.y - anchor.y);
       if (d < life_distance) {
         life_distance = d;
         life = &o;
       }
-    }
+    });
   }
   const GameObject* air = nullptr;
   float air_rank = std::numeric_limits<float>::max();
-  for (GunnableObject* g : world.FindObjectsOfType<GunnableObject>()) {
-    const GameObject& o = g->game_object();
-    if (!Alive(o) || PartsOf(o).shot) continue;  // shots are dodged, not hunted
-    const Vec2 q = XY(o.position());
+  for (const GameObject* o : air_) {
+    const Vec2 q = XY(o->position());
     if (q.y < anchor.y + 1.0f || q.y > top - 0.5f || q.x < left || q.x > right) continue;
     const float rank = std::fabs(q.x - anchor.x) + 0.25f * (q.y - anchor.y);
     if (rank < air_rank) {
       air_rank = rank;
-      air = &o;
+      air = o;
     }
   }
   const GameObject* ground = nullptr;
   float ground_rank = std::numeric_limits<float>::max();
-  for (BombableObject* b : world.FindObjectsOfType<BombableObject>()) {
-    const GameObject& o = b->game_object();
-    if (!Alive(o)) continue;
+  ForEachLive<BombableObject>(world, [&](BombableObject& b) {
+    const GameObject& o = b.game_object();
+    if (!Alive(o)) return;
     const Vec2 q = XY(o.position());
     // Within reach of the reticule from the lower half of the screen.
-    if (q.y < bottom + kReticuleReach - 2.0f || q.y > top - 0.5f || q.x < left || q.x > right) continue;
+    if (q.y < bottom + kReticuleReach - 2.0f || q.y > top - 0.5f || q.x < left || q.x > right) return;
     const float rank = std::fabs(q.x - anchor.x) + 0.5f * std::fabs(q.y - kReticuleReach - anchor.y);
     if (rank < ground_rank) {
       ground_rank = rank;
       ground = &o;
     }
-  }
+  });
 
   // The course of a move held for `frames` from `from`, kept inside the
   // keyboard's area as HandleMovement keeps it; adds the danger met.
   auto velocity = [&](int m) {
     const float scale = (kMoves[m][0] != 0 && kMoves[m][1] != 0) ? kDiagonal : 1.0f;
     return Vec2{kMoves[m][0] * step * scale, kMoves[m][1] * step * scale};
+  };
+  // One frame of a course: the move's step where the keyboard's area lets
+  // the craft go, as HandleMovement keeps it there.
+  auto advance = [&](Vec2& p, Vec2 v) {
+    if (p.y + v.y <= top - margin && p.y + v.y >= bottom + margin) p.y += v.y;
+    if (p.x + v.x >= left + margin && p.x + v.x <= right - margin) p.x += v.x;
   };
   // A craft moves at most `step` along each axis a frame, so at frame t of
   // any course it is within t steps of where it is now. A threat that is
@@ -349,103 +420,121 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     const float out_y = std::max(std::min(y0, y1) - from.y, from.y - std::max(y0, y1));
     return !(out_x - (half.x + h.half.x) > reach || out_y - (half.y + h.half.y) > reach);
   };
-  // Per frame ahead t, near_[near_start_[t] .. near_start_[t + 1]) are the
-  // threats that can come near then, in their order.
+  // How far the craft can get by frame t (and the safe gap): reach_now[t]
+  // from now, reach_later[t] from the end of a first leg.
+  alignas(16) float reach_now[kFrameSlots] = {};
+  alignas(16) float reach_later[kFrameSlots] = {};
+  for (int t = 1; t <= kHorizon; ++t) {
+    reach_now[t] = step * static_cast<float>(t) + kSafeGap + kSlack;
+    if (t > kFirstLeg) reach_later[t] = step * static_cast<float>(t - kFirstLeg) + kSafeGap + kSlack;
+  }
+  // The frames from `first` on (bits of a mask) at which threat h can come
+  // within the safe gap of a craft that is at `from` at frame first - 1 and
+  // can get `reach_by[t]` away by frame t.
+  auto near_frames = [&](const Hazard& h, Vec2 from, int first, const float* reach_by) {
+    return NearFrames(h.position, h.velocity, {half.x + h.half.x, half.y + h.half.y}, from, first, reach_by);
+  };
+  // Lists the threats of `masks` (one per candidate) frame by frame, in
+  // their order: out[t * stride .. t * stride + count[t]) are those that
+  // can come near at frame t, stride being the number of candidates.
+  // Returns how many there are.
+  auto list_near = [&](const std::vector<std::uint64_t>& masks, std::vector<Near>& out, std::uint32_t* count) {
+    const std::size_t stride = masks.size();
+    out.resize((kHorizon + 1) * stride);
+    std::fill(count, count + kHorizon + 2, 0u);
+    std::uint32_t total = 0;
+    for (std::size_t j = 0; j < stride; ++j) {
+      const std::uint32_t k = candidates_[j];
+      const Hazard& h = threats_[k];
+      for (std::uint64_t mask = masks[j]; mask != 0; mask &= mask - 1) {
+        const int t = LowestBit(mask);
+        out[static_cast<std::size_t>(t) * stride + count[t]++] = {
+            h.position.x + h.velocity.x * static_cast<float>(t), h.position.y + h.velocity.y * static_cast<float>(t),
+            half.x + h.half.x, half.y + h.half.y, k};
+        ++total;
+      }
+    }
+    return total;
+  };
+  // Per frame ahead t, near_count_[t] threats can come near then, listed
+  // in their order in near_ from t * (the number of candidates) on.
   candidates_.clear();
   for (std::size_t k = 0; k < threats_.size(); ++k) {
     if (can_come_near(threats_[k], p0, 0)) candidates_.push_back(static_cast<std::uint32_t>(k));
   }
-  near_.resize(candidates_.size() * kHorizon);
-  std::uint32_t count = 0;
-  for (int t = 1; t <= kHorizon; ++t) {
-    near_start_[t] = count;
-    const float reach = step * static_cast<float>(t) + kSafeGap + kSlack;
-    for (std::uint32_t k : candidates_) {
-      const Hazard& h = threats_[k];
-      const Near n{h.position.x + h.velocity.x * static_cast<float>(t),
-                   h.position.y + h.velocity.y * static_cast<float>(t), half.x + h.half.x, half.y + h.half.y, k};
-      const bool apart = std::fabs(p0.x - n.x) - n.reach_x > reach || std::fabs(p0.y - n.y) - n.reach_y > reach;
-      near_[count] = n;
-      count += apart ? 0 : 1;
-    }
-  }
-  near_start_[kHorizon + 1] = count;
+  near_masks_.resize(candidates_.size());
+  for (std::size_t j = 0; j < candidates_.size(); ++j) near_masks_[j] = near_frames(threats_[candidates_[j]], p0, 1, reach_now);
+  list_near(near_masks_, near_, near_count_);
   // The same from where a first leg has taken the craft, for the rest of
   // the horizon: the threats of near_ that can come near from there.
   // Returns whether any can.
+  constexpr std::uint64_t kLaterFrames = ~((std::uint64_t{2} << kFirstLeg) - 1);  // bits kFirstLeg + 1 on
   auto near_from = [&](Vec2 soon) {
     const Vec2 c{soon.x + area_offset.x, soon.y + area_offset.y};
-    near_later_threats_.assign(threats_.size(), 0);
-    for (std::uint32_t k : candidates_) near_later_threats_[k] = can_come_near(threats_[k], c, kFirstLeg) ? 1 : 0;
-    near_later_.resize(near_start_[kHorizon + 1] - near_start_[kFirstLeg + 1]);
-    std::uint32_t later = 0;
-    for (int t = kFirstLeg + 1; t <= kHorizon; ++t) {
-      near_later_start_[t] = later;
-      const float reach = step * static_cast<float>(t - kFirstLeg) + kSafeGap + kSlack;
-      for (std::uint32_t i = near_start_[t]; i < near_start_[t + 1]; ++i) {
-        const Near& n = near_[i];
-        const bool apart = !near_later_threats_[n.threat] || std::fabs(c.x - n.x) - n.reach_x > reach ||
-                           std::fabs(c.y - n.y) - n.reach_y > reach;
-        near_later_[later] = n;
-        later += apart ? 0 : 1;
-      }
+    later_masks_.resize(candidates_.size());
+    for (std::size_t j = 0; j < candidates_.size(); ++j) {
+      const Hazard& h = threats_[candidates_[j]];
+      const std::uint64_t before = near_masks_[j] & kLaterFrames;
+      later_masks_[j] = before != 0 && can_come_near(h, c, kFirstLeg) ? before & near_frames(h, c, kFirstLeg + 1, reach_later) : 0;
     }
-    near_later_start_[kHorizon + 1] = later;
-    return later > 0;
+    return list_near(later_masks_, near_later_, near_later_count_) > 0;
   };
-  // Danger only grows along a course, so a course is given up (false) once
-  // it has met `enough` (a way on at least as dangerous as the best found so
-  // far) or once `beaten` says it could not make its move the best.
-  auto never = [](float) { return false; };
-  auto follow = [&](Vec2& p, Vec2 v, int first, int last, float& danger, const Near* near,
-                    const std::uint32_t* start, float enough, auto beaten) {
-    for (int t = first; t <= last; ++t) {
-      if (p.y + v.y <= top - margin && p.y + v.y >= bottom + margin) p.y += v.y;
-      if (p.x + v.x >= left + margin && p.x + v.x <= right - margin) p.x += v.x;
-      const Vec2 c{p.x + area_offset.x, p.y + area_offset.y};
-      if (start[t] == start[t + 1]) continue;
-      const float weight = 1.0f / (1.0f + 0.12f * static_cast<float>(t));
-      for (std::uint32_t i = start[t]; i < start[t + 1]; ++i) {
-        const Near& n = near[i];
-        const float gap = std::max(std::fabs(c.x - n.x) - n.reach_x, std::fabs(c.y - n.y) - n.reach_y);
-        // Adding nothing leaves the sum as it is, so this is the same as
-        // adding only the near misses.
-        danger += gap < kSafeGap ? (kSafeGap - gap) * weight : 0.0f;
-      }
-      if (danger >= enough || beaten(danger)) return false;
+  // The danger met at frame t by a craft whose hit area's centre is at c.
+  const std::size_t stride = candidates_.size();
+  auto danger_at = [&](Vec2 c, int t, const std::vector<Near>& near, const std::uint32_t* count, float& danger) {
+    const float weight = 1.0f / (1.0f + 0.12f * static_cast<float>(t));
+    const Near* at = near.data() + static_cast<std::size_t>(t) * stride;
+    for (std::uint32_t i = 0; i < count[t]; ++i) {
+      const Near& n = at[i];
+      const float gap = std::max(std::fabs(c.x - n.x) - n.reach_x, std::fabs(c.y - n.y) - n.reach_y);
+      // Adding nothing leaves the sum as it is, so this is the same as
+      // adding only the near misses.
+      danger += gap < kSafeGap ? (kSafeGap - gap) * weight : 0.0f;
     }
-    return true;
   };
 
   // Other players' crafts that this one's shots would hit, or whose shots
   // would hit this one, where the layers let them meet: the two must not
   // line up one under the other.
   auto shot_layer_of = [&](Owner who) {
-    for (MassDriver* d : world.FindObjectsOfType<MassDriver>()) {
-      if (d->owner == who) return d->game_object().layer();
-    }
-    return -1;
+    int layer = -1;
+    world.ComponentsOfType<MassDriver>().FindFirst([&](Component* c) {
+      const auto* d = static_cast<const MassDriver*>(c);
+      if (!c->game_object().active_in_hierarchy() || d->owner != who) return false;
+      layer = c->game_object().layer();
+      return true;
+    });
+    return layer;
   };
-  std::vector<Vec2> partners;
-  const int my_shots = shot_layer_of(craft.owner);
-  for (PlayerController* other : world.FindObjectsOfType<PlayerController>()) {
-    const GameObject& o = other->game_object();
-    if (other == &craft || !Alive(o)) continue;
-    const int their_shots = shot_layer_of(other->owner);
+  partners_.clear();
+  int my_shots = -2;  // not looked up yet
+  ForEachLive<PlayerController>(world, [&](PlayerController& other) {
+    const GameObject& o = other.game_object();
+    if (&other == &craft || !Alive(o)) return;
+    if (my_shots == -2) my_shots = shot_layer_of(craft.owner);
+    const int their_shots = shot_layer_of(other.owner);
     const bool mine_hit = my_shots >= 0 && physics.LayersCollide(my_shots, o.layer());
     const bool theirs_hit = their_shots >= 0 && physics.LayersCollide(their_shots, body.layer());
-    if (mine_hit || theirs_hit) partners.push_back(XY(o.position()));
-  }
+    if (mine_hit || theirs_hit) partners_.push_back(XY(o.position()));
+  });
 
+  // The move with the lowest cost wins, the first of the nine on a tie.
+  // The move of the last frame is looked at first: it is often the best
+  // again, and its cost then rules the others out early.
   float best_cost = std::numeric_limits<float>::max();
-  int best = 0;
-  for (int m = 0; m < 9; ++m) {
-    // Danger: the move held for kFirstLeg frames, then the best way on
-    // from there (any of the nine, held to the end of the horizon).
-    float first_danger = 0.0f;
+  int best = -1;
+  int m = last_move_[owner];
+  // Whether a move whose cost is at least `cost` cannot win.
+  auto loses = [&](float cost) { return cost > best_cost || (cost == best_cost && m > best); };
+  for (int turn = 0; turn < 9; ++turn, m = turn <= last_move_[owner] ? turn - 1 : turn) {
+    // Where the move held for kFirstLeg frames takes the craft.
+    Vec2 course[kFirstLeg + 1];
     Vec2 soon = anchor;
-    follow(soon, velocity(m), 1, kFirstLeg, first_danger, near_.data(), near_start_,
-           std::numeric_limits<float>::infinity(), never);
+    const Vec2 v = velocity(m);
+    for (int t = 1; t <= kFirstLeg; ++t) {
+      advance(soon, v);
+      course[t] = {soon.x + area_offset.x, soon.y + area_offset.y};
+    }
 
     // Goals, measured where the first leg has taken the craft.
     float goal = 0.0f;
@@ -465,34 +554,53 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     }
     // Room to move: away from the sides.
     goal += 1.2f * std::max(0.0f, std::fabs(soon.x - (left + right) * 0.5f) - (right - left) * 0.5f + 1.3f);
-    for (const Vec2& q : partners) goal += 3.0f * std::max(0.0f, 1.2f - std::fabs(q.x - soon.x));
+    for (const Vec2& q : partners_) goal += 3.0f * std::max(0.0f, 1.2f - std::fabs(q.x - soon.x));
     if (m != last_move_[owner]) goal += 0.02f;
 
-    // The cost only grows with the danger of the way on: a move that could
-    // not beat the best so far even with a safe way on is not looked at
-    // further, and a way on is given up once it could not make this move
-    // the best (the move's cost is what it would be had it been followed).
-    auto beaten = [&](float later_danger) {
-      return !(kDangerWeight * (first_danger + later_danger) + goal < best_cost);
-    };
-    if (beaten(0.0f)) continue;
-    // With nothing that can come near, every way on is safe.
+    // Danger: the move held for kFirstLeg frames, then the best way on
+    // from there (any of the nine, held to the end of the horizon). The
+    // cost only grows with the danger, so a move that could not win even
+    // with a safe way on is not followed further, and a way on is given up
+    // once it is as dangerous as the best way on found, or could not make
+    // this move win (the move's cost is then what it would be had it been
+    // followed to the end).
+    float first_danger = 0.0f;
+    bool out = false;
+    for (int t = 1; t <= kFirstLeg && !out; ++t) {
+      if (near_count_[t] == 0) continue;
+      danger_at(course[t], t, near_, near_count_, first_danger);
+      out = loses(kDangerWeight * first_danger + goal);
+    }
+    if (out || loses(kDangerWeight * (first_danger + 0.0f) + goal)) continue;
+    // With nothing that can come near, every way on is safe. The way on
+    // that was the best for this move last frame is tried first.
     float escape = near_from(soon) ? std::numeric_limits<float>::max() : 0.0f;
-    for (int n = 0; n < 9 && escape > 0.0f; ++n) {
+    const int hint = best_way_[owner][m];
+    for (int k = 0; k < 9 && escape > 0.0f; ++k) {
+      const int n = k == 0 ? hint : (k <= hint ? k - 1 : k);
+      const Vec2 w = velocity(n);
       float danger = 0.0f;
       Vec2 p = soon;
-      if (follow(p, velocity(n), kFirstLeg + 1, kHorizon, danger, near_later_.data(), near_later_start_, escape,
-                 beaten)) {
-        escape = std::min(escape, danger);
+      bool given_up = false;
+      for (int t = kFirstLeg + 1; t <= kHorizon && !given_up; ++t) {
+        advance(p, w);
+        if (near_later_count_[t] == 0) continue;
+        danger_at({p.x + area_offset.x, p.y + area_offset.y}, t, near_later_, near_later_count_, danger);
+        given_up = danger >= escape || loses(kDangerWeight * (first_danger + danger) + goal);
+      }
+      if (!given_up && danger < escape) {
+        escape = danger;
+        best_way_[owner][m] = n;
       }
     }
     const float danger = first_danger + escape;
     const float cost = kDangerWeight * danger + goal;
-    if (cost < best_cost) {
+    if (!loses(cost)) {
       best_cost = cost;
       best = m;
     }
   }
+  if (best < 0) best = 0;
   last_move_[owner] = best;
   if (kMoves[best][1] > 0) keys.push_back(craft.move_up);
   if (kMoves[best][1] < 0) keys.push_back(craft.move_down);

@@ -115,8 +115,6 @@ class Autopilot : public WorldSystem {
   void Steer(World& world, PlayerController& craft, std::vector<Key>& keys);
   void Observe(World& world);
   void EndAttract(World& world);
-  Vec2 VelocityOf(const GameObject& object, std::uint64_t frame);
-  const Parts& PartsOf(const GameObject& object);
   struct Known {
     Seen latest, before;  // the last two looks that followed it as a hazard
     Parts parts;
@@ -124,13 +122,17 @@ class Autopilot : public WorldSystem {
     std::uint64_t last_look = 0;
   };
   Known& KnownOf(const GameObject& object);
+  Vec2 VelocityOf(const GameObject& object, std::uint64_t frame, Known& known);
+  const Parts& PartsOf(const GameObject& object, Known& known);
 
   Mode mode_ = Mode::off;
   std::vector<Key> held_;  // the keys the autopilot holds down
+  std::vector<Key> keys_;  // the keys chosen this frame
   std::unordered_map<std::uint64_t, Known> known_;  // by object id
   std::size_t kept_ = 0;   // entries after the last drop
   std::uint64_t look_ = 0;  // FeedInput calls that looked at the world
   std::vector<Hazard> hazards_;
+  std::vector<const GameObject*> air_;  // the air targets to hunt (not shots), in their order
   std::vector<Hazard> threats_;  // those that can hit the craft being steered
   // A threat at one frame ahead: where it is, and how far apart its hit
   // area's centre and the craft's must be along each axis to not touch.
@@ -140,12 +142,15 @@ class Autopilot : public WorldSystem {
     std::uint32_t threat;  // its index in threats_
   };
   std::vector<std::uint32_t> candidates_;  // the threats that can come near at all
+  std::vector<std::uint64_t> near_masks_;  // per candidate: the frames (bits) it can come near
   std::vector<Near> near_;  // the threats that can come near, frame by frame ahead
-  std::uint32_t near_start_[kHorizon + 2] = {};
-  std::vector<Near> near_later_;  // the same from the end of a first leg
-  std::uint32_t near_later_start_[kHorizon + 2] = {};
-  std::vector<std::uint8_t> near_later_threats_;  // per threat: whether it can come near then
+  std::uint32_t near_count_[kHorizon + 2] = {};  // how many at each frame
+  std::vector<std::uint64_t> later_masks_;  // the same from the end of a first leg
+  std::vector<Near> near_later_;
+  std::uint32_t near_later_count_[kHorizon + 2] = {};
+  std::vector<Vec2> partners_;  // other crafts not to line up with
   int last_move_[2] = {0, 0};  // per owner, the move chosen last frame
+  int best_way_[2][9] = {};    // per owner and move, the best way on found last time (tried first)
 
   // Bookkeeping (input stage).
   Summary summary_;

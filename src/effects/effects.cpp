@@ -191,7 +191,11 @@ void Effects::AddShake(int pixels, int frames) {
 void Effects::InputStage(World& world) {
   if (!world_) Of(world);
   if (world.scene_name() != scene_ || GameController::instance.get() != game_.get()) Reset(world);
-  reduce_motion_ = Settings::Load(world.store()).reduce_motion;
+  // Read again only when the store has changed since.
+  if (world.store().stamp() != settings_stamp_) {
+    reduce_motion_ = Settings::Load(world.store()).reduce_motion;
+    settings_stamp_ = world.store().stamp();
+  }
   const PauseMenu* menu = world.FindObjectOfType<PauseMenu>();
   paused_ = menu && menu->game_is_paused;
   if (paused_) return;

@@ -129,6 +129,7 @@ class Effects : public WorldSystem, public EffectLayer, public Feedback {
   std::uint32_t seed_ = 0x2545F491u;
   int frame_ = 0;  // unpaused frames of this scene
   bool reduce_motion_ = false;
+  std::uint64_t settings_stamp_ = 0;  // the store's stamp when reduce_motion_ was read
   bool paused_ = false;
   std::string scene_;
   Ref<GameController> game_;

@@ -7,8 +7,13 @@
 namespace kestrin {
 
 void TouchControls::Update() {
-  // The setting is read every frame, so a change shows at once.
-  const TouchControlsMode mode = Settings::Load(world().store()).touch_controls;
+  // The setting is looked at every frame, so a change shows at once; it is
+  // read again only when the store has changed.
+  if (world().store().stamp() != settings_stamp_) {
+    mode_ = Settings::Load(world().store()).touch_controls;
+    settings_stamp_ = world().store().stamp();
+  }
+  const TouchControlsMode mode = mode_;
   if (mode == TouchControlsMode::never) {
     if (shown) Hide();
     return;

@@ -7,11 +7,13 @@
 // holds the knob, one on a button presses it). The
 // player's "touch_controls" setting (core/settings.h) can instead show them
 // always or never.
+#include <cstdint>
 #include <vector>
 
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/core/settings.h"
 
 namespace kestrin {
 
@@ -33,6 +35,10 @@ class TouchControls : public Component {
 
  protected:
   void Update() override;
+
+ private:
+  TouchControlsMode mode_ = TouchControlsMode::automatic;  // the setting as last read
+  std::uint64_t settings_stamp_ = 0;  // the store's stamp then
 };
 
 }  // namespace kestrin

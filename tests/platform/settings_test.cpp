@@ -90,5 +90,33 @@ TEST(SettingsTest, MuteSilencesBothAndVolumesFollowASquaredCurve) {
   EXPECT_FLOAT_EQ(s.effects_gain(), 0.0f);
 }
 
+// Readers every frame keep what they read while the store's stamp stays the
+// same, so it must move with every change, and only then.
+TEST(SettingsTest, TheStoresStampMovesWithEveryChangeAndOnlyThen) {
+  KeyValueStore store;
+  KeyValueStore other;
+  EXPECT_NE(store.stamp(), other.stamp());
+  std::uint64_t seen = store.stamp();
+  const auto moved = [&] {
+    const bool m = store.stamp() != seen;
+    seen = store.stamp();
+    return m;
+  };
+  store.SetInt(Settings::kReduceMotion, 1);
+  EXPECT_TRUE(moved());
+  store.SetInt(Settings::kReduceMotion, 1);  // the same value: nothing changed
+  EXPECT_FALSE(moved());
+  store.DeleteKey("absent");
+  EXPECT_FALSE(moved());
+  store.DeleteKey(Settings::kReduceMotion);
+  EXPECT_TRUE(moved());
+  store.BeginSandbox();
+  store.SetInt(Settings::kMute, 1);
+  EXPECT_TRUE(moved());
+  store.EndSandbox();  // the values from before come back
+  EXPECT_TRUE(moved());
+  EXPECT_FALSE(Settings::Load(store).mute);
+}
+
 }  // namespace
 }  // namespace kestrin

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -67,6 +68,12 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& d
 
 KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)) {
   if (!file_.empty()) Read();
+  Changed();
+}
+
+void KeyValueStore::Changed() {
+  static std::atomic<std::uint64_t> stamps{0};
+  stamp_ = ++stamps;
 }
 
 int KeyValueStore::GetInt(const std::string& key, int default_value) const {
@@ -80,11 +87,14 @@ void KeyValueStore::SetInt(const std::string& key, int value) {
   auto it = values_.find(key);
   if (it != values_.end() && it->second == value) return;
   values_[key] = value;
+  Changed();
   Write();
 }
 
 void KeyValueStore::DeleteKey(const std::string& key) {
-  if (values_.erase(key) > 0) Write();
+  if (values_.erase(key) == 0) return;
+  Changed();
+  Write();
 }
 
 void KeyValueStore::BeginSandbox() {
@@ -98,6 +108,7 @@ void KeyValueStore::EndSandbox() {
   values_ = std::move(before_sandbox_);
   before_sandbox_.clear();
   sandboxed_ = false;
+  Changed();
 }
 
 namespace {

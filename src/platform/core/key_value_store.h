@@ -8,6 +8,7 @@
 // aside (never deleted) and the store starts from defaults. A file with some
 // bad values (not integers, out of range) is moved aside too, but every sound
 // value is kept and written back at once. Only a regular file is read.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -38,15 +39,21 @@ class KeyValueStore {
   void BeginSandbox();
   void EndSandbox();
   bool sandboxed() const { return sandboxed_; }
+  // Moves on whenever a value changes, and is never the same for two stores
+  // (but a store and its copy): what was read from the store holds while
+  // its stamp stays the same, so a reader every frame can keep it.
+  std::uint64_t stamp() const { return stamp_; }
 
  private:
   void Read();
   void Write() const;
+  void Changed();
 
   std::filesystem::path file_;
   std::map<std::string, int> values_;
   bool sandboxed_ = false;
   std::map<std::string, int> before_sandbox_;
+  std::uint64_t stamp_ = 0;
 };
 
 }  // namespace kestrin

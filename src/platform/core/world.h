@@ -454,13 +454,14 @@ T& World::System() {
 
 // The list holds an object's matching components in its own order, so the
 // first live entry on an active object is what a walk over every object
-// would have found first.
+// would have found first. Every entry of T's list is a T (IsA<T> let it
+// in), so it is cast down without asking again.
 template <class T>
 T* World::FindObjectOfType() const {
   Component* c = ComponentsOfType<T>().FindFirst([](Component* c) {
     return !c->object_->destroyed_ && c->object_->active_in_hierarchy();
   });
-  return c ? dynamic_cast<T*>(c) : nullptr;
+  return c ? static_cast<T*>(c) : nullptr;
 }
 
 template <class T>
@@ -468,7 +469,7 @@ std::vector<T*> World::FindObjectsOfType() const {
   std::vector<T*> found;
   ComponentsOfType<T>().ForEach([&](Component* c) {
     if (!c->object_->destroyed_ && c->object_->active_in_hierarchy()) {
-      found.push_back(dynamic_cast<T*>(c));
+      found.push_back(static_cast<T*>(c));
     }
   });
   return found;
