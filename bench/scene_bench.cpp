@@ -9,7 +9,7 @@
 // The areas meet as in the game: the layers and the pairs of layers that
 // never touch come from content/physics.json (run from the checkout), and
 // the enemies are air ("Enemy") and ground ("Ground") targets by turns.
-//   BM_GameMix/k      one frame at k times that load (k = 1, 2, 5, 10)
+//   BM_GameMix/k      one frame at k times that load (k = 1, 2, 5, 10, 20, 40)
 //   BM_TopUp/N/c      one frame of a scene with N plain objects alive in
 //                     which c enemies of the mix are created and c destroyed
 //                     (c = 0 gives the frame alone, for the difference)
@@ -164,7 +164,7 @@ void BM_GameMix(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(world.objects().size());
   state.counters["pairs"] = static_cast<double>(Physics::Of(world).contact_count());
 }
-BENCHMARK(BM_GameMix)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameMix)->Arg(1)->Arg(2)->Arg(5)->Arg(10)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
 
 // Creates `count` enemies and destroys the `count` oldest of them each frame.
 class Churn : public Component {
