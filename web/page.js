@@ -267,6 +267,8 @@
     } finally {
       Module._free(at);
     }
+    // An accepted file closes the list for the replay: the page's buttons go with it.
+    if (!why) share.hidden = true;
     // The game shows its own refusal, over its picture.
     return why;
   }
@@ -626,7 +628,7 @@
     const begin = measure ? performance.now() : 0;
     const going = Module._kestrin_frame();
     if (++pictures % 60 === 0) wake.check();
-    if (pictures % 6 === 0) placeShare();
+    placeShare();
     if (measure) {
       kestrin.pictures.push(performance.now() - begin);
       if (kestrin.pictures.length > 100000) kestrin.pictures.shift();
