@@ -240,8 +240,10 @@ void ReplayWatch::CollectShapes(int screen_width, int screen_height, std::vector
   const float w = static_cast<float>(screen_width);
   const Bar bar(screen_height);
   if (phase_ == Phase::ended) {
+    // Over the replayed game-over screen's PLAY ON, its hint and RESTART
+    // (y counts up from the bottom): a watcher cannot use them.
     const float pw = 320.0f, ph = 150.0f;
-    const float x = (w - pw) * 0.5f, y = 90.0f;
+    const float x = (w - pw) * 0.5f, y = 225.0f;
     Panel(out, x, y, pw, ph);
     Add(out, x, y + ph - 54.0f, pw, 36.0f, Hex(0xf2b234), "REPLAY OVER", 3.0f);
     Add(out, x, y + 50.0f, pw, 30.0f, Hex(0xd8dcd0), "FINAL SCORE", 2.0f);
