@@ -43,8 +43,8 @@ constexpr float kStep = 0.02f;
 struct Shape {
   bool box;
   Vec2 position;
-  Vec2 half;  // boxes
-  float radius;  // circles
+  Vec2 half;      // boxes
+  float radius;   // circles
   Vec2 velocity;  // per step
 };
 
@@ -210,8 +210,7 @@ struct TreeScene {
         const auto other = reinterpret_cast<std::size_t>(scene->tree.GetUserData(id));
         if (other <= self) return true;
         if (!b2TestOverlap(box, scene->Bounds(other))) return true;  // the fat box only
-        if (b2TestOverlap(scene->shape_of[self], 0, scene->shape_of[other], 0, xf,
-                          scene->Transform(other))) {
+        if (b2TestOverlap(scene->shape_of[self], 0, scene->shape_of[other], 0, xf, scene->Transform(other))) {
           scene->pairs.emplace_back(static_cast<int>(self), static_cast<int>(other));
         }
         return true;
@@ -323,8 +322,8 @@ Difference Compare(const Pairs& a, const Pairs& b, const std::vector<Shape>& sha
   auto count = [&](const Pairs& x, const Pairs& y) {
     for (const auto& p : x) {
       if (y.count(p)) continue;
-      const float m = Margin(shapes[static_cast<std::size_t>(p.first)],
-                             shapes[static_cast<std::size_t>(p.second)]);
+      const float m =
+          Margin(shapes[static_cast<std::size_t>(p.first)], shapes[static_cast<std::size_t>(p.second)]);
       (m < 1e-5f ? d.borderline : d.real) += 1;
     }
   };
@@ -416,11 +415,14 @@ void BM_Overlap_box2d_world(benchmark::State& state) {
 void Register() {
   for (int count : {200, 2000, 4000}) {
     benchmark::RegisterBenchmark("BM_Overlap/kestrin", BM_Overlap_kestrin)
-        ->Arg(count)->Unit(benchmark::kMicrosecond);
+        ->Arg(count)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Overlap/box2d_tree", BM_Overlap_box2d_tree)
-        ->Arg(count)->Unit(benchmark::kMicrosecond);
+        ->Arg(count)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_Overlap/box2d_world", BM_Overlap_box2d_world)
-        ->Arg(count)->Unit(benchmark::kMicrosecond);
+        ->Arg(count)
+        ->Unit(benchmark::kMicrosecond);
   }
 }
 const bool kRegistered = (Register(), true);

@@ -103,7 +103,8 @@ const GameLayers& TheGameLayers() {
     std::ifstream in("content/physics.json");
     const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
     if (!j.is_object() || !j.contains("layers") || !j.contains("ignore")) return g;
-    for (std::size_t i = 0; i < j["layers"].size(); ++i) g.index[j["layers"][i].get<std::string>()] = static_cast<int>(i);
+    for (std::size_t i = 0; i < j["layers"].size(); ++i)
+      g.index[j["layers"][i].get<std::string>()] = static_cast<int>(i);
     for (const auto& pair : j["ignore"]) {
       g.ignored.emplace_back(g.index.at(pair[0].get<std::string>()), g.index.at(pair[1].get<std::string>()));
     }
@@ -198,8 +199,12 @@ void BM_TopUp(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(world.objects().size());
 }
 BENCHMARK(BM_TopUp)
-    ->Args({100, 0})->Args({100, 100})->Args({10000, 0})->Args({10000, 100})
-    ->Args({100000, 0})->Args({100000, 100})
+    ->Args({100, 0})
+    ->Args({100, 100})
+    ->Args({10000, 0})
+    ->Args({10000, 100})
+    ->Args({100000, 0})
+    ->Args({100000, 100})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   kestrin::fuzz::CheckNamed(errors, file);
   for (const kestrin::Sprite& s : sprites) {
     kestrin::fuzz::Check(s.width > 0 && s.height > 0);
-    kestrin::fuzz::Check(s.pixels().size() == static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
+    kestrin::fuzz::Check(s.pixels().size() ==
+                         static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
   }
   kestrin::Log::Clear();
   return 0;

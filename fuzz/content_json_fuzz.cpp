@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string file = scene ? "content/scenes/fuzz.json" : "content/templates/fuzz.json";
     kestrin::Content content(Registry());
     std::vector<std::string> errors;
-    const bool ok = scene ? content.AddSceneJson(text, file, errors) : content.AddTemplateJson(text, file, errors);
+    const bool ok =
+        scene ? content.AddSceneJson(text, file, errors) : content.AddTemplateJson(text, file, errors);
     kestrin::fuzz::Check(ok == errors.empty());
     kestrin::fuzz::CheckNamed(errors, file);
   }

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string file = "fuzz.rec";
   std::vector<std::string> errors;
-  const auto recording = kestrin::ParseRecording(std::string(reinterpret_cast<const char*>(data), size), file, errors);
+  const auto recording =
+      kestrin::ParseRecording(std::string(reinterpret_cast<const char*>(data), size), file, errors);
   kestrin::fuzz::CheckNamed(errors, file);
   if (recording) {
     kestrin::fuzz::Check(errors.empty());
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // A player's import is checked the same way, and refused with a message.
   std::string message;
-  const auto watchable = kestrin::CheckWatchable(std::string(reinterpret_cast<const char*>(data), size), file, 0, message);
+  const auto watchable =
+      kestrin::CheckWatchable(std::string(reinterpret_cast<const char*>(data), size), file, 0, message);
   kestrin::fuzz::Check(watchable.has_value() == message.empty());
   return 0;
 }

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using kestrin::fuzz::Check;
   for (const auto& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
   const fs::path file = folder / "kestrin-save.json";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
   std::map<std::string, int> read;
   {

@@ -136,7 +136,8 @@ EMSCRIPTEN_KEEPALIVE void kestrin_key(int down, const char* code) {
 }
 
 // phase 0 down, 1 move, 2 up; x, y inside the canvas element of w x h CSS pixels.
-EMSCRIPTEN_KEEPALIVE void kestrin_pointer(int phase, int id, int touch, double x, double y, double w, double h) {
+EMSCRIPTEN_KEEPALIVE void kestrin_pointer(int phase, int id, int touch, double x, double y, double w,
+                                          double h) {
   using E = kestrin::WebBackend::PageEvent;
   const E kind = phase == 0 ? E::pointer_down : phase == 1 ? E::pointer_move : E::pointer_up;
   if (auto* b = kestrin::WebBackend::Current()) b->Pointer(kind, id, touch != 0, x, y, w, h);
@@ -159,8 +160,8 @@ EMSCRIPTEN_KEEPALIVE const char* kestrin_state() {
     if (const kestrin::GameObject* craft = world.FindWithTag("Player")) {
       state["craft"] = {craft->position().x, craft->position().y};
     }
-    for (const char* key : {"highscore", "player_count", "music_volume", "effects_volume", "mute", "daily_date",
-                            "daily_best"}) {
+    for (const char* key : {"highscore", "player_count", "music_volume", "effects_volume", "mute",
+                            "daily_date", "daily_best"}) {
       if (world.store().HasKey(key)) state["store"][key] = world.store().GetInt(key);
     }
     if (const kestrin::ReplayWatch* watch = live->player().watch()) {
@@ -200,7 +201,8 @@ EMSCRIPTEN_KEEPALIVE const char* kestrin_replays() {
   kestrin::Json list = kestrin::Json::array();
   if (live) {
     for (const kestrin::KeptGame& k : live->player().Kept()) {
-      list.push_back({{"slot", k.slot}, {"score", k.score}, {"area", k.area}, {"date", k.date}, {"daily", k.daily}});
+      list.push_back(
+          {{"slot", k.slot}, {"score", k.score}, {"area", k.area}, {"date", k.date}, {"daily", k.daily}});
     }
   }
   reply = list.dump();
@@ -218,7 +220,8 @@ EMSCRIPTEN_KEEPALIVE int kestrin_watch(int index) {
 EMSCRIPTEN_KEEPALIVE const char* kestrin_export_replay(int index) {
   kestrin::Json answer = kestrin::Json::object();
   std::string file;
-  const std::string error = live ? live->player().Export(index, file) : std::string("the game is not running");
+  const std::string error =
+      live ? live->player().Export(index, file) : std::string("the game is not running");
   if (error.empty()) {
     answer["file"] = file;
     answer["name"] = std::filesystem::path(file).filename().string();
@@ -232,7 +235,8 @@ EMSCRIPTEN_KEEPALIVE const char* kestrin_export_replay(int index) {
 // Checks a replay the player picked and plays it: "" when it plays, else
 // the reason (also shown in the game).
 EMSCRIPTEN_KEEPALIVE const char* kestrin_import_replay(const char* text) {
-  reply = live ? live->player().Import(text ? text : "", "the chosen file") : std::string("the game is not running");
+  reply = live ? live->player().Import(text ? text : "", "the chosen file")
+               : std::string("the game is not running");
   return reply.c_str();
 }
 

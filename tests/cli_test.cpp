@@ -29,7 +29,8 @@ class CliTest : public ::testing::Test {
 
 TEST_F(CliTest, HeadlessRunStopsAfterItsFramesAndDumpsTheScene) {
   const fs::path dump = scratch / "scene.json";
-  const kestrin::test_support::ProcessResult r = RunKestrinProcess(Common() + " --frames 60 --seed 1 --dump " + dump.string());
+  const kestrin::test_support::ProcessResult r =
+      RunKestrinProcess(Common() + " --frames 60 --seed 1 --dump " + dump.string());
   ASSERT_EQ(r.status, 0) << r.output;
   std::ifstream in(dump);
   const auto json = nlohmann::json::parse(in);
@@ -64,11 +65,13 @@ TEST_F(CliTest, BrokenContentIsRefusedWithFileAndPath) {
   const std::string expected = copy.string() + "/scenes/" + scene_file +
                                ": /objects/0/components/NoSuchComponent: unknown component "
                                "\"NoSuchComponent\"";
-  const kestrin::test_support::ProcessResult validate = RunKestrinProcess("--validate --content " + copy.string());
+  const kestrin::test_support::ProcessResult validate =
+      RunKestrinProcess("--validate --content " + copy.string());
   EXPECT_NE(validate.status, 0);
   EXPECT_NE(validate.output.find(expected), std::string::npos) << validate.output;
 
-  const kestrin::test_support::ProcessResult play = RunKestrinProcess("--headless --frames 10 --content " + copy.string());
+  const kestrin::test_support::ProcessResult play =
+      RunKestrinProcess("--headless --frames 10 --content " + copy.string());
   EXPECT_NE(play.status, 0) << "the game refuses to start on broken content";
   EXPECT_NE(play.output.find(expected), std::string::npos) << play.output;
 }
@@ -82,12 +85,14 @@ TEST_F(CliTest, ControlCharactersInBrokenFilesAreShownInTheirMessages) {
   std::ofstream(copy / "sound" / "effects.txt", std::ios::app) << std::string(kLine, sizeof kLine - 1);
   const kestrin::test_support::ProcessResult r = RunKestrinProcess("--validate --content " + copy.string());
   EXPECT_NE(r.status, 0);
-  EXPECT_NE(r.output.find("unknown sound line 'bogus\\x00line\\x1b[2J' (expected"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("unknown sound line 'bogus\\x00line\\x1b[2J' (expected"), std::string::npos)
+      << r.output;
 }
 
 TEST_F(CliTest, BadCommandLinesExitWithTwo) {
   for (const char* args : {"--bogus", "--frames x", "--scene NoSuchScene --headless"}) {
-    const kestrin::test_support::ProcessResult r = RunKestrinProcess(std::string(args) + " --content " + Content());
+    const kestrin::test_support::ProcessResult r =
+        RunKestrinProcess(std::string(args) + " --content " + Content());
     EXPECT_EQ(r.status, 2) << args << ": " << r.output;
     EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
   }
@@ -109,7 +114,7 @@ TEST_F(CliTest, VersionIsTheBuildsAndTheTitleShowsIt) {
     if (components.contains("VersionController")) label = components["VersionController"]["version"];
   }
   EXPECT_EQ(label, kestrin::GameVersion()) << "set the splash scene's VersionController version to the "
-                                               "project version in CMakeLists.txt";
+                                              "project version in CMakeLists.txt";
 }
 
 }  // namespace

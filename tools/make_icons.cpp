@@ -23,9 +23,9 @@ namespace {
 
 using kestrin::Sprite;
 
-constexpr std::uint32_t kSea = 0x10304aff;   // "deep"
-constexpr std::uint32_t kRim = 0xf2b234ff;   // "amber"
-constexpr std::uint32_t kInk = 0x0d0b14ff;   // "ink"
+constexpr std::uint32_t kSea = 0x10304aff;  // "deep"
+constexpr std::uint32_t kRim = 0xf2b234ff;  // "amber"
+constexpr std::uint32_t kInk = 0x0d0b14ff;  // "ink"
 
 struct Picture {
   int size;
@@ -33,7 +33,10 @@ struct Picture {
   void Set(int x, int y, std::uint32_t c) {
     if ((c & 0xff) == 0) return;
     std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * size + x) * 4];
-    p[0] = c >> 24; p[1] = (c >> 16) & 0xff; p[2] = (c >> 8) & 0xff; p[3] = c & 0xff;
+    p[0] = c >> 24;
+    p[1] = (c >> 16) & 0xff;
+    p[2] = (c >> 8) & 0xff;
+    p[3] = c & 0xff;
   }
 };
 

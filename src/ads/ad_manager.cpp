@@ -26,7 +26,8 @@ std::string AmountText(double amount) {
 }  // namespace
 
 void AdManager::Bind(Binding<AdManager>& b) {
-  b.Computed("interstitial_ad", [](const AdManager& m, ValueWriter out) { HandleState(m.interstitial_ad, out); });
+  b.Computed("interstitial_ad",
+             [](const AdManager& m, ValueWriter out) { HandleState(m.interstitial_ad, out); });
   b.Computed("interstitialStill_ad",
              [](const AdManager& m, ValueWriter out) { HandleState(m.interstitialStill_ad, out); });
   b.Field("appID", &AdManager::appID);

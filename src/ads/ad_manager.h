@@ -30,7 +30,6 @@
 
 namespace kestrin {
 
-
 class AdManager : public Component {
  public:
   static constexpr float kDebugMessageSeconds = 1.0f;

@@ -31,10 +31,10 @@ namespace {
 constexpr int kMoves[9][2] = {{0, 0}, {0, 1}, {0, -1}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
 
 constexpr float kDiagonal = 0.70710677f;
-constexpr float kSafeGap = 0.3f;       // world units kept between hit areas
-constexpr float kDangerWeight = 60.0f;  // a near miss outweighs any goal
-constexpr float kHomeTop = -3.0f;      // the craft likes to stay low ...
-constexpr float kHomeBottom = -5.5f;   // ... but not at the very bottom
+constexpr float kSafeGap = 0.3f;         // world units kept between hit areas
+constexpr float kDangerWeight = 60.0f;   // a near miss outweighs any goal
+constexpr float kHomeTop = -3.0f;        // the craft likes to stay low ...
+constexpr float kHomeBottom = -5.5f;     // ... but not at the very bottom
 constexpr float kReticuleReach = 10.0f;  // the reticule sits this far above the craft
 
 Vec2 XY(Vec3 v) { return {v.x, v.y}; }
@@ -85,7 +85,8 @@ constexpr FrameNumbers kFrameNumbers;
 // `from` than `reach_by[t]` beyond touching (`touch`: how far apart the two
 // centres are when the hit areas just touch) along either axis. The same
 // arithmetic, frame by frame, four frames at a time where SSE2 is there.
-std::uint64_t NearFrames(Vec2 position, Vec2 velocity, Vec2 touch, Vec2 from, int first, const float* reach_by) {
+std::uint64_t NearFrames(Vec2 position, Vec2 velocity, Vec2 touch, Vec2 from, int first,
+                         const float* reach_by) {
   std::uint64_t mask = 0;
 #if defined(__SSE2__)
   const __m128 px = _mm_set1_ps(position.x), py = _mm_set1_ps(position.y);
@@ -107,7 +108,8 @@ std::uint64_t NearFrames(Vec2 position, Vec2 velocity, Vec2 touch, Vec2 from, in
   for (int t = first; t <= Autopilot::kHorizon; ++t) {
     const float x = position.x + velocity.x * kFrameNumbers.t[t];
     const float y = position.y + velocity.y * kFrameNumbers.t[t];
-    const bool apart = (std::fabs(from.x - x) - touch.x > reach_by[t]) || (std::fabs(from.y - y) - touch.y > reach_by[t]);
+    const bool apart =
+        (std::fabs(from.x - x) - touch.x > reach_by[t]) || (std::fabs(from.y - y) - touch.y > reach_by[t]);
     mask |= static_cast<std::uint64_t>(!apart) << t;
   }
 #endif
@@ -170,8 +172,8 @@ void Autopilot::EndAttract(World& world) {
 std::string Autopilot::SummaryLine() const {
   std::string line = "Autopilot: score " + std::to_string(summary_.score) + ", deaths " +
                      std::to_string(summary_.deaths) + ", area " + std::to_string(summary_.area) +
-                     (summary_.loops > 0 ? " (loop " + std::to_string(summary_.loops) + ")" : "") + ", frames " +
-                     std::to_string(summary_.frames);
+                     (summary_.loops > 0 ? " (loop " + std::to_string(summary_.loops) + ")" : "") +
+                     ", frames " + std::to_string(summary_.frames);
   if (summary_.game_over) line += ", game over at frame " + std::to_string(summary_.game_over_frame);
   return line;
 }
@@ -190,7 +192,8 @@ void Autopilot::InputStage(World& world) {
   GameController* game = game_.get();
   if (game && !banner_object_ && banner_) banner_object_ = Ref<GameObject>(Instantiate(world, banner_, {}));
   if (game && game->is_game_over && game_over_seen_ < 0.0) game_over_seen_ = world.time();
-  const bool shown_long_enough = game_over_seen_ >= 0.0 && world.time() - game_over_seen_ > kAttractGameOverSeconds;
+  const bool shown_long_enough =
+      game_over_seen_ >= 0.0 && world.time() - game_over_seen_ > kAttractGameOverSeconds;
   if (shown_long_enough || world.time() - attract_started_ > kAttractSeconds) EndAttract(world);
 }
 
@@ -438,7 +441,8 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   // their order: out[t * stride .. t * stride + count[t]) are those that
   // can come near at frame t, stride being the number of candidates.
   // Returns how many there are.
-  auto list_near = [&](const std::vector<std::uint64_t>& masks, std::vector<Near>& out, std::uint32_t* count) {
+  auto list_near = [&](const std::vector<std::uint64_t>& masks, std::vector<Near>& out,
+                       std::uint32_t* count) {
     const std::size_t stride = masks.size();
     out.resize((kHorizon + 1) * stride);
     std::fill(count, count + kHorizon + 2, 0u);
@@ -449,8 +453,8 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
       for (std::uint64_t mask = masks[j]; mask != 0; mask &= mask - 1) {
         const int t = LowestBit(mask);
         out[static_cast<std::size_t>(t) * stride + count[t]++] = {
-            h.position.x + h.velocity.x * static_cast<float>(t), h.position.y + h.velocity.y * static_cast<float>(t),
-            half.x + h.half.x, half.y + h.half.y, k};
+            h.position.x + h.velocity.x * static_cast<float>(t),
+            h.position.y + h.velocity.y * static_cast<float>(t), half.x + h.half.x, half.y + h.half.y, k};
         ++total;
       }
     }
@@ -463,7 +467,8 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     if (can_come_near(threats_[k], p0, 0)) candidates_.push_back(static_cast<std::uint32_t>(k));
   }
   near_masks_.resize(candidates_.size());
-  for (std::size_t j = 0; j < candidates_.size(); ++j) near_masks_[j] = near_frames(threats_[candidates_[j]], p0, 1, reach_now);
+  for (std::size_t j = 0; j < candidates_.size(); ++j)
+    near_masks_[j] = near_frames(threats_[candidates_[j]], p0, 1, reach_now);
   list_near(near_masks_, near_, near_count_);
   // The same from where a first leg has taken the craft, for the rest of
   // the horizon: the threats of near_ that can come near from there.
@@ -475,13 +480,16 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     for (std::size_t j = 0; j < candidates_.size(); ++j) {
       const Hazard& h = threats_[candidates_[j]];
       const std::uint64_t before = near_masks_[j] & kLaterFrames;
-      later_masks_[j] = before != 0 && can_come_near(h, c, kFirstLeg) ? before & near_frames(h, c, kFirstLeg + 1, reach_later) : 0;
+      later_masks_[j] = before != 0 && can_come_near(h, c, kFirstLeg)
+                            ? before & near_frames(h, c, kFirstLeg + 1, reach_later)
+                            : 0;
     }
     return list_near(later_masks_, near_later_, near_later_count_) > 0;
   };
   // The danger met at frame t by a craft whose hit area's centre is at c.
   const std::size_t stride = candidates_.size();
-  auto danger_at = [&](Vec2 c, int t, const std::vector<Near>& near, const std::uint32_t* count, float& danger) {
+  auto danger_at = [&](Vec2 c, int t, const std::vector<Near>& near, const std::uint32_t* count,
+                       float& danger) {
     const float weight = 1.0f / (1.0f + 0.12f * static_cast<float>(t));
     const Near* at = near.data() + static_cast<std::size_t>(t) * stride;
     for (std::uint32_t i = 0; i < count[t]; ++i) {

@@ -53,7 +53,7 @@ class Autopilot : public WorldSystem {
  public:
   enum class Mode { off, play, attract };
 
-  static constexpr float kAttractSeconds = 90.0f;       // a demo's longest run
+  static constexpr float kAttractSeconds = 90.0f;         // a demo's longest run
   static constexpr float kAttractGameOverSeconds = 4.0f;  // shown before the title returns
   static constexpr int kTitleScene = 0;
   static constexpr int kGameScene = 1;
@@ -126,14 +126,14 @@ class Autopilot : public WorldSystem {
   const Parts& PartsOf(const GameObject& object, Known& known);
 
   Mode mode_ = Mode::off;
-  std::vector<Key> held_;  // the keys the autopilot holds down
-  std::vector<Key> keys_;  // the keys chosen this frame
+  std::vector<Key> held_;                           // the keys the autopilot holds down
+  std::vector<Key> keys_;                           // the keys chosen this frame
   std::unordered_map<std::uint64_t, Known> known_;  // by object id
-  std::size_t kept_ = 0;   // entries after the last drop
-  std::uint64_t look_ = 0;  // FeedInput calls that looked at the world
+  std::size_t kept_ = 0;                            // entries after the last drop
+  std::uint64_t look_ = 0;                          // FeedInput calls that looked at the world
   std::vector<Hazard> hazards_;
   std::vector<const GameObject*> air_;  // the air targets to hunt (not shots), in their order
-  std::vector<Hazard> threats_;  // those that can hit the craft being steered
+  std::vector<Hazard> threats_;         // those that can hit the craft being steered
   // A threat at one frame ahead: where it is, and how far apart its hit
   // area's centre and the craft's must be along each axis to not touch.
   struct Near {
@@ -141,16 +141,16 @@ class Autopilot : public WorldSystem {
     float reach_x, reach_y;
     std::uint32_t threat;  // its index in threats_
   };
-  std::vector<std::uint32_t> candidates_;  // the threats that can come near at all
-  std::vector<std::uint64_t> near_masks_;  // per candidate: the frames (bits) it can come near
-  std::vector<Near> near_;  // the threats that can come near, frame by frame ahead
+  std::vector<std::uint32_t> candidates_;        // the threats that can come near at all
+  std::vector<std::uint64_t> near_masks_;        // per candidate: the frames (bits) it can come near
+  std::vector<Near> near_;                       // the threats that can come near, frame by frame ahead
   std::uint32_t near_count_[kHorizon + 2] = {};  // how many at each frame
-  std::vector<std::uint64_t> later_masks_;  // the same from the end of a first leg
+  std::vector<std::uint64_t> later_masks_;       // the same from the end of a first leg
   std::vector<Near> near_later_;
   std::uint32_t near_later_count_[kHorizon + 2] = {};
   std::vector<Vec2> partners_;  // other crafts not to line up with
-  int last_move_[2] = {0, 0};  // per owner, the move chosen last frame
-  int best_way_[2][9] = {};    // per owner and move, the best way on found last time (tried first)
+  int last_move_[2] = {0, 0};   // per owner, the move chosen last frame
+  int best_way_[2][9] = {};     // per owner and move, the best way on found last time (tried first)
 
   // Bookkeeping (input stage).
   Summary summary_;

@@ -29,16 +29,17 @@ void ValidateExplosionChains(const Content& content, std::vector<std::string>& e
   Leaves leaves;
   std::map<std::string, std::string> file_of;
   for (const Maker& m : kMakers) {
-    content.ForEachComponentOf(m.cls, [&](const std::string& file, const ObjectDesc&, const CompDesc& component) {
-      const StoredValue made = Content::FieldValue(component, m.field);
-      if (!made.is_string()) return;
-      // Only templates are followed: a scene object is placed once.
-      for (const auto& [name, t] : content.templates()) {
-        if (t->file != file) continue;
-        leaves[name].emplace_back(made.get_string(), std::string(m.cls) + "/" + m.field);
-        file_of[name] = file;
-      }
-    });
+    content.ForEachComponentOf(
+        m.cls, [&](const std::string& file, const ObjectDesc&, const CompDesc& component) {
+          const StoredValue made = Content::FieldValue(component, m.field);
+          if (!made.is_string()) return;
+          // Only templates are followed: a scene object is placed once.
+          for (const auto& [name, t] : content.templates()) {
+            if (t->file != file) continue;
+            leaves[name].emplace_back(made.get_string(), std::string(m.cls) + "/" + m.field);
+            file_of[name] = file;
+          }
+        });
   }
   // From each template, a search along everything it leaves; reaching the
   // template again closes a loop. Each loop is reported once, at its first

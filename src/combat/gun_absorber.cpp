@@ -9,9 +9,7 @@
 
 namespace kestrin {
 
-void GunAbsorber::OnCreate() {
-  life_controllers = LifeController::FindAll(world());
-}
+void GunAbsorber::OnCreate() { life_controllers = LifeController::FindAll(world()); }
 
 void GunAbsorber::OnContactBegin(TriggerArea& other) {
   GameObject& touching = other.game_object();

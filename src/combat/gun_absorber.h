@@ -20,9 +20,7 @@ class GunAbsorber : public Component {
   // Reports the death of dead_player's craft to that player's lives tracker.
   void DecideWhichPlayerIsBai(Owner dead_player);
 
-  static void Bind(Binding<GunAbsorber>& b) {
-    b.State("life_controllers", &GunAbsorber::life_controllers);
-  }
+  static void Bind(Binding<GunAbsorber>& b) { b.State("life_controllers", &GunAbsorber::life_controllers); }
 
  protected:
   void OnCreate() override;

@@ -34,9 +34,9 @@ constexpr int kGhostFrames = 3;
 constexpr int kPopupFrames = 48;
 constexpr int kLivesFlashFrames = 72;
 constexpr int kHighScoreFrames = 150;
-constexpr int kExplosionFrames = 6;  // the explosion picture's frames, "explosion/0" ...
-constexpr int kBlastFramesEach = 5;  // unpaused frames per picture frame (12 fps)
-constexpr float kPopupTop = 5.0f;      // world y: risen, the popups stay under the score row
+constexpr int kExplosionFrames = 6;        // the explosion picture's frames, "explosion/0" ...
+constexpr int kBlastFramesEach = 5;        // unpaused frames per picture frame (12 fps)
+constexpr float kPopupTop = 5.0f;          // world y: risen, the popups stay under the score row
 constexpr float kBurstShakeReach = 11.0f;  // world units from the craft
 
 template <class T, class Done>
@@ -138,7 +138,8 @@ void Effects::Killed(const GameObject& target, int points) {
   if (mothership) {
     // A chain of blasts across the hull, then one last big one.
     for (int i = 0; i < 7; ++i) {
-      Explode({here.x + Random(-2.8f, 2.8f), here.y + Random(-1.0f, 1.0f)}, Random(1.0f, 1.6f), 8, i % 3 == 2, i * 9);
+      Explode({here.x + Random(-2.8f, 2.8f), here.y + Random(-1.0f, 1.0f)}, Random(1.0f, 1.6f), 8, i % 3 == 2,
+              i * 9);
     }
     Explode(here, 2.6f, 24, true, 66);
     AddShake(5, 40);
@@ -239,7 +240,8 @@ void Effects::Watch(World& world) {
   }
   // A mothership: the warning as it comes in.
   if (!mothership_) {
-    if (IlmarVastrelAI* m = world.FindObjectOfType<IlmarVastrelAI>(); m && !m->game_object().destroy_requested()) {
+    if (IlmarVastrelAI* m = world.FindObjectOfType<IlmarVastrelAI>();
+        m && !m->game_object().destroy_requested()) {
       mothership_ = m;
       warning_left_ = kWarningFrames;
     }
@@ -275,7 +277,8 @@ void Effects::Watch(World& world) {
     craft_age_ = 0;
   }
   if (!craft) {
-    if (PlayerController* found = world.FindObjectOfType<PlayerController>(); found && !found->game_object().destroy_requested()) {
+    if (PlayerController* found = world.FindObjectOfType<PlayerController>();
+        found && !found->game_object().destroy_requested()) {
       craft_ = found;
       craft = found;
       craft_age_ = 0;

@@ -41,7 +41,7 @@ class SpriteRenderer;
 
 class Effects : public WorldSystem, public EffectLayer, public Feedback {
  public:
-  static constexpr int kBannerFrames = 120;   // two seconds
+  static constexpr int kBannerFrames = 120;  // two seconds
   static constexpr int kWarningFrames = 150;
   static constexpr int kFlyInFrames = 36;
   static constexpr float kFlyInDepth = 5.0f;  // world units below its place the craft starts from
@@ -153,7 +153,7 @@ class Effects : public WorldSystem, public EffectLayer, public Feedback {
   int start_high_score_ = -1;
   bool high_score_passed_ = false;
   int high_score_left_ = 0;
-  int seen_lives_[2] = {-1, -1};        // by owner
+  int seen_lives_[2] = {-1, -1};  // by owner
   int lives_flash_left_[2] = {0, 0};
   Ref<PlayerController> craft_;
   Vec3 craft_at_;

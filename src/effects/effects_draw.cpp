@@ -34,8 +34,8 @@ void OutlinedText(EffectPainter& painter, const std::string& text, Vec2 at, floa
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
       if (dx != 0 || dy != 0) {
-        painter.Text(text, {at.x + static_cast<float>(dx) * pixel, at.y + static_cast<float>(dy) * pixel}, pixel,
-                     alignment, ink);
+        painter.Text(text, {at.x + static_cast<float>(dx) * pixel, at.y + static_cast<float>(dy) * pixel},
+                     pixel, alignment, ink);
       }
     }
   }
@@ -112,7 +112,8 @@ void Effects::DrawOverWorld(EffectPainter& painter) const {
   for (const Spark& s : sparks_) {
     if (s.age < 0) continue;
     const int fading_from = s.life * 2 / 3;  // whole frames: a spark fades over its last third
-    const float fade = 1.0f - std::max(0.0f, static_cast<float>(s.age - fading_from)) / (s.life / 3.0f + 1.0f);
+    const float fade =
+        1.0f - std::max(0.0f, static_cast<float>(s.age - fading_from)) / (s.life / 3.0f + 1.0f);
     const Vec2 p = screen(s.p);
     const float x = std::round(p.x);
     const float y = std::round(p.y);

@@ -26,7 +26,7 @@ class PauseMenu;
 
 class AIUtility : public Component {
  public:
-  static constexpr float kShotDepth = -9.0f;           // z of every enemy shot
+  static constexpr float kShotDepth = -9.0f;            // z of every enemy shot
   static constexpr float kCameraNearClip = 0.3f;        // viewport depth of the corners
   static constexpr int kRandomPointOutsideTries = 256;  // then a point is built directly
   static constexpr float kBombBurstHeight = 10.0f;      // a bomb bursts this far above its launch

@@ -52,8 +52,7 @@ void GunnerAI::Fire() {
 }
 
 void GunnerAI::ReRoll() {
-  time_since_last_shot =
-      reload_time + world().random().Range(-jitter_between_fire, jitter_between_fire);
+  time_since_last_shot = reload_time + world().random().Range(-jitter_between_fire, jitter_between_fire);
 }
 
 }  // namespace kestrin

@@ -52,8 +52,7 @@ void HullockAI::HandleStateTransition() {
       // left; a lost toss is tried again next frame.
       if (dodges < max_dodges && ai_util->IsBeingTargeted(position(), kMarkerDistance) &&
           world().random().Value() > 0.5f) {
-        ai_state = turn_around_speed > move_speed ? AIState::avoidance_upwards
-                                                  : AIState::avoidance_downwards;
+        ai_state = turn_around_speed > move_speed ? AIState::avoidance_upwards : AIState::avoidance_downwards;
         ++dodges;
       }
       break;

@@ -27,7 +27,7 @@ class AIUtility;
 class HullockAI : public Component {
  public:
   enum class AIState { move_into_play, main, avoidance_upwards, avoidance_downwards, delayed };
-  static constexpr float kPlayPadding = 0.5f;    // the view widened by this counts as in play
+  static constexpr float kPlayPadding = 0.5f;  // the view widened by this counts as in play
   static constexpr float kMarkerDistance = 1.0f;
   static constexpr float kTurnAroundShare = -0.05f;
   static constexpr float kDelayMin = 0.1f;

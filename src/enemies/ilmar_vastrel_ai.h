@@ -32,7 +32,7 @@ class IlmarVastrelAI : public Component {
   enum class AIState { move_in = 0, fast_move = 1, move_out = 2 };
   static const std::vector<std::string>& AIStateNames();
 
-  static constexpr float kInsidePadding = -0.5f;   // fully in: the view shrunk by 0.5
+  static constexpr float kInsidePadding = -0.5f;    // fully in: the view shrunk by 0.5
   static constexpr float kFastAcceleration = 0.1f;  // per frame, per second
   static constexpr float kBraking = 2.0f;           // per frame, per second
   static constexpr float kRemovalPadding = 2.5f;

@@ -32,9 +32,9 @@ class PellunAI : public Component {
   enum class AIState { init, seek_player, escaping };
   enum class FiringState { wait, fire };
   static constexpr const char* kEscapeParameter = "StartPellunEscape";
-  static constexpr float kSeekTolerance = 0.5f;     // |dx| that starts the escape
-  static constexpr float kFiringTolerance = 0.1f;   // |dx| that arms the gun
-  static constexpr float kRemovalPadding = 1.0f;    // beyond the view while escaping
+  static constexpr float kSeekTolerance = 0.5f;    // |dx| that starts the escape
+  static constexpr float kFiringTolerance = 0.1f;  // |dx| that arms the gun
+  static constexpr float kRemovalPadding = 1.0f;   // beyond the view while escaping
 
   int fire_rate = 0;
   float reload_time = 0.0f;

@@ -24,8 +24,7 @@ void PlennetAI::Update() {
 
 void PlennetAI::MoveMyAss() {
   set_position(position() + Vec3{0.0f, movement_speed, 0.0f});
-  if (existence_time > kGraceTime && ai_util &&
-      ai_util->IsOutsideViewport(position(), kRemovalPadding)) {
+  if (existence_time > kGraceTime && ai_util && ai_util->IsOutsideViewport(position(), kRemovalPadding)) {
     world().Destroy(&game_object());
   }
 }

@@ -32,12 +32,12 @@ class QuarnAI : public Component {
  public:
   enum class AIState { init, main };
   enum class FiringMode { single = 0, arc = 1, full_circle = 2 };
-  static constexpr float kAimJitter = 3.0f;        // on x and y of the aim point
-  static constexpr float kInitPadding = -1.0f;     // main starts a unit inside the view
+  static constexpr float kAimJitter = 3.0f;     // on x and y of the aim point
+  static constexpr float kInitPadding = -1.0f;  // main starts a unit inside the view
   static constexpr float kRemovalPadding = 1.0f;
-  static constexpr float kWarpSafeZone = 2.0f;     // never lands this close to its aim
+  static constexpr float kWarpSafeZone = 2.0f;  // never lands this close to its aim
   static constexpr float kSoundDelay = 0.3f;
-  static constexpr int kTurnSteps = 7;             // 0..6 steps of 45 degrees
+  static constexpr int kTurnSteps = 7;  // 0..6 steps of 45 degrees
   static constexpr float kTurnStep = 45.0f;
 
   AIState ai_state = AIState::init;

@@ -22,10 +22,8 @@ void StrayRemover::Update() {
   if (!moved) return;
   const Vec3 low = ai_util->bounds_bottom_left;
   const Vec3 high = ai_util->bounds_top_right;
-  const bool gone = (p.x < low.x - padding && step.x <= 0.0f) ||
-                    (p.x > high.x + padding && step.x >= 0.0f) ||
-                    (p.y < low.y - padding && step.y <= 0.0f) ||
-                    (p.y > high.y + padding && step.y >= 0.0f);
+  const bool gone = (p.x < low.x - padding && step.x <= 0.0f) || (p.x > high.x + padding && step.x >= 0.0f) ||
+                    (p.y < low.y - padding && step.y <= 0.0f) || (p.y > high.y + padding && step.y >= 0.0f);
   if (gone) world().Destroy(&game_object());
 }
 

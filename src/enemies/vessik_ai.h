@@ -24,9 +24,9 @@ class AIUtility;
 class VessikAI : public Component {
  public:
   enum class AIState { init, hunt, fire, escape };
-  static constexpr float kFiringHeight = 5.0f;     // above the craft
-  static constexpr float kInitPadding = -2.0f;     // view shrunk by 2: waits inside it
-  static constexpr float kArrivalDistance = 0.5f;  // close enough to the firing position
+  static constexpr float kFiringHeight = 5.0f;        // above the craft
+  static constexpr float kInitPadding = -2.0f;        // view shrunk by 2: waits inside it
+  static constexpr float kArrivalDistance = 0.5f;     // close enough to the firing position
   static constexpr float kEscapeAcceleration = 4.0f;  // per-frame step gained per second
   static constexpr float kRemovalPadding = 1.0f;
   static constexpr float kEscapeWaitMin = 0.1f;

@@ -17,7 +17,6 @@
 
 namespace kestrin {
 
-
 class ContinueInfo : public Component {
  public:
   static constexpr const char* kTitleScene = "Splash";

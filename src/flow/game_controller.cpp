@@ -166,7 +166,8 @@ void GameController::ReportGameOver() {
   KeyValueStore& store = world().store();
   if (store.sandboxed()) return;  // the attract mode's demo is not the player's game
   int score = 0;
-  for (const ScoreController* sc : world().FindObjectsOfType<ScoreController>()) score = std::max(score, sc->score);
+  for (const ScoreController* sc : world().FindObjectsOfType<ScoreController>())
+    score = std::max(score, sc->score);
   const auto* scroller = world().FindObjectOfType<Scroller>();
   ReplayDesk& desk = ReplayDesk::Of(world());
   desk.GameOver(score, scroller ? scroller->current_area : 1);

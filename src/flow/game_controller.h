@@ -63,7 +63,7 @@ class GameController : public Component {
   bool is_game_over = false;
   bool flag_check_gameover = false;
   std::vector<Owner> respawn_queue;  // first in, first out
-  Ref<PauseMenu> menu_controller;  // the scene's MenuController
+  Ref<PauseMenu> menu_controller;    // the scene's MenuController
   Ref<LifeController> lc;
   bool invincibility = false;
   bool fast_travel = false;

@@ -31,7 +31,7 @@ class LifeController : public Component {
 
   static constexpr float kIconInset = 0.5f;    // first icon, in from the side and up from the bottom
   static constexpr float kIconSpacing = 0.6f;  // each further icon, towards the middle
-  static constexpr int kDeathPulseMs = 80;      // haptic pulses
+  static constexpr int kDeathPulseMs = 80;     // haptic pulses
   static constexpr int kBonusLifePulseMs = 40;
 
   Owner owner = Owner::p1;

@@ -11,9 +11,7 @@ class LifeIcon : public Component {
  public:
   Owner owner = Owner::p1;
 
-  static void Bind(Binding<LifeIcon>& b) {
-    b.Enum("owner", &LifeIcon::owner, OwnerNames());
-  }
+  static void Bind(Binding<LifeIcon>& b) { b.Enum("owner", &LifeIcon::owner, OwnerNames()); }
 };
 
 }  // namespace kestrin

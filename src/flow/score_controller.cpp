@@ -42,8 +42,7 @@ void ScoreController::AssignLifeController() {
 void ScoreController::Add(int s) {
   CountBonus(s);
   // Saturating, so an absurd total stays a large score instead of wrapping.
-  score = static_cast<int>(std::clamp(static_cast<long long>(score) + s,
-                                      static_cast<long long>(INT_MIN),
+  score = static_cast<int>(std::clamp(static_cast<long long>(score) + s, static_cast<long long>(INT_MIN),
                                       static_cast<long long>(INT_MAX)));
   if (pscore) pscore->text = std::to_string(score);
 }

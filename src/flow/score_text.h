@@ -11,9 +11,7 @@ class ScoreText : public Component {
  public:
   Owner owner = Owner::p1;
 
-  static void Bind(Binding<ScoreText>& b) {
-    b.Enum("owner", &ScoreText::owner, OwnerNames());
-  }
+  static void Bind(Binding<ScoreText>& b) { b.Enum("owner", &ScoreText::owner, OwnerNames()); }
 };
 
 }  // namespace kestrin

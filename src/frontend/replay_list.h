@@ -31,7 +31,7 @@ class ReplayList : public TitlePanel {
   // One label a row, in the list's order; rows beyond the kept games hide.
   std::vector<Ref<TextLabel>> rows;
   std::vector<Ref<GameObject>> markers;
-  Ref<GameObject> empty_line;   // shown when nothing is kept
+  Ref<GameObject> empty_line;     // shown when nothing is kept
   Ref<GameObject> export_button;  // hidden where the device cannot keep files for the player
   Key move_up = Key::UpArrow;
   Key move_down = Key::DownArrow;

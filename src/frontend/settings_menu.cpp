@@ -9,9 +9,12 @@ namespace {
 
 const char* TouchName(TouchControlsMode mode) {
   switch (mode) {
-    case TouchControlsMode::always: return "ALWAYS";
-    case TouchControlsMode::never: return "NEVER";
-    case TouchControlsMode::automatic: break;
+    case TouchControlsMode::always:
+      return "ALWAYS";
+    case TouchControlsMode::never:
+      return "NEVER";
+    case TouchControlsMode::automatic:
+      break;
   }
   return "AUTO";
 }
@@ -97,7 +100,8 @@ void SettingsMenu::Step(int row, int direction) {
       s.fullscreen = !s.fullscreen;
       break;
     case kTouchControls:
-      s.touch_controls = static_cast<TouchControlsMode>((static_cast<int>(s.touch_controls) + 3 + direction) % 3);
+      s.touch_controls =
+          static_cast<TouchControlsMode>((static_cast<int>(s.touch_controls) + 3 + direction) % 3);
       break;
     case kReduceMotion:
       s.reduce_motion = !s.reduce_motion;
@@ -117,7 +121,7 @@ void SettingsMenu::Step(int row, int direction) {
 
 void SettingsMenu::Update() {
   if (!is_open) return;
-  Refresh();  // the store may have changed elsewhere (F11)
+  Refresh();                                           // the store may have changed elsewhere (F11)
   if (opened_frame_ == world().frame_count()) return;  // the press that opened the panel
   const Input& input = world().input();
   const PadSteering pad = input.PadSteerDown(kAnyPad);
@@ -146,9 +150,10 @@ void SettingsMenu::Update() {
 
 void SettingsMenu::Refresh() {
   const Settings s = Settings::Load(world().store());
-  const std::string texts[] = {Percent(s.music_volume), Percent(s.effects_volume), s.mute ? "ON" : "OFF",
-                               s.fullscreen ? "ON" : "OFF", TouchName(s.touch_controls),
-                               s.reduce_motion ? "ON" : "OFF", s.haptics ? "ON" : "OFF"};
+  const std::string texts[] = {Percent(s.music_volume),     Percent(s.effects_volume),
+                               s.mute ? "ON" : "OFF",       s.fullscreen ? "ON" : "OFF",
+                               TouchName(s.touch_controls), s.reduce_motion ? "ON" : "OFF",
+                               s.haptics ? "ON" : "OFF"};
   for (std::size_t i = 0; i < values.size() && i < std::size(texts); ++i) {
     if (values[i]) values[i]->text = texts[i];
   }

@@ -37,7 +37,17 @@ namespace kestrin {
 
 class SettingsMenu : public SettingsPanel {
  public:
-  enum Row { kMusic = 0, kEffects, kMute, kFullscreen, kTouchControls, kReduceMotion, kVibration, kBack, kRowCount };
+  enum Row {
+    kMusic = 0,
+    kEffects,
+    kMute,
+    kFullscreen,
+    kTouchControls,
+    kReduceMotion,
+    kVibration,
+    kBack,
+    kRowCount
+  };
   static constexpr int kVolumeStep = 10;
 
   Ref<GameObject> view;

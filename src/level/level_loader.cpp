@@ -51,9 +51,7 @@ std::string_view Trim(std::string_view s) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool AllDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), IsDigit);
-}
+bool AllDigits(std::string_view s) { return !s.empty() && std::all_of(s.begin(), s.end(), IsDigit); }
 
 enum class NumberParse { ok, malformed, out_of_range };
 
@@ -65,9 +63,7 @@ std::string_view WithoutPlus(std::string_view s) {
 }
 
 // The number after its '-' sign, if any.
-std::string_view Unsigned(std::string_view s) {
-  return (!s.empty() && s.front() == '-') ? s.substr(1) : s;
-}
+std::string_view Unsigned(std::string_view s) { return (!s.empty() && s.front() == '-') ? s.substr(1) : s; }
 
 // An integer with blanks around it and an optional sign: " -12 ".
 NumberParse ParseInt(std::string_view text, int& value) {
@@ -86,15 +82,13 @@ NumberParse ParseDecimal(std::string_view text, float& value) {
   const std::string_view body = Unsigned(s);
   const std::size_t dot = body.find('.');
   const std::string_view whole = body.substr(0, dot);
-  const std::string_view fraction =
-      dot == std::string_view::npos ? std::string_view{} : body.substr(dot + 1);
+  const std::string_view fraction = dot == std::string_view::npos ? std::string_view{} : body.substr(dot + 1);
   const bool whole_ok = whole.empty() || AllDigits(whole);
   const bool fraction_ok = fraction.empty() || AllDigits(fraction);
   if (!whole_ok || !fraction_ok || (whole.empty() && fraction.empty())) {
     return NumberParse::malformed;
   }
-  const auto [end, ec] =
-      ReadNumber(s.data(), s.data() + s.size(), value, NumberStyle::fixed);
+  const auto [end, ec] = ReadNumber(s.data(), s.data() + s.size(), value, NumberStyle::fixed);
   if (ec == std::errc::result_out_of_range) return NumberParse::out_of_range;
   if (ec != std::errc() || end != s.data() + s.size()) return NumberParse::malformed;
   return NumberParse::ok;
@@ -124,8 +118,7 @@ struct Diagnostic {
 // first `keep` warnings, and how many of each there were, so a huge broken
 // text does not fill the memory with messages nobody reads.
 struct Diagnostics {
-  explicit Diagnostics(std::size_t keep_each = std::numeric_limits<std::size_t>::max())
-      : keep(keep_each) {}
+  explicit Diagnostics(std::size_t keep_each = std::numeric_limits<std::size_t>::max()) : keep(keep_each) {}
   void Add(int line, bool is_error, std::string text) {
     std::size_t& count = is_error ? errors : warnings;
     if (on_add) on_add({line, is_error, text});
@@ -150,8 +143,7 @@ struct PinpointRecord {
 
 class TextParser {
  public:
-  TextParser(bool is_pinpoint, Diagnostics& diagnostics,
-             std::vector<PinpointRecord>* records)
+  TextParser(bool is_pinpoint, Diagnostics& diagnostics, std::vector<PinpointRecord>* records)
       : is_pinpoint_(is_pinpoint), diagnostics_(diagnostics), records_(records) {}
 
   // Where the kept entries' items are listed (null: nowhere).
@@ -172,9 +164,7 @@ class TextParser {
   }
 
  private:
-  void Error(int line, std::string message) {
-    diagnostics_.Add(line, true, std::move(message));
-  }
+  void Error(int line, std::string message) { diagnostics_.Add(line, true, std::move(message)); }
 
   void ParseLine(std::string_view line, int number) {
     if (!line.empty() && line.front() == '#') return;
@@ -296,8 +286,8 @@ class TextParser {
     const NumberParse y_parse =
         comma == std::string_view::npos ? NumberParse::malformed : ParseDecimal(y_text, key.y);
     if (x_parse == NumberParse::malformed || y_parse == NumberParse::malformed) {
-      Error(number, "pinpoint key " + Quoted(Trim(key_text)) + " is not two numbers \"x,y\"" +
-                        CommentHint(line));
+      Error(number,
+            "pinpoint key " + Quoted(Trim(key_text)) + " is not two numbers \"x,y\"" + CommentHint(line));
       return;
     }
     if (x_parse == NumberParse::out_of_range || y_parse == NumberParse::out_of_range) {
@@ -345,8 +335,7 @@ std::optional<int> Hundredths(float value) {
 }
 
 // The requirements that the map scroller puts on a pinpoint table.
-void CheckPinpointRecords(const std::vector<PinpointRecord>& records,
-                          Diagnostics& diagnostics) {
+void CheckPinpointRecords(const std::vector<PinpointRecord>& records, Diagnostics& diagnostics) {
   std::map<std::pair<int, int>, int> line_of_hundredth;  // (block, y hundredths) -> line
   for (const PinpointRecord& r : records) {
     const auto x_hundredths = Hundredths(r.key.x);
@@ -362,7 +351,8 @@ void CheckPinpointRecords(const std::vector<PinpointRecord>& records,
       const auto [first, added] = line_of_hundredth.try_emplace({r.block, *y_hundredths}, r.line);
       if (!added) {
         diagnostics.Add(r.line, true,
-                        "pinpoint y " + Quoted(r.y_text) + " rounds to the same hundredth as the entry at line " +
+                        "pinpoint y " + Quoted(r.y_text) +
+                            " rounds to the same hundredth as the entry at line " +
                             std::to_string(first->second));
       }
     }
@@ -378,8 +368,7 @@ void CheckPinpointRecords(const std::vector<PinpointRecord>& records,
 
 }  // namespace
 
-LevelLoader::ParseResult LevelLoader::Parse(std::string_view text, bool is_pinpoint,
-                                            std::string_view path) {
+LevelLoader::ParseResult LevelLoader::Parse(std::string_view text, bool is_pinpoint, std::string_view path) {
   Diagnostics diagnostics(kErrorsShownPerFile);
   ParseResult result;
   TextParser parser(is_pinpoint, diagnostics, nullptr);
@@ -455,13 +444,12 @@ void LevelLoader::load(const TextAsset& level_descriptor, bool is_pinpoint) {
 void LevelLoader::ValidateSpawnLists(const Content& content, std::vector<std::string>& warnings) {
   for (const auto& [name, text] : content.texts()) {
     if (!LevelLoader::IsLevelText(name) || LevelLoader::IsPinpointText(name)) continue;
-    const LevelLoader::ParseResult parsed =
-        LevelLoader::Parse(text->text, false, text->shown_file());
+    const LevelLoader::ParseResult parsed = LevelLoader::Parse(text->text, false, text->shown_file());
     for (const auto& [area, table] : parsed.descriptor.data) {
       for (const auto& [segment, kinds] : table) {
         if (!kinds) continue;
-        const std::string where = text->shown_file() + ": area " + std::to_string(area) +
-                                  ", segment " + std::to_string(segment) + ": ";
+        const std::string where = text->shown_file() + ": area " + std::to_string(area) + ", segment " +
+                                  std::to_string(segment) + ": ";
         const bool has_clear = std::find(kinds->begin(), kinds->end(), SpawnStruct::clear) != kinds->end();
         if (has_clear && kinds->size() > 1) {
           warnings.push_back(where +

@@ -43,7 +43,7 @@ class LevelLoader : public Component {
 
   struct ParseResult {
     LevelDescriptor descriptor;
-    std::vector<std::string> errors;    // "path:line: what is wrong", in line order
+    std::vector<std::string> errors;  // "path:line: what is wrong", in line order
     // The unknown-kind lines, in line order, as "path:line: WARNING!!! ...".
     std::vector<std::string> warnings;
     // Every item of every entry kept in the descriptor, in line order, with
@@ -69,8 +69,7 @@ class LevelLoader : public Component {
   // pinpoint text, the requirements of the map scroller: within an area no
   // two y values round to the same hundredth, coordinates in hundredths fit
   // an int, and each entry's first recognised item is a kind (0..20).
-  static std::vector<std::string> Validate(std::string_view text, bool is_pinpoint,
-                                           std::string_view path);
+  static std::vector<std::string> Validate(std::string_view text, bool is_pinpoint, std::string_view path);
 
   // The content check behind --validate and the start of the game: every
   // text under levels/ is validated, as a pinpoint text when its file name

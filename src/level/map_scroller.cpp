@@ -52,8 +52,7 @@ void MapScroller::Bind(Binding<MapScroller>& b) {
   b.Field("map_sprites", &MapScroller::map_sprites);
   b.State("ai_util", &MapScroller::ai_util);
   b.Field("level_descriptor_dynamic_spawner_text", &MapScroller::level_descriptor_dynamic_spawner_text);
-  b.Field("level_descriptor_static_top_spawner_text",
-          &MapScroller::level_descriptor_static_top_spawner_text);
+  b.Field("level_descriptor_static_top_spawner_text", &MapScroller::level_descriptor_static_top_spawner_text);
   b.Field("level_descriptor_static_bottom_spawner_text",
           &MapScroller::level_descriptor_static_bottom_spawner_text);
   b.Field("level_descriptor_pinpoint_text", &MapScroller::level_descriptor_pinpoint_text);
@@ -101,15 +100,11 @@ int MapScroller::PinpointKeyAt(float y, int area, int loops) {
 }
 
 int MapScroller::GetCyclePosition() const { return CyclePosition(position().y); }
-int MapScroller::GetNormalizedMapPosition() const {
-  return SegmentNumber(position().y, current_area);
-}
+int MapScroller::GetNormalizedMapPosition() const { return SegmentNumber(position().y, current_area); }
 float MapScroller::GetNormalizedMapPosition(int acc) const {
   return ScaledPosition(position().y, current_area, loop_count, acc);
 }
-int MapScroller::GetPinpointKey() const {
-  return PinpointKeyAt(position().y, current_area, loop_count);
-}
+int MapScroller::GetPinpointKey() const { return PinpointKeyAt(position().y, current_area, loop_count); }
 
 // --- Creation and the frame -------------------------------------------------------
 
@@ -123,9 +118,8 @@ void MapScroller::OnCreate() {
         level_loader->load(*text, is_pinpoint);
         into = level_loader->ld;
       } else {
-        Log::Write("MapScroller: no level text for the " +
-                   std::string(is_pinpoint ? "pinpoint" : "spawner") + " role on " +
-                   game_object().name());
+        Log::Write("MapScroller: no level text for the " + std::string(is_pinpoint ? "pinpoint" : "spawner") +
+                   " role on " + game_object().name());
       }
     };
     load(level_descriptor_dynamic_spawner_text, false, level_descriptor_dynamic_spawner);
@@ -219,12 +213,17 @@ void MapScroller::HandOver(const SegmentTable* table, int segment, SharedEnemyTy
 void MapScroller::SetDynamicSpawner(DynamicSpawner::SpawnerType spawner_type) {
   const SharedEnemyTypeList* list = nullptr;
   switch (spawner_type) {
-    case DynamicSpawner::SpawnerType::dynamic: list = &allowed_enemy_types_in_dynamic_spawner; break;
-    case DynamicSpawner::SpawnerType::static_top: list = &allowed_enemy_types_in_static_top_spawner; break;
+    case DynamicSpawner::SpawnerType::dynamic:
+      list = &allowed_enemy_types_in_dynamic_spawner;
+      break;
+    case DynamicSpawner::SpawnerType::static_top:
+      list = &allowed_enemy_types_in_static_top_spawner;
+      break;
     case DynamicSpawner::SpawnerType::static_bottom:
       list = &allowed_enemy_types_in_static_bottom_spawner;
       break;
-    case DynamicSpawner::SpawnerType::pinpoint: return;  // never handed a list
+    case DynamicSpawner::SpawnerType::pinpoint:
+      return;  // never handed a list
   }
   for (DynamicSpawner* s : world().FindObjectsOfType<DynamicSpawner>()) {
     if (s->spawner_type != spawner_type) continue;
@@ -274,8 +273,8 @@ void MapScroller::PlacePinpointEntries(long long low, long long high) {
     if (pinpoint_spawner) {
       pinpoint_spawner->PlaceEnemy(kind->second, x, p);
     } else {
-      Log::Write("MapScroller: no pinpoint spawner for " + std::string(EnemyTypeName(kind->second)) +
-                 " at " + FormatFloat(static_cast<float>(key) / 100.0f));
+      Log::Write("MapScroller: no pinpoint spawner for " + std::string(EnemyTypeName(kind->second)) + " at " +
+                 FormatFloat(static_cast<float>(key) / 100.0f));
     }
   }
 }
@@ -347,8 +346,7 @@ void MapScroller::SetupMap() {
 void MapScroller::LoadAreaTables() {
   area_data_dynamic_spawner = SegmentTableOf(level_descriptor_dynamic_spawner, current_area);
   area_data_static_top_spawner = SegmentTableOf(level_descriptor_static_top_spawner, current_area);
-  area_data_static_bottom_spawner =
-      SegmentTableOf(level_descriptor_static_bottom_spawner, current_area);
+  area_data_static_bottom_spawner = SegmentTableOf(level_descriptor_static_bottom_spawner, current_area);
   area_data_pinpoint_spawner = PinpointTableOf(level_descriptor_pinpoint_spawner, current_area);
   pinpoint_x_position.clear();
   pinpoint_enemy_type.clear();
@@ -387,8 +385,8 @@ void MapScroller::ValidatePinpointReach(const Content& content, std::vector<std:
         if (k > low && k <= high) continue;
         warnings.push_back(where + ": the entry at y " + FormatFloat(coordinates.y) +
                            " is not placed at its y; area " + std::to_string(area) +
-                           " places entries from y " + FormatFloat(std::max(low, 0) / 100.0f) +
-                           " to " + FormatFloat(high / 100.0f));
+                           " places entries from y " + FormatFloat(std::max(low, 0) / 100.0f) + " to " +
+                           FormatFloat(high / 100.0f));
       }
     }
   }

@@ -64,18 +64,18 @@ class MapScroller : public Scroller {
  public:
   using PinpointProperty = kestrin::PinpointProperty;
 
-  static constexpr int kCycleLength = 102;       // world units from one set-up to the next
-  static constexpr int kAreaAdvanceCycle = 80;   // c at which the area number advances
-  static constexpr int kSetupRearmCycle = 40;    // c at which the set-up latch opens
-  static constexpr int kSegmentShift = 82;       // area >= 2: segment 0 starts 82 units in
-  static constexpr int kKeyAreaStep = 10200;     // key offset per area (102 units x 100)
+  static constexpr int kCycleLength = 102;      // world units from one set-up to the next
+  static constexpr int kAreaAdvanceCycle = 80;  // c at which the area number advances
+  static constexpr int kSetupRearmCycle = 40;   // c at which the set-up latch opens
+  static constexpr int kSegmentShift = 82;      // area >= 2: segment 0 starts 82 units in
+  static constexpr int kKeyAreaStep = 10200;    // key offset per area (102 units x 100)
   static constexpr int kKeyAreaBase = 12200;
-  static constexpr int kLoopLength = 1020;       // areas 7..16, in world units
+  static constexpr int kLoopLength = 1020;  // areas 7..16, in world units
   static constexpr int kLastArea = 16;
   static constexpr int kLoopFirstArea = 7;
-  static constexpr float kMusicDelay = 6.8f;     // seconds from the start to the music
-  static constexpr float kFirstMapY = 42.0f;     // area 1's picture, world y at set-up
-  static constexpr float kMapY = 62.5f;          // every other area's picture
+  static constexpr float kMusicDelay = 6.8f;  // seconds from the start to the music
+  static constexpr float kFirstMapY = 42.0f;  // area 1's picture, world y at set-up
+  static constexpr float kMapY = 62.5f;       // every other area's picture
   static constexpr float kMapZ = 10.0f;
 
   Ref<AudioSource> my_audio_source;

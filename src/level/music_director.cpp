@@ -17,7 +17,8 @@ void MusicDirector::Bind(Binding<MusicDirector>& b) {
 }
 
 void MusicDirector::Start() {
-  if (auto* scroller = world().FindObjectOfType<MapScroller>()) level_music_ = scroller->GetComponent<AudioSource>();
+  if (auto* scroller = world().FindObjectOfType<MapScroller>())
+    level_music_ = scroller->GetComponent<AudioSource>();
   own_ = GetComponent<AudioSource>();
   game_controller_ = world().FindObjectOfType<GameController>();
   for (ScoreController* s : world().FindObjectsOfType<ScoreController>()) {
@@ -63,7 +64,8 @@ void MusicDirector::CheckBonusLives() {
     if (!s) continue;
     const int lives = s->life_controller ? s->life_controller->life_count : 0;
     if (lives > p.last_lives &&
-        ScoreController::BonusDue(p.last_score, s->score, s->fist_life_bonus_threshold, s->iterative_bonus_threshold)) {
+        ScoreController::BonusDue(p.last_score, s->score, s->fist_life_bonus_threshold,
+                                  s->iterative_bonus_threshold)) {
       if (own_) own_->PlayOneShot(bonus_life_jingle);
     }
     p.last_score = s->score;

@@ -10,9 +10,7 @@ struct PinpointKey {
   float x = 0.0f;
   float y = 0.0f;
 
-  friend bool operator==(const PinpointKey& a, const PinpointKey& b) {
-    return a.x == b.x && a.y == b.y;
-  }
+  friend bool operator==(const PinpointKey& a, const PinpointKey& b) { return a.x == b.x && a.y == b.y; }
   friend bool operator<(const PinpointKey& a, const PinpointKey& b) {
     if (a.y != b.y) return a.y < b.y;
     return a.x < b.x;

@@ -30,18 +30,16 @@ void CheckText(World& world, const std::string& scene, Role role, const TextAsse
     }
   }
   const std::string role_name = DynamicSpawner::SpawnerTypeNames()[static_cast<std::size_t>(role)];
-  const std::string why = has_spawner
-                              ? "no template in the banks of the " + role_name + " spawner"
-                              : "the scene has no " + role_name + " spawner";
+  const std::string why = has_spawner ? "no template in the banks of the " + role_name + " spawner"
+                                      : "the scene has no " + role_name + " spawner";
   const std::string path = text.shown_file();
   const LevelLoader::ParseResult parsed = LevelLoader::Parse(text.text, role == Role::pinpoint, path);
   std::set<std::pair<int, S::EnemyType>> reported;  // once per line and kind
   for (const auto& m : parsed.mentions) {
     if (!IsSpawnableKind(m.kind) || creatable.count(m.kind) > 0) continue;
     if (!reported.insert({m.line, m.kind}).second) continue;
-    errors.push_back(path + ":" + std::to_string(m.line) + ": area " + std::to_string(m.area) +
-                     ": \"" + EnemyTypeName(m.kind) + "\" cannot be created in scene " + scene +
-                     ": " + why);
+    errors.push_back(path + ":" + std::to_string(m.line) + ": area " + std::to_string(m.area) + ": \"" +
+                     EnemyTypeName(m.kind) + "\" cannot be created in scene " + scene + ": " + why);
   }
 }
 

@@ -113,8 +113,8 @@ void PlayerController::HandleMovement() {
   // craft, pad 1 the second's.
   const Input& input = world().input();
   const PadSteering pad = input.PadSteer(static_cast<int>(owner));
-  Move(input.GetKey(move_up) || pad.up, input.GetKey(move_down) || pad.down, input.GetKey(move_left) || pad.left,
-       input.GetKey(move_right) || pad.right);
+  Move(input.GetKey(move_up) || pad.up, input.GetKey(move_down) || pad.down,
+       input.GetKey(move_left) || pad.left, input.GetKey(move_right) || pad.right);
 }
 
 void PlayerController::Move(bool up, bool down, bool left, bool right) {

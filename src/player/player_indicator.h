@@ -11,9 +11,7 @@ class PlayerIndicator : public Component {
  public:
   Owner owner = Owner::p1;
 
-  static void Bind(Binding<PlayerIndicator>& b) {
-    b.Enum("owner", &PlayerIndicator::owner, OwnerNames());
-  }
+  static void Bind(Binding<PlayerIndicator>& b) { b.Enum("owner", &PlayerIndicator::owner, OwnerNames()); }
 };
 
 }  // namespace kestrin

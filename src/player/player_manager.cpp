@@ -21,8 +21,8 @@ void PlayerManager::OnPointerDown(const PointerEventData& event) {
   pointer_ = event.pointer;
   pointer_at_ = event.position;
   initMousePos = WorldPoint(event.position);
-  Log::Write("mouse Down : (" + FormatFloat(initMousePos.x) + ", " + FormatFloat(initMousePos.y) +
-             ", " + FormatFloat(initMousePos.z) + ")");
+  Log::Write("mouse Down : (" + FormatFloat(initMousePos.x) + ", " + FormatFloat(initMousePos.y) + ", " +
+             FormatFloat(initMousePos.z) + ")");
   dragging_ = true;
   found_ = (_dragon || dragon_name.empty()) ? nullptr : world().Find(dragon_name);
 }

@@ -52,8 +52,8 @@ class PlayerManager : public Component, public PointerHandler {
   void DragTo(Vec2 screen);
 
   bool dragging_ = false;
-  int pointer_ = 0;       // the finger that holds the drag
-  Vec2 pointer_at_;       // where that finger was last seen
+  int pointer_ = 0;  // the finger that holds the drag
+  Vec2 pointer_at_;  // where that finger was last seen
   // The object being dragged when `_dragon` is not set.
   Ref<GameObject> found_;
 };

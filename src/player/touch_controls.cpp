@@ -31,7 +31,8 @@ void TouchControls::Update() {
     // finger that went down where the knob or a button now is takes it,
     // not the drag area that was there a moment ago.
     for (const PointerEvent& press : events) {
-      if (press.touch && press.phase == PointerPhase::down) UiEventSystem::Of(world()).Repress(world(), press.pointer);
+      if (press.touch && press.phase == PointerPhase::down)
+        UiEventSystem::Of(world()).Repress(world(), press.pointer);
     }
     return;
   }

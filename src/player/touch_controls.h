@@ -38,7 +38,7 @@ class TouchControls : public Component {
 
  private:
   TouchControlsMode mode_ = TouchControlsMode::automatic;  // the setting as last read
-  std::uint64_t settings_stamp_ = 0;  // the store's stamp then
+  std::uint64_t settings_stamp_ = 0;                       // the store's stamp then
 };
 
 }  // namespace kestrin

@@ -47,11 +47,10 @@ inline constexpr int kEnemyTypeCount = 24;
 
 // Keywords in value order: kEnemyTypeKeywords[t] is the keyword of value t.
 inline constexpr std::array<std::string_view, kEnemyTypeCount> kEnemyTypeKeywords = {
-    "pellun",        "vessik",       "quarn",          "hullock",     "skerrin",
-    "dravin",        "orbel",        "hesk_orbel",     "merrik_orbel", "nibbet",
-    "plennet",       "ilmar_vastrel", "brumel",        "wyrrin",      "ustel_brumel",
-    "merrik_wyrrin", "crannet",      "merrik_crannet", "nuret",       "askel",
-    "secret_life_up", "clear",       "randomize_x",    "from_below",
+    "pellun", "vessik",     "quarn",          "hullock",       "skerrin",     "dravin",
+    "orbel",  "hesk_orbel", "merrik_orbel",   "nibbet",        "plennet",     "ilmar_vastrel",
+    "brumel", "wyrrin",     "ustel_brumel",   "merrik_wyrrin", "crannet",     "merrik_crannet",
+    "nuret",  "askel",      "secret_life_up", "clear",         "randomize_x", "from_below",
 };
 
 // True for the values a spawner can make an object of (0..20).

@@ -20,17 +20,16 @@ struct AggressionRow {
   int sizes[DynamicSpawner::kAggressionLevels];
 };
 constexpr AggressionRow kAggressionRows[] = {
-    {S::pellun, {3, 4, 5, 6, 7, 7, 7}},    {S::vessik, {1, 1, 2, 2, 3, 3, 3}},
-    {S::dravin, {1, 1, 2, 2, 3, 3, 3}},    {S::nibbet, {1, 1, 2, 2, 3, 4, 5}},
-    {S::orbel, {1, 1, 1, 2, 2, 2, 3}},     {S::hesk_orbel, {1, 1, 1, 1, 2, 2, 2}},
-    {S::quarn, {1, 1, 2, 2, 3, 3, 5}},     {S::plennet, {1, 2, 2, 3, 3, 3, 3}},
+    {S::pellun, {3, 4, 5, 6, 7, 7, 7}}, {S::vessik, {1, 1, 2, 2, 3, 3, 3}},
+    {S::dravin, {1, 1, 2, 2, 3, 3, 3}}, {S::nibbet, {1, 1, 2, 2, 3, 4, 5}},
+    {S::orbel, {1, 1, 1, 2, 2, 2, 3}},  {S::hesk_orbel, {1, 1, 1, 1, 2, 2, 2}},
+    {S::quarn, {1, 1, 2, 2, 3, 3, 5}},  {S::plennet, {1, 2, 2, 3, 3, 3, 3}},
 };
 
 }  // namespace
 
 const std::vector<std::string>& DynamicSpawner::SpawnerTypeNames() {
-  static const std::vector<std::string> names = {"dynamic", "static_top", "static_bottom",
-                                                 "pinpoint"};
+  static const std::vector<std::string> names = {"dynamic", "static_top", "static_bottom", "pinpoint"};
   return names;
 }
 
@@ -124,8 +123,7 @@ void DynamicSpawner::SelectEnemyToSpawn() {
   }
 }
 
-void DynamicSpawner::PlaceEnemy(S::EnemyType enemy_type, float _pos_x,
-                                PinpointProperty pinpoint_property) {
+void DynamicSpawner::PlaceEnemy(S::EnemyType enemy_type, float _pos_x, PinpointProperty pinpoint_property) {
   const Template* prefab = FindTemplate(enemy_type);
   if (!prefab) return;
   Vec3 offset;

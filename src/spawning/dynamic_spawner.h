@@ -62,15 +62,13 @@ class DynamicSpawner : public Component {
   void CountDown();
   void UpdateTimer();
   void SelectEnemyToSpawn();
-  void PlaceEnemy(SpawnStruct::EnemyType enemy_type, float _pos_x,
-                  PinpointProperty pinpoint_property);
+  void PlaceEnemy(SpawnStruct::EnemyType enemy_type, float _pos_x, PinpointProperty pinpoint_property);
 
   float time_left() const { return time_since_last_spawn; }
 
   // The group size of `kind` at aggression level `level` (0..6); none for a
   // kind without a row.
   static std::optional<int> GroupSize(SpawnStruct::EnemyType kind, int level);
-
 
   static void Bind(Binding<DynamicSpawner>& b);
 

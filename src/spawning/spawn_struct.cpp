@@ -22,8 +22,8 @@ int CountToolkits(const World& world) {
 
 }  // namespace
 
-SpawnStruct::SpawnStruct(EnemyType _enemy_type, const Template* _prefab, GameObject* _transform,
-                         float min, float max, int _amount, float _jitter)
+SpawnStruct::SpawnStruct(EnemyType _enemy_type, const Template* _prefab, GameObject* _transform, float min,
+                         float max, int _amount, float _jitter)
     : enemy_type(_enemy_type),
       spawn_interval_min(min),
       spawn_interval_max(max),

@@ -28,8 +28,8 @@ struct SpawnStruct : EnemyTypes {
   static constexpr float kEnemyCountThreshold = 64.0f;
 
   // The jitter is kept without its sign; the first interval is drawn here.
-  SpawnStruct(EnemyType _enemy_type, const Template* _prefab, GameObject* _transform, float min,
-              float max, int _amount, float _jitter);
+  SpawnStruct(EnemyType _enemy_type, const Template* _prefab, GameObject* _transform, float min, float max,
+              int _amount, float _jitter);
 
   // Adds delta_time; once the interval has passed and the scene holds fewer
   // toolkits than the cap, spawns and draws the next interval. While the cap

@@ -128,7 +128,9 @@ TEST_F(AdManagerTest, DuplicateIsDiscardedButStillRequestsABanner) {
 TEST_F(AdManagerTest, ClosingEitherInterstitialReplacesBoth) {
   AdManager* m = MakeManager();
   for (bool still : {false, true}) {
-    ASSERT_TRUE(FramesUntil([&] { return m->interstitial_ad && m->interstitial_ad->IsLoaded() && m->interstitialStill_ad->IsLoaded(); }));
+    ASSERT_TRUE(FramesUntil([&] {
+      return m->interstitial_ad && m->interstitial_ad->IsLoaded() && m->interstitialStill_ad->IsLoaded();
+    }));
     const auto first = m->interstitial_ad;
     const auto second = m->interstitialStill_ad;
     const int destroyed = AdService::Shared().counts().interstitials_destroyed;
@@ -163,8 +165,9 @@ TEST_F(AdManagerTest, RewardedAdNotLoadedIsLoggedAndRequestedAgain) {
   AdManager* m = MakeManager();
   ReachGameOver();
   ASSERT_TRUE(FramesUntil([&] {
-    return Logged("HandleRewardedAdFailedToLoad event received with message: "
-                  "No fill: the network had no advertisement for this request");
+    return Logged(
+        "HandleRewardedAdFailedToLoad event received with message: "
+        "No fill: the network had no advertisement for this request");
   }));
   const auto old = m->rewardedAd;
   gc->TryContinueByAds();
@@ -191,7 +194,8 @@ TEST_F(AdManagerTest, EarlyClosedRewardedViewGrantsNothingAndPreparesANewOne) {
   EXPECT_NE(m->rewardedAd, viewed);
   EXPECT_EQ(Craft(Owner::p1), nullptr);
   EXPECT_EQ(p1->life_count, 0);
-  for (const std::string& line : Log::Lines()) EXPECT_EQ(line.rfind("HandleRewardedAdRewarded", 0), std::string::npos);
+  for (const std::string& line : Log::Lines())
+    EXPECT_EQ(line.rfind("HandleRewardedAdRewarded", 0), std::string::npos);
 }
 
 TEST_F(AdManagerTest, AnyRewardGrantsExactlyOneContinueAndLogsWhatWasReceived) {

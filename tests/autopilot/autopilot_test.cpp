@@ -103,7 +103,8 @@ TEST(AutopilotRunTest, SurvivesWellIntoTheLevelOnMostSeeds) {
         test_support::SourceContent() + " --data-dir " + (scratch / std::to_string(seed)).string());
     ASSERT_EQ(r.status, 0) << r.output;
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(r.output, m, std::regex("Autopilot: score (\\d+), deaths (\\d+), area (\\d+)[^\\n]*")))
+    ASSERT_TRUE(std::regex_search(r.output, m,
+                                  std::regex("Autopilot: score (\\d+), deaths (\\d+), area (\\d+)[^\\n]*")))
         << r.output;
     lines += m.str() + "\n";
     const bool over = m.str().find("game over") != std::string::npos;

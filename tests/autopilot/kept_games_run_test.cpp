@@ -38,8 +38,9 @@ class KeptGamesRunTest : public ::testing::Test {
   // craft sits still and is shot down).
   test_support::ProcessResult PlayOneGame(const std::string& extra = "") {
     std::ofstream(scratch / "input.txt") << "10 down Return\n11 up Return\n";
-    return RunKestrinProcess("--headless --seed 5 --frames 3600 --date 2027-01-02 --content " + SourceContent() +
-                                 " --data-dir " + Path("data") + " --input " + Path("input.txt") + " " + extra,
+    return RunKestrinProcess("--headless --seed 5 --frames 3600 --date 2027-01-02 --content " +
+                                 SourceContent() + " --data-dir " + Path("data") + " --input " +
+                                 Path("input.txt") + " " + extra,
                              120);
   }
   fs::path scratch;
@@ -64,9 +65,10 @@ TEST_F(KeptGamesRunTest, AGameOverKeepsARecordingThatReplaysToTheGamesEnd) {
   EXPECT_EQ(r->game->date, "2027-01-02");
   EXPECT_FALSE(r->game->daily);
 
-  const auto replayed = RunKestrinProcess("--headless --replay " + (scratch / "data" / "replays" / "best.rec").string() +
-                                              " --content " + SourceContent() + " --check",
-                                          120);
+  const auto replayed =
+      RunKestrinProcess("--headless --replay " + (scratch / "data" / "replays" / "best.rec").string() +
+                            " --content " + SourceContent() + " --check",
+                        120);
   EXPECT_EQ(replayed.status, 0) << replayed.output;
   EXPECT_NE(replayed.output.find("matched the recording for " + std::to_string(r->frames) + " frames"),
             std::string::npos)
@@ -78,7 +80,8 @@ TEST_F(KeptGamesRunTest, AFolderThatCannotBeWrittenIsALogLine) {
   std::ofstream(scratch / "data" / "replays") << "a file where the folder goes\n";
   const auto run = PlayOneGame();
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("Keeping the game in " + (scratch / "data" / "replays" / "best.rec").string() + " failed"),
+  EXPECT_NE(run.output.find("Keeping the game in " + (scratch / "data" / "replays" / "best.rec").string() +
+                            " failed"),
             std::string::npos)
       << run.output;
 }
@@ -94,10 +97,10 @@ nlohmann::json DailyGame(const fs::path& scratch, const std::string& date, int s
   const fs::path dir = scratch / (date + "-" + std::to_string(seed));
   fs::create_directories(dir);
   std::ofstream(dir / "input.txt") << "10 down D\n11 up D\n";
-  const auto r = RunKestrinProcess("--headless --frames 900 --seed " + std::to_string(seed) + " --date " + date +
-                                       " --content " + SourceContent() + " --data-dir " + (dir / "data").string() +
-                                       " --input " + (dir / "input.txt").string() + " --dump " +
-                                       (dir / "dump.json").string(),
+  const auto r = RunKestrinProcess("--headless --frames 900 --seed " + std::to_string(seed) + " --date " +
+                                       date + " --content " + SourceContent() + " --data-dir " +
+                                       (dir / "data").string() + " --input " + (dir / "input.txt").string() +
+                                       " --dump " + (dir / "dump.json").string(),
                                    120);
   EXPECT_EQ(r.status, 0) << r.output;
   std::ifstream in(dir / "dump.json");
@@ -127,12 +130,14 @@ TEST_F(KeptGamesRunTest, WatchPlaysTheBestGameToItsScoreAndLeavesTheSaveAlone) {
   // score; E on a second visit exports the game.
   const long long watched = 40 + (kept->frames - kept->game->start) + 400;
   std::ofstream(scratch / "watch.txt") << "20 down W\n21 up W\n40 down Return\n41 up Return\n";
-  const auto run = RunKestrinProcess("--headless --seed 3 --date 2027-01-05 --frames " + std::to_string(watched) +
-                                         " --content " + SourceContent() + " --data-dir " + Path("data") +
-                                         " --input " + Path("watch.txt") + " --dump " + Path("after.json"),
-                                     120);
+  const auto run =
+      RunKestrinProcess("--headless --seed 3 --date 2027-01-05 --frames " + std::to_string(watched) +
+                            " --content " + SourceContent() + " --data-dir " + Path("data") + " --input " +
+                            Path("watch.txt") + " --dump " + Path("after.json"),
+                        120);
   ASSERT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("Replay over: score " + std::to_string(kept->game->score) + "\n"), std::string::npos)
+  EXPECT_NE(run.output.find("Replay over: score " + std::to_string(kept->game->score) + "\n"),
+            std::string::npos)
       << run.output;
   EXPECT_NE(ReadFile(scratch / "after.json").find("\"scene\": \"Splash\""), std::string::npos)
       << "back on the title";
@@ -142,15 +147,16 @@ TEST_F(KeptGamesRunTest, WatchPlaysTheBestGameToItsScoreAndLeavesTheSaveAlone) {
   // Export: W, E. The file is named by the game's date and score and
   // replays to the kept game's end.
   std::ofstream(scratch / "export.txt") << "20 down W\n21 up W\n40 down E\n41 up E\n";
-  const auto exported = RunKestrinProcess("--headless --frames 60 --content " + SourceContent() + " --data-dir " +
-                                              Path("data") + " --input " + Path("export.txt"),
-                                          120);
+  const auto exported =
+      RunKestrinProcess("--headless --frames 60 --content " + SourceContent() + " --data-dir " +
+                            Path("data") + " --input " + Path("export.txt"),
+                        120);
   ASSERT_EQ(exported.status, 0) << exported.output;
-  const fs::path file = scratch / "data" / ("kestrin-" + kept->game->date + "-" + std::to_string(kept->game->score) + ".rec");
+  const fs::path file =
+      scratch / "data" / ("kestrin-" + kept->game->date + "-" + std::to_string(kept->game->score) + ".rec");
   ASSERT_TRUE(fs::exists(file)) << exported.output;
-  const auto replayed = RunKestrinProcess("--headless --replay " + file.string() + " --content " + SourceContent() +
-                                              " --check",
-                                          120);
+  const auto replayed = RunKestrinProcess(
+      "--headless --replay " + file.string() + " --content " + SourceContent() + " --check", 120);
   EXPECT_EQ(replayed.status, 0) << replayed.output;
   EXPECT_NE(replayed.output.find("matched the recording for " + std::to_string(kept->frames) + " frames"),
             std::string::npos)

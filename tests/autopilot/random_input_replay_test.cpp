@@ -83,7 +83,8 @@ std::string RandomScript(std::uint64_t seed) {
     if (tap >= 0 && drag_until < f) {
       const float x = tap == 0 ? 225 : tap == 1 ? 225 : tap == 2 ? 428 : static_cast<float>(pick(450));
       const float y = tap == 0 ? 460 : tap == 1 ? 540 : tap == 2 ? 30 : static_cast<float>(pick(800));
-      out << f << " touch-down " << x << " " << y << " 1\n" << f + 2 << " touch-up " << x << " " << y << " 1\n";
+      out << f << " touch-down " << x << " " << y << " 1\n"
+          << f + 2 << " touch-up " << x << " " << y << " 1\n";
     }
     if (drag_until < f && chance(0.004)) {
       dx = static_cast<float>(50 + pick(350));
@@ -109,17 +110,38 @@ std::string RandomScript(std::uint64_t seed) {
     // Return again starts a new game).
     if (chance(0.0015)) {
       const int back = f + 20 + pick(90);
-      auto key = [&](int at, const char* k) { out << at << " down " << k << "\n" << at + 1 << " up " << k << "\n"; };
+      auto key = [&](int at, const char* k) {
+        out << at << " down " << k << "\n" << at + 1 << " up " << k << "\n";
+      };
       switch (pick(6)) {
-        case 0: key(f, "Escape"); key(back, "Escape"); break;
-        case 1: key(f, "Escape"); key(f + 10, "Tab"); key(back, "Escape"); key(back + 10, "Escape"); break;
-        case 2: out << f << " lose-focus\n"; key(back, "Escape"); break;
+        case 0:
+          key(f, "Escape");
+          key(back, "Escape");
+          break;
+        case 1:
+          key(f, "Escape");
+          key(f + 10, "Tab");
+          key(back, "Escape");
+          key(back + 10, "Escape");
+          break;
+        case 2:
+          out << f << " lose-focus\n";
+          key(back, "Escape");
+          break;
         case 3:
           out << f << " touch-down 428 30 2\n" << f + 2 << " touch-up 428 30 2\n";
           out << back << " touch-down 428 30 2\n" << back + 2 << " touch-up 428 30 2\n";
           break;
-        case 4: key(f, "Escape"); key(back, "DownArrow"); key(back + 5, "UpArrow"); key(back + 10, "Return"); break;
-        default: key(f, "Return"); key(back, "Return"); break;
+        case 4:
+          key(f, "Escape");
+          key(back, "DownArrow");
+          key(back + 5, "UpArrow");
+          key(back + 10, "Return");
+          break;
+        default:
+          key(f, "Return");
+          key(back, "Return");
+          break;
       }
     }
   }
@@ -149,20 +171,22 @@ TEST(RandomInputReplayTest, EveryGameReplaysExactly) {
           recorded.output.find("FailedToShow") != std::string::npos) {
         ++game_overs;  // someone asked for a continue
       }
-      const auto replayed =
-          RunKestrinProcess("--headless --replay " + rec.string() + " --content " + SourceContent() + " --check");
+      const auto replayed = RunKestrinProcess("--headless --replay " + rec.string() + " --content " +
+                                              SourceContent() + " --check");
       // (A game that tapped QUIT on the title ends early; its replay ends there too.)
       const bool matched =
           replayed.status == 0 && replayed.output.find("matched the recording for") != std::string::npos;
       if (!matched) {
         fs::create_directories(kept);
         fs::copy_file(rec, kept / (name + ".rec"), fs::copy_options::overwrite_existing);
-        fs::copy_file(scratch / (name + ".txt"), kept / (name + ".txt"), fs::copy_options::overwrite_existing);
+        fs::copy_file(scratch / (name + ".txt"), kept / (name + ".txt"),
+                      fs::copy_options::overwrite_existing);
       }
       EXPECT_TRUE(matched) << replayed.output << "\nkept as " << (kept / (name + ".rec")).string();
     }
   }
-  std::printf("random-input batch: %d games asked for a continue, %d were granted one\n", game_overs, rewards);
+  std::printf("random-input batch: %d games asked for a continue, %d were granted one\n", game_overs,
+              rewards);
   // The batch must keep reaching the paths it is for.
   EXPECT_GE(game_overs, 3) << "continues asked for";
   EXPECT_GE(rewards, 1) << "continues granted";

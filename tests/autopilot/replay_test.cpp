@@ -39,8 +39,9 @@ class ReplayTest : public ::testing::Test {
   // Records 40 s of the autopilot's game with some of the player's own
   // keys and a drag on top (a pause, a resume, a finger).
   test_support::ProcessResult Record() {
-    std::ofstream(scratch / "input.txt") << "300 down Escape\n301 up Escape\n400 down Escape\n401 up Escape\n"
-                                            "900 touch-down 225 500\n930 touch-move 150 480\n960 touch-up 150 480\n";
+    std::ofstream(scratch / "input.txt")
+        << "300 down Escape\n301 up Escape\n400 down Escape\n401 up Escape\n"
+           "900 touch-down 225 500\n930 touch-move 150 480\n960 touch-up 150 480\n";
     return RunKestrinProcess("--headless --autopilot --seed 21 --frames 2400 --content " + SourceContent() +
                              " --data-dir " + Path("data") + " --input " + Path("input.txt") + " --record " +
                              Path("game.rec") + " --dump " + Path("recorded.json"));
@@ -51,10 +52,11 @@ class ReplayTest : public ::testing::Test {
 TEST_F(ReplayTest, AReplayReproducesTheLogAndTheFinalDump) {
   const auto recorded = Record();
   ASSERT_EQ(recorded.status, 0) << recorded.output;
-  const auto replayed = RunKestrinProcess("--headless --replay " + Path("game.rec") + " --content " + SourceContent() +
-                                          " --dump " + Path("replayed.json") + " --check");
+  const auto replayed = RunKestrinProcess("--headless --replay " + Path("game.rec") + " --content " +
+                                          SourceContent() + " --dump " + Path("replayed.json") + " --check");
   ASSERT_EQ(replayed.status, 0) << replayed.output;
-  EXPECT_NE(replayed.output.find("matched the recording for 2400 frames"), std::string::npos) << replayed.output;
+  EXPECT_NE(replayed.output.find("matched the recording for 2400 frames"), std::string::npos)
+      << replayed.output;
   const std::string a = ReadFile(scratch / "recorded.json");
   ASSERT_FALSE(a.empty());
   EXPECT_TRUE(a == ReadFile(scratch / "replayed.json")) << "the final dumps differ";
@@ -80,13 +82,14 @@ TEST_F(ReplayTest, AChangedGameIsCaughtAtTheFirstCheckThatDiffers) {
     changed += line + "\n";
   }
   std::ofstream(scratch / "changed.rec") << changed;
-  const auto r = RunKestrinProcess("--headless --replay " + Path("changed.rec") + " --content " + SourceContent() +
-                                   " --check");
+  const auto r = RunKestrinProcess("--headless --replay " + Path("changed.rec") + " --content " +
+                                   SourceContent() + " --check");
   EXPECT_EQ(r.status, 1) << r.output;
   EXPECT_NE(r.output.find("diverged from the recording at frame 180"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("(it still matched at frame 120)"), std::string::npos) << r.output;
   // Without --check the replay plays on and only says so.
-  const auto watched = RunKestrinProcess("--headless --replay " + Path("changed.rec") + " --content " + SourceContent());
+  const auto watched =
+      RunKestrinProcess("--headless --replay " + Path("changed.rec") + " --content " + SourceContent());
   EXPECT_EQ(watched.status, 0) << watched.output;
   EXPECT_NE(watched.output.find("diverged from the recording at frame 180"), std::string::npos);
 }
@@ -106,15 +109,16 @@ TEST_F(ReplayTest, OtherContentOrAnotherGameVersionIsNamedAtOnce) {
   ASSERT_NE(at, std::string::npos);
   rec.replace(at, rec.find('\n', at) - at, "game-version 0.0.1");
   std::ofstream(scratch / "other.rec") << rec;
-  const auto r = RunKestrinProcess("--headless --replay " + Path("other.rec") + " --content " + other.string() +
-                                   " --check --frames 1");
+  const auto r = RunKestrinProcess("--headless --replay " + Path("other.rec") + " --content " +
+                                   other.string() + " --check --frames 1");
   EXPECT_NE(r.output.find("other.rec was recorded by Kestrin 0.0.1; this is Kestrin "), std::string::npos)
       << r.output;
-  EXPECT_NE(r.output.find("other.rec was recorded with other content than " + other.string()), std::string::npos)
+  EXPECT_NE(r.output.find("other.rec was recorded with other content than " + other.string()),
+            std::string::npos)
       << r.output;
   // The same content says nothing of the kind.
-  const auto same = RunKestrinProcess("--headless --replay " + Path("game.rec") + " --content " + SourceContent() +
-                                      " --check --frames 1");
+  const auto same = RunKestrinProcess("--headless --replay " + Path("game.rec") + " --content " +
+                                      SourceContent() + " --check --frames 1");
   EXPECT_EQ(same.output.find("other content"), std::string::npos) << same.output;
   EXPECT_EQ(same.output.find("recorded by Kestrin"), std::string::npos) << same.output;
 }
@@ -135,12 +139,14 @@ TEST_F(ReplayTest, AnUnreadableRecordingIsRefused) {
 TEST(RecordedGameTest, TheShippedGamePlaysAsRecorded) {
   const std::string recording = std::string(KESTRIN_SOURCE_DIR) + "/tests/recordings/autopilot_game.rec";
   ASSERT_TRUE(fs::exists(recording)) << recording;
-  const auto r = RunKestrinProcess("--headless --replay " + recording + " --content " + SourceContent() + " --check");
-  EXPECT_EQ(r.status, 0) << r.output
-                         << "\nThe shipped game no longer plays as tests/recordings/autopilot_game.rec recorded it."
-                            "\nIf your change is meant to alter play (content, rules, the autopilot), re-record it"
-                            " with scripts/record-replay.sh and commit the new recording with the change"
-                            " (docs/replays.md).";
+  const auto r =
+      RunKestrinProcess("--headless --replay " + recording + " --content " + SourceContent() + " --check");
+  EXPECT_EQ(r.status, 0)
+      << r.output
+      << "\nThe shipped game no longer plays as tests/recordings/autopilot_game.rec recorded it."
+         "\nIf your change is meant to alter play (content, rules, the autopilot), re-record it"
+         " with scripts/record-replay.sh and commit the new recording with the change"
+         " (docs/replays.md).";
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ class CombatRunTest : public ::testing::Test {
   }
   static int Lives(const json& dump) {
     const auto trackers = All(dump, "LifeTrackerP1");
-    return trackers.size() == 1 ? (*trackers[0])["components"]["LifeController"]["life_count"].get<int>() : -1;
+    return trackers.size() == 1 ? (*trackers[0])["components"]["LifeController"]["life_count"].get<int>()
+                                : -1;
   }
   static float Y(const json& o) { return o["position"][1].get<float>(); }
   static float X(const json& o) { return o["position"][0].get<float>(); }
@@ -76,7 +77,8 @@ TEST_F(CombatRunTest, ShotsAndBombsDestroyTheLevelsTargetsAndTheScoreRises) {
     ASSERT_EQ(craters.size(), 1u);
     bool explosion_at_crater = false;
     for (const json* e : explosions) {
-      explosion_at_crater |= std::abs(X(*e) - X(*craters[0])) < 1e-3f && std::abs(Y(*e) - Y(*craters[0])) < 0.1f;
+      explosion_at_crater |=
+          std::abs(X(*e) - X(*craters[0])) < 1e-3f && std::abs(Y(*e) - Y(*craters[0])) < 0.1f;
     }
     EXPECT_TRUE(explosion_at_crater);
     after_radar = Score(dump);

@@ -28,8 +28,8 @@ class EnemyShotGameTest : public ::testing::TestWithParam<int> {
   EnemyShotGameTest() {
     Log::Clear();
     EXPECT_EQ(shipped.errors, std::vector<std::string>{});
-    store_file = fs::temp_directory_path() /
-                 ("kestrin_enemy_shot_" + std::to_string(GetParam()) + "_" + std::to_string(::getpid()) + ".json");
+    store_file = fs::temp_directory_path() / ("kestrin_enemy_shot_" + std::to_string(GetParam()) + "_" +
+                                              std::to_string(::getpid()) + ".json");
     fs::remove(store_file);
     world.set_store(std::make_unique<KeyValueStore>(store_file));
     world.set_content(&shipped.content);
@@ -66,7 +66,9 @@ TEST_P(EnemyShotGameTest, ShotsReachingTheCraftCostOneLife) {
   // The shots aim themselves at the craft and arrive together.
   const Vec3 at = craft->position();
   for (int i = 0; i < GetParam(); ++i) {
-    ASSERT_NE(shipped.content.Instantiate(world, "EnemyShot", at + Vec3{0.3f * static_cast<float>(i), 2.0f, 0.0f}), nullptr);
+    ASSERT_NE(
+        shipped.content.Instantiate(world, "EnemyShot", at + Vec3{0.3f * static_cast<float>(i), 2.0f, 0.0f}),
+        nullptr);
   }
   Steps(60);
   EXPECT_FALSE(craft_ref);
@@ -93,7 +95,9 @@ TEST_P(EnemyShotGameTest, ShotsAndAnEnemyReachingTheCraftTogetherCostOneLife) {
   const Vec3 at = craft->position();
   ASSERT_NE(shipped.content.Instantiate(world, "Pellun", at), nullptr);
   for (int i = 0; i < GetParam(); ++i) {
-    ASSERT_NE(shipped.content.Instantiate(world, "EnemyShot", at + Vec3{0.1f * static_cast<float>(i), 0.0f, 0.0f}), nullptr);
+    ASSERT_NE(
+        shipped.content.Instantiate(world, "EnemyShot", at + Vec3{0.1f * static_cast<float>(i), 0.0f, 0.0f}),
+        nullptr);
   }
   Steps(2);
   EXPECT_FALSE(craft_ref);

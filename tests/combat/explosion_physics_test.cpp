@@ -10,7 +10,7 @@ namespace {
 TEST_F(CombatTest, BurstDestroysEveryGroundTargetInsideAndCreditsTheBombOwnerAfterTheirCraftDied) {
   AIUtility* bay = Launcher("Bomb", Owner::p2);
   bay->LaunchPlayerBomb({0.0f, -2.0f, 0.0f}, 0.25f);  // bursts at (0, 8)
-  world.Destroy(&bay->game_object());                // the craft is gone long before
+  world.Destroy(&bay->game_object());                 // the craft is gone long before
   const Vec3 inside[] = {{0.0f, 8.0f, 0.0f}, {1.0f, 8.5f, 0.0f}, {-1.2f, 7.5f, 0.0f}};
   for (const Vec3& p : inside) Spawn("GroundTarget", p);
   Spawn("GroundTarget", {3.0f, 8.0f, 0.0f})->set_name("Outside");

@@ -19,7 +19,7 @@ using test_support::ShippedContent;
 using test_support::StartGameScene;
 
 struct Seen {
-  int first_banner = 0;     // area named by the first banner
+  int first_banner = 0;  // area named by the first banner
   bool particles = false;
   bool popups = false;
   bool shake = false;
@@ -55,7 +55,8 @@ Seen Play(bool reduce_motion, int frames) {
     }
     if (i == 300) {
       // A bonus life, as a score threshold grants it.
-      if (LifeController* lives = LifeController::Of(*world, LifeController::Owner::p1)) lives->GrantExtraLife();
+      if (LifeController* lives = LifeController::Of(*world, LifeController::Owner::p1))
+        lives->GrantExtraLife();
     }
     if (seen.particles && seen.popups && seen.high_score && seen.lives_flash && seen.shake && i > 600) break;
   }

@@ -39,7 +39,8 @@ class AIUtilityTest : public testing::GameSceneTest {
     return *raw;
   }
   void AddShotTemplate() {
-    AddTemplate(R"({"name": "Shot", "components": {"FizzetAI": {"projectile_speed": 0.1}, "AIUtility": {}}})");
+    AddTemplate(
+        R"({"name": "Shot", "components": {"FizzetAI": {"projectile_speed": 0.1}, "AIUtility": {}}})");
   }
   std::vector<Vec3> ShotDirections() {
     std::vector<Vec3> out;
@@ -78,10 +79,10 @@ TEST_F(AIUtilityTest, OutsideViewportIsStrictAndPaddingMovesTheEdge) {
     float padding;
     bool outside;
   } cases[] = {
-      {{0.0f, 0.0f}, 0.0f, false},   {{-4.5f, 0.0f}, 0.0f, true},  {{-4.49f, 0.0f}, 0.0f, false},
-      {{4.5f, 0.0f}, 0.0f, true},    {{0.0f, 8.0f}, 0.0f, true},   {{0.0f, -8.0f}, 0.0f, true},
-      {{-3.5f, 0.0f}, -2.0f, true},  {{-5.0f, 0.0f}, 1.0f, false}, {{-5.5f, 0.0f}, 1.0f, true},
-      {{0.0f, 8.9f}, 1.0f, false},   {{0.0f, -9.0f}, 1.0f, true},  {{-2.4f, 0.0f}, -2.0f, false},
+      {{0.0f, 0.0f}, 0.0f, false},  {{-4.5f, 0.0f}, 0.0f, true},  {{-4.49f, 0.0f}, 0.0f, false},
+      {{4.5f, 0.0f}, 0.0f, true},   {{0.0f, 8.0f}, 0.0f, true},   {{0.0f, -8.0f}, 0.0f, true},
+      {{-3.5f, 0.0f}, -2.0f, true}, {{-5.0f, 0.0f}, 1.0f, false}, {{-5.5f, 0.0f}, 1.0f, true},
+      {{0.0f, 8.9f}, 1.0f, false},  {{0.0f, -9.0f}, 1.0f, true},  {{-2.4f, 0.0f}, -2.0f, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(u->IsOutsideViewport(c.pos, c.padding), c.outside)
@@ -186,7 +187,7 @@ TEST_F(AIUtilityTest, RandomPointOutsideKeepsTheSafeZoneWhenTheDrawsNeverDo) {
   struct Case {
     Vec3 position;
     float safe_zone;
-  } cases[] = {{{0, 0}, 2.0f},   {{4, 7}, 15.0f},           {{0, 0}, 30.0f},
+  } cases[] = {{{0, 0}, 2.0f},        {{4, 7}, 15.0f},         {{0, 0}, 30.0f},
                {{4.5f, 8.0f}, 40.0f}, {{-4.5f, -8.0f}, 26.0f}, {{-4.5f, -1.0f}, 24.0f}};
   for (const Case& c : cases) {
     ScriptedRandom& script = Script();
@@ -280,7 +281,8 @@ TEST_F(AIUtilityTest, FullCircleStartsUpAndTurnsClockwise) {
   AIUtility* u = MakeToolkit();
   u->projectile_prefab = FindTemplate("Shot");
   u->LaunchProjectileFullCircle({1, 1});
-  const std::vector<Vec3> expected = {{0, 1}, {kS, kS}, {1, 0}, {kS, -kS}, {0, -1}, {-kS, -kS}, {-1, 0}, {-kS, kS}};
+  const std::vector<Vec3> expected = {{0, 1},  {kS, kS},   {1, 0},  {kS, -kS},
+                                      {0, -1}, {-kS, -kS}, {-1, 0}, {-kS, kS}};
   const std::vector<Vec3> d = ShotDirections();
   ASSERT_EQ(d.size(), expected.size());
   for (std::size_t i = 0; i < d.size(); ++i) {

@@ -21,7 +21,8 @@ class EnemyTest : public GameSceneTest {
  protected:
   void SetUp() override {
     menu = world.CreateObject("Menu")->AddComponent<MenuController>();
-    AddTemplate(R"({"name": "Shot", "components": {"FizzetAI": {"projectile_speed": 0.1}, "AIUtility": {}}})");
+    AddTemplate(
+        R"({"name": "Shot", "components": {"FizzetAI": {"projectile_speed": 0.1}, "AIUtility": {}}})");
   }
   // Created before the enemies, so their toolkits know it.
   GameObject* MakeCraft(Vec3 at, bool in_play = true) {

@@ -19,7 +19,8 @@ class FizzetAITest : public testing::GameSceneTest {
     player = world.CreateObject("Craft");
     player->set_tag("Player");
     player->set_position({3, 1});
-    AddTemplate(R"({"name": "Shot", "components": {"FizzetAI": {"projectile_speed": 0.1}, "AIUtility": {}}})");
+    AddTemplate(
+        R"({"name": "Shot", "components": {"FizzetAI": {"projectile_speed": 0.1}, "AIUtility": {}}})");
   }
   FizzetAI* Fire(Vec3 at, bool straight = false) {
     GameObject* o = Instantiate(world, FindTemplate("Shot"), at);

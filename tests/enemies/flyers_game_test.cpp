@@ -70,7 +70,8 @@ class ShippedEnemiesTest : public ::testing::Test {
     craft->set_position({x, craft->position().y, craft->position().z});
     for (DynamicSpawner* s : world->FindObjectsOfType<DynamicSpawner>()) s->set_enabled(false);
     world->FindObjectOfType<MapScroller>()->set_enabled(false);
-    for (ObjectIdentifier* o : world->FindObjectsOfType<ObjectIdentifier>()) world->Destroy(&o->game_object());
+    for (ObjectIdentifier* o : world->FindObjectsOfType<ObjectIdentifier>())
+      world->Destroy(&o->game_object());
     for (const Ref<GameObject>& shot : Named("GunShot(Clone)")) world->Destroy(shot.get());
     Steps(1);
     return craft;
@@ -81,8 +82,7 @@ class ShippedEnemiesTest : public ::testing::Test {
   std::unique_ptr<World> world;
 };
 
-class FlyerFiresAtTheCraftTest : public ShippedEnemiesTest,
-                                 public ::testing::WithParamInterface<Kind> {};
+class FlyerFiresAtTheCraftTest : public ShippedEnemiesTest, public ::testing::WithParamInterface<Kind> {};
 
 TEST_P(FlyerFiresAtTheCraftTest, ItsShotReachesTheCraftAndCostsALife) {
   const Kind kind = GetParam();
@@ -128,8 +128,9 @@ TEST_F(ShippedEnemiesTest, HullockDodgesBombMarkersAndFallsToABurst) {
   ASSERT_NE(craft, nullptr);
   auto* score = world->Find("ScoreControllerP1")->GetComponent<ScoreController>();
   const int score_before = score->score;
-  world->Find("PinpointSpawner")->GetComponent<DynamicSpawner>()->PlaceEnemy(
-      SpawnStruct::hullock, 1.5f, PinpointProperty::clear);
+  world->Find("PinpointSpawner")
+      ->GetComponent<DynamicSpawner>()
+      ->PlaceEnemy(SpawnStruct::hullock, 1.5f, PinpointProperty::clear);
   ASSERT_EQ(Count("Hullock(Clone)"), 1);
   Ref<GameObject> hullock = Named("Hullock(Clone)")[0];
   const int points = hullock->GetComponent<ScoreAdder>()->score;

@@ -63,9 +63,7 @@ class GroundEnemiesGameTest : public ::testing::Test {
       world->Frame(1.0f / 60.0f);
     }
   }
-  DynamicSpawner* Pinpoint() const {
-    return world->Find("PinpointSpawner")->GetComponent<DynamicSpawner>();
-  }
+  DynamicSpawner* Pinpoint() const { return world->Find("PinpointSpawner")->GetComponent<DynamicSpawner>(); }
   GameObject* FindLive(const std::string& name) const {
     for (const auto& o : world->objects()) {
       if (o->name() == name && !o->destroy_requested()) return o.get();
@@ -153,7 +151,8 @@ TEST_F(GroundEnemiesGameTest, MothershipCrossesFiresInMoveOutAndBombedLeavesItsW
     shots_before_end = Sounds("ilmar_vastrel_gun");
     hits_seen = armour->hits_taken;
     marks_seen = 0;
-    for (const Ref<GameObject>& mark : armour->damage_marks) marks_seen += mark && mark->active_self() ? 1 : 0;
+    for (const Ref<GameObject>& mark : armour->damage_marks)
+      marks_seen += mark && mark->active_self() ? 1 : 0;
     for (PlayerController* craft : world->FindObjectsOfType<PlayerController>()) {
       // A bomb flies 40 frames (10 units at 0.25): aim where the bridge will be.
       const float bridge_y = ship->position().y + 0.25f + 40.0f * ship->movement_vector.y;
@@ -286,7 +285,8 @@ TEST_F(GroundEnemiesGameTest, EveryAreaHasItsOwnMixAndPlacementsAndEveryKindIsUs
   std::set<S::EnemyType> used;
   std::map<int, std::set<S::EnemyType>> placed;  // area -> kinds placed there
   std::map<int, int> ground;                     // area -> ground placements
-  const auto pin = LevelLoader::Parse(shipped.content.FindText("levels/pinpoint.txt")->text, true, "pinpoint");
+  const auto pin =
+      LevelLoader::Parse(shipped.content.FindText("levels/pinpoint.txt")->text, true, "pinpoint");
   ASSERT_EQ(pin.errors, std::vector<std::string>{});
   for (const auto& [area, table] : pin.descriptor.static_data) {
     for (const auto& [key, list] : table) {

@@ -69,12 +69,8 @@ class IlmarVastrelTest : public testing::CombatTest {
     sc->fist_life_bonus_threshold = 1000000;
     return sc;
   }
-  IlmarVastrelAI* MakeMothership(Vec3 at) {
-    return Spawn("Mothership", at)->GetComponent<IlmarVastrelAI>();
-  }
-  void Burst(Vec3 at, Owner owner) {
-    Spawn("Burst", at)->GetComponent<ExplosionPhysics>()->owner = owner;
-  }
+  IlmarVastrelAI* MakeMothership(Vec3 at) { return Spawn("Mothership", at)->GetComponent<IlmarVastrelAI>(); }
+  void Burst(Vec3 at, Owner owner) { Spawn("Burst", at)->GetComponent<ExplosionPhysics>()->owner = owner; }
   std::vector<GunnerAI*> Gunners() const { return world.FindObjectsOfType<GunnerAI>(); }
 
   MenuController* menu = nullptr;

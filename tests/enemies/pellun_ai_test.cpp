@@ -16,8 +16,8 @@ namespace {
 
 class PellunAITest : public testing::EnemyTest {
  protected:
-  PellunAI* MakePellun(Vec3 at, float x_move, float y_move, float reverse = 6.0f,
-                       int fire_rate = 2, float reload = 0.3f) {
+  PellunAI* MakePellun(Vec3 at, float x_move, float y_move, float reverse = 6.0f, int fire_rate = 2,
+                       float reload = 0.3f) {
     const std::string c = R"("Animator": {}, "PellunAI": {"fire_rate": )" + std::to_string(fire_rate) +
                           R"(, "reload_time": )" + std::to_string(reload) + R"(, "x_move_scaler": )" +
                           std::to_string(x_move) + R"(, "y_move_constant": )" + std::to_string(y_move) +

@@ -21,8 +21,9 @@ constexpr float kPi = 3.14159265f;
 class QuarnAITest : public testing::EnemyTest {
  protected:
   QuarnAI* MakeQuarn(Vec3 at, const std::string& fields) {
-    const std::string c = R"("AudioSource": {"clip": "gun"}, "QuarnAI": {"reload_time": 2, "movement_speed": 0.02)" +
-                          (fields.empty() ? "" : ", " + fields) + "}";
+    const std::string c =
+        R"("AudioSource": {"clip": "gun"}, "QuarnAI": {"reload_time": 2, "movement_speed": 0.02)" +
+        (fields.empty() ? "" : ", " + fields) + "}";
     return MakeEnemy("Quarn" + std::to_string(++made_), c, at)->GetComponent<QuarnAI>();
   }
   // Steps until the quarn drifts; returns the frames taken.
@@ -74,7 +75,8 @@ TEST_F(QuarnAITest, FiresEveryReloadAfterEnteringMainInItsPattern) {
   } cases[] = {{"single", 1, true}, {"arc", 5, false}, {"full_circle", 8, false}};
   for (const Case& c : cases) {
     MakeCraft({0, -6});
-    QuarnAI* q = MakeQuarn({0, 0}, std::string(R"("firing_mode": ")") + c.mode + R"(", "movement_speed": 0.0001)");
+    QuarnAI* q =
+        MakeQuarn({0, 0}, std::string(R"("firing_mode": ")") + c.mode + R"(", "movement_speed": 0.0001)");
     Step();
     ASSERT_EQ(q->ai_state, QuarnAI::AIState::main);
     std::vector<int> volleys;
@@ -101,7 +103,8 @@ TEST_F(QuarnAITest, FiresEveryReloadAfterEnteringMainInItsPattern) {
 
 TEST_F(QuarnAITest, FullCircleIgnoresTheCraftAndArcAimsAtOnePick) {
   MakeCraft({4, 7});
-  QuarnAI* circle = MakeQuarn({0, 0}, R"("firing_mode": "full_circle", "reload_time": 0.01, "movement_speed": 0.0001)");
+  QuarnAI* circle =
+      MakeQuarn({0, 0}, R"("firing_mode": "full_circle", "reload_time": 0.01, "movement_speed": 0.0001)");
   Steps(2);  // enters main, then fires
   std::vector<FizzetAI*> shots = world.FindObjectsOfType<FizzetAI>();
   ASSERT_EQ(shots.size(), 8u);
@@ -121,7 +124,8 @@ TEST_F(QuarnAITest, FullCircleIgnoresTheCraftAndArcAimsAtOnePick) {
 
 TEST_F(QuarnAITest, SelfDestructsWithItsFirstVolleyWhichStillFlies) {
   MakeCraft({0, -6});
-  QuarnAI* q = MakeQuarn({0, 0}, R"("firing_mode": "arc", "self_destruct_after_firing": true, "movement_speed": 0.0001)");
+  QuarnAI* q = MakeQuarn(
+      {0, 0}, R"("firing_mode": "arc", "self_destruct_after_firing": true, "movement_speed": 0.0001)");
   Ref<GameObject> ref = &q->game_object();
   Step();
   int frames = 0;
@@ -261,7 +265,8 @@ TEST_F(QuarnAITest, AsksForItsSoundEveryDriftingFrameAfterADelay) {
   EXPECT_EQ(delayed, 1);
   Steps(100);  // the clip repeats: waits 0.3 s, plays, is asked again
   int started = 0;
-  for (const AudioEvent& e : AudioSource::Events()) started += e.kind == AudioEvent::Kind::started_after_delay ? 1 : 0;
+  for (const AudioEvent& e : AudioSource::Events())
+    started += e.kind == AudioEvent::Kind::started_after_delay ? 1 : 0;
   EXPECT_GE(started, 2);
 }
 

@@ -20,13 +20,13 @@ TEST_F(StrayRemoverTest, RemovesWhatMovesAwayBeyondThePadding) {
     Vec3 step;
     bool removed;
   } cases[] = {
-      {{0, -10.5f}, {0, -0.1f}, true},    // below the bottom, going down
-      {{0, -10.5f}, {0.1f, 0}, true},     // below, sliding along the edge
-      {{0, -10.5f}, {0, 0.1f}, false},    // below, coming back up
-      {{0, -9.5f}, {0, -0.1f}, false},    // within the padding
-      {{7, 0}, {0.1f, 0.1f}, true},       // right of the view, going right
-      {{-7, 0}, {0.1f, 0}, false},        // left of it, coming in
-      {{0, 11}, {0, 0}, false},           // above it, standing still
+      {{0, -10.5f}, {0, -0.1f}, true},  // below the bottom, going down
+      {{0, -10.5f}, {0.1f, 0}, true},   // below, sliding along the edge
+      {{0, -10.5f}, {0, 0.1f}, false},  // below, coming back up
+      {{0, -9.5f}, {0, -0.1f}, false},  // within the padding
+      {{7, 0}, {0.1f, 0.1f}, true},     // right of the view, going right
+      {{-7, 0}, {0.1f, 0}, false},      // left of it, coming in
+      {{0, 11}, {0, 0}, false},         // above it, standing still
   };
   int n = 0;
   for (const Case& c : cases) {

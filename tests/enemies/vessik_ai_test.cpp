@@ -31,7 +31,7 @@ TEST_F(VessikAITest, WaitsWellInsideTheViewAndSetsOffNearAnEdge) {
   struct Case {
     Vec3 at;
     bool sets_off;
-  } cases[] = {{{0, 7}, true},   {{0, 0}, false}, {{2.6f, 0}, true},
+  } cases[] = {{{0, 7}, true},        {{0, 0}, false}, {{2.6f, 0}, true},
                {{2.4f, 5.9f}, false}, {{0, 12}, true}, {{0, -6.1f}, true}};
   for (const Case& c : cases) {
     VessikAI* v = MakeVessik(c.at, 3, 3.0f);

@@ -232,12 +232,31 @@ TEST_F(GameControllerTest, DeveloperCombinations) {
       {"shift and I in one frame", {{Key::LeftShift, Key::I}}, true, false, {}, {}},
       {"twice toggles back", {{Key::LeftShift}, {Key::I}, {Key::LeftShift}, {Key::I}}, false, false, {}, {}},
       {"no shift first", {{Key::I}, {Key::K}, {Key::M}}, false, false, {}, {Key::I, Key::K, Key::M}},
-      {"I and K in one frame", {{Key::LeftShift}, {Key::I, Key::K}}, false, false, {}, {Key::LeftShift, Key::I, Key::K}},
-      {"stray keys wait for shift", {{Key::K}, {Key::LeftShift}, {Key::M}}, false, true, {"fucking fast!!!"}, {}},
+      {"I and K in one frame",
+       {{Key::LeftShift}, {Key::I, Key::K}},
+       false,
+       false,
+       {},
+       {Key::LeftShift, Key::I, Key::K}},
+      {"stray keys wait for shift",
+       {{Key::K}, {Key::LeftShift}, {Key::M}},
+       false,
+       true,
+       {"fucking fast!!!"},
+       {}},
       {"fast", {{Key::LeftShift}, {Key::K}}, false, true, {"fast!!!"}, {}},
       {"fast then very fast share the flag",
-       {{Key::LeftShift}, {Key::K}, {Key::LeftShift}, {Key::M}}, false, false, {"fast!!!", "fucking fast!!!"}, {}},
-      {"a long list waits for the next shift", {{Key::I}, {Key::K}, {Key::LeftShift, Key::K}}, false, true, {"fast!!!"}, {}},
+       {{Key::LeftShift}, {Key::K}, {Key::LeftShift}, {Key::M}},
+       false,
+       false,
+       {"fast!!!", "fucking fast!!!"},
+       {}},
+      {"a long list waits for the next shift",
+       {{Key::I}, {Key::K}, {Key::LeftShift, Key::K}},
+       false,
+       true,
+       {"fast!!!"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -350,7 +369,8 @@ TEST_F(GameControllerTest, SecondPlayerAdministrationsCanBeRemoved) {
 
 // One player: the second tracker goes, whether its start comes before the
 // controller's or after it.
-class SecondTrackerPlacementTest : public testing::GameFlowTest, public ::testing::WithParamInterface<bool> {};
+class SecondTrackerPlacementTest : public testing::GameFlowTest,
+                                   public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SecondTrackerPlacementTest, OnePlayerLeavesNoSecondTrackerNorIcons) {
   const bool after_controller = GetParam();

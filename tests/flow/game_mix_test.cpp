@@ -30,7 +30,8 @@ class BusOutput : public AudioOutput {
  public:
   int Play(const AudioClip& clip, bool loop, float volume, float pitch) override {
     const auto& s = clip.samples();
-    return bus.Play(s.data(), s.size(), clip.sample_rate, loop, volume, pitch, SoundSynth::IsMusic(clip.name));
+    return bus.Play(s.data(), s.size(), clip.sample_rate, loop, volume, pitch,
+                    SoundSynth::IsMusic(clip.name));
   }
   void Stop(int handle) override { bus.Stop(handle); }
   void PlayMusic(const AudioClip& clip, float volume) override { Play(clip, true, volume, 1.0f); }
@@ -75,7 +76,9 @@ class BandPass {
   double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
 };
 
-double Db(double sum_squares, long long n) { return 10.0 * std::log10(sum_squares / static_cast<double>(n) + 1e-20); }
+double Db(double sum_squares, long long n) {
+  return 10.0 * std::log10(sum_squares / static_cast<double>(n) + 1e-20);
+}
 
 class GameMixTest : public ::testing::Test {
  protected:

@@ -155,8 +155,8 @@ class HighScoreTest : public ::testing::Test {
   HighScoreTest() {
     Log::SetEcho(false);
     file = std::filesystem::temp_directory_path() /
-           ("kestrin_highscore_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+           ("kestrin_highscore_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
             std::to_string(::getpid()) + ".json");
     std::filesystem::remove(file);
   }

@@ -58,8 +58,8 @@ class TwoPlayerGameTest : public ::testing::Test {
     const fs::path file = scratch / "save.json";
     if (count) KeyValueStore(file).SetInt("player_count", *count);
     world = test_support::StartGameScene(shipped.content, file);
-    for (const char* name : {"DynamicSpawner", "StaticTopSpawner", "StaticBottomSpawner", "PinpointSpawner",
-                             "MapScroller"}) {
+    for (const char* name :
+         {"DynamicSpawner", "StaticTopSpawner", "StaticBottomSpawner", "PinpointSpawner", "MapScroller"}) {
       world->Find(name)->SetActive(false);
     }
   }
@@ -169,9 +169,9 @@ TEST_F(TwoPlayerGameTest, BothCraftsPlayWithTheirOwnKeysLivesLabelsAndShots) {
     Key key;
     Owner moves;
     Vec3 direction;
-  } cases[] = {{Key::W, Owner::p2, {0, 1, 0}},         {Key::A, Owner::p2, {-1, 0, 0}},
-               {Key::S, Owner::p2, {0, -1, 0}},        {Key::D, Owner::p2, {1, 0, 0}},
-               {Key::UpArrow, Owner::p1, {0, 1, 0}},   {Key::LeftArrow, Owner::p1, {-1, 0, 0}},
+  } cases[] = {{Key::W, Owner::p2, {0, 1, 0}},          {Key::A, Owner::p2, {-1, 0, 0}},
+               {Key::S, Owner::p2, {0, -1, 0}},         {Key::D, Owner::p2, {1, 0, 0}},
+               {Key::UpArrow, Owner::p1, {0, 1, 0}},    {Key::LeftArrow, Owner::p1, {-1, 0, 0}},
                {Key::DownArrow, Owner::p1, {0, -1, 0}}, {Key::RightArrow, Owner::p1, {1, 0, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(KeyName(c.key)));
@@ -201,7 +201,8 @@ TEST_F(TwoPlayerGameTest, OwnFireNeverHitsItsCraftWhileAGunShotKillsTheOther) {
     SCOPED_TRACE(shooter == Owner::p1 ? "first shoots" : "second shoots");
     const Owner victim = shooter == Owner::p1 ? Owner::p2 : Owner::p1;
     for (Owner owner : {shooter, victim}) {
-      for (int i = 0; i < 600 && !(Craft(owner) && Craft(owner)->player_state == State::in_game); ++i) Steps(1);
+      for (int i = 0; i < 600 && !(Craft(owner) && Craft(owner)->player_state == State::in_game); ++i)
+        Steps(1);
       ASSERT_NE(Craft(owner), nullptr);
     }
     // Only the gun: the shooter's bombs stay in their bay.
@@ -392,7 +393,8 @@ TEST(TwoPlayerTemplatesTest, SecondCraftAndShotsMatchTheFirstButForWhatTellsThem
     const char* second;
     std::vector<std::string> differ;
   } pairs[] = {
-      {"player1.json", "player2.json",
+      {"player1.json",
+       "player2.json",
        {"/name", "/layer", "/components/PlayerController/owner", "/components/PlayerController/move_up",
         "/components/PlayerController/move_down", "/components/PlayerController/move_left",
         "/components/PlayerController/move_right",
@@ -412,7 +414,8 @@ TEST(TwoPlayerTemplatesTest, SecondCraftAndShotsMatchTheFirstButForWhatTellsThem
   }
 }
 
-class OnePlayerGameTest : public TwoPlayerGameTest, public ::testing::WithParamInterface<std::optional<int>> {};
+class OnePlayerGameTest : public TwoPlayerGameTest,
+                          public ::testing::WithParamInterface<std::optional<int>> {};
 
 TEST_P(OnePlayerGameTest, LeavesNoTraceOfTheSecondPlayer) {
   Start(GetParam());
@@ -420,8 +423,8 @@ TEST_P(OnePlayerGameTest, LeavesNoTraceOfTheSecondPlayer) {
   EXPECT_EQ(Controller()->player_count, 1);
   EXPECT_EQ(world->FindObjectsOfType<PlayerController>().size(), 1u);
   EXPECT_NE(Craft(Owner::p1), nullptr);
-  for (const char* name : {"Player2(Clone)", "LifeTrackerP2", "ScoreLabelP2", "ScoreControllerP2", "LifeIconP2(Clone)",
-                           "DragAreaP2"}) {
+  for (const char* name : {"Player2(Clone)", "LifeTrackerP2", "ScoreLabelP2", "ScoreControllerP2",
+                           "LifeIconP2(Clone)", "DragAreaP2"}) {
     EXPECT_EQ(Count(name), 0) << name;
   }
   for (const auto& o : world->objects()) {
@@ -448,7 +451,8 @@ INSTANTIATE_TEST_SUITE_P(StoredCounts, OnePlayerGameTest,
                          ::testing::Values(std::nullopt, std::optional<int>(1), std::optional<int>(0),
                                            std::optional<int>(3)),
                          [](const auto& info) {
-                           return info.param ? "Stored" + std::to_string(*info.param) : std::string("NothingStored");
+                           return info.param ? "Stored" + std::to_string(*info.param)
+                                             : std::string("NothingStored");
                          });
 
 }  // namespace

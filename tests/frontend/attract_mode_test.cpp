@@ -58,8 +58,14 @@ TEST_F(AttractModeTest, TheDemoStartsAfterTwentyIdleSecondsAndAnyInputEndsIt) {
   };
   const Case cases[] = {
       {"a key", [](Input& in) { in.Press(Key::Return); }},
-      {"a touch", [](Input& in) { in.Pointer(PointerPhase::down, {225, 400}, true); }},
-      {"a click", [](Input& in) { in.Pointer(PointerPhase::down, {40, 40}); }},
+      {"a touch",
+       [](Input& in) {
+         in.Pointer(PointerPhase::down, {225, 400}, true);
+       }},
+      {"a click",
+       [](Input& in) {
+         in.Pointer(PointerPhase::down, {40, 40});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

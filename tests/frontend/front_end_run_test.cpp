@@ -23,17 +23,17 @@ void Walk(const json& objects, const std::function<void(const json&)>& visit) {
 
 TEST(FrontEndRunTest, TitleToGameOverToARewardedContinue) {
   const fs::path scratch = kestrin::test_support::MakeScratch("kestrin_front_end");
-  const std::string args = "--headless --seed 1 --frames 3560 --content " +
-                           kestrin::test_support::SourceContent() + " --data-dir " + (scratch / "data").string() +
-                           " --input " + std::string(KESTRIN_SOURCE_DIR) + "/tests/fixtures/front_end_run.txt" +
-                           " --dump " + (scratch / "dump.json").string();
+  const std::string args =
+      "--headless --seed 1 --frames 3560 --content " + kestrin::test_support::SourceContent() +
+      " --data-dir " + (scratch / "data").string() + " --input " + std::string(KESTRIN_SOURCE_DIR) +
+      "/tests/fixtures/front_end_run.txt" + " --dump " + (scratch / "dump.json").string();
   // The dump comes 90 frames after the continue, while the new craft is still
   // in its entry: the level's enemies fire at it from then on.
   const kestrin::test_support::ProcessResult r = kestrin::test_support::RunKestrinProcess(args);
   ASSERT_EQ(r.status, 0) << r.output;
-  for (const char* line : {"HandleRewardedAdOpening event received",
-                           "HandleRewardedAdRewarded event received for 1 continue",
-                           "HandleRewardedAdClosed event received"}) {
+  for (const char* line :
+       {"HandleRewardedAdOpening event received", "HandleRewardedAdRewarded event received for 1 continue",
+        "HandleRewardedAdClosed event received"}) {
     EXPECT_NE(r.output.find(line), std::string::npos) << line;
   }
   std::ifstream in(scratch / "dump.json");

@@ -58,11 +58,23 @@ TEST_F(KeyHintTest, AHintShowsAfterKeysAndHidesAfterTouch) {
     for (Used input : c.inputs) {
       fresh.input().BeginFrame();
       switch (input) {
-        case key: fresh.input().Press(Key::Return); fresh.input().Release(Key::Return); break;
-        case touch: fresh.input().Pointer(PointerPhase::down, {10, 10}, true); break;
-        case mouse: fresh.input().Pointer(PointerPhase::down, {10, 10}, false); break;
-        case pad: fresh.input().PadButtonEvent(0, PadButton::A, true); break;
-        case driven_key: fresh.input().BeginDriven(); fresh.input().Press(Key::UpArrow); break;
+        case key:
+          fresh.input().Press(Key::Return);
+          fresh.input().Release(Key::Return);
+          break;
+        case touch:
+          fresh.input().Pointer(PointerPhase::down, {10, 10}, true);
+          break;
+        case mouse:
+          fresh.input().Pointer(PointerPhase::down, {10, 10}, false);
+          break;
+        case pad:
+          fresh.input().PadButtonEvent(0, PadButton::A, true);
+          break;
+        case driven_key:
+          fresh.input().BeginDriven();
+          fresh.input().Press(Key::UpArrow);
+          break;
       }
       fresh.Frame(1.0f / 60.0f);
     }

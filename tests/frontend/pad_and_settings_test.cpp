@@ -59,8 +59,8 @@ class PadAndSettingsTest : public ::testing::Test {
     world->set_scene_provider(&shipped.content);
     world->LoadSceneNow(shipped.content.SceneIndex(scene));
     if (scene == "Game") {
-      for (const char* name : {"DynamicSpawner", "StaticTopSpawner", "StaticBottomSpawner", "PinpointSpawner",
-                               "MapScroller"}) {
+      for (const char* name :
+           {"DynamicSpawner", "StaticTopSpawner", "StaticBottomSpawner", "PinpointSpawner", "MapScroller"}) {
         world->Find(name)->SetActive(false);
       }
     }
@@ -124,7 +124,7 @@ TEST_F(PadAndSettingsTest, EachPlayersPadSteersThatPlayersCraft) {
   const Vec3 p1 = Craft(Owner::p1)->position();
   const Vec3 p2 = Craft(Owner::p2)->position();
   Frame([](Input& in) {
-    in.PadAxisEvent(0, PadAxis::LeftX, -1.0f);     // pad 0: the first player's stick left
+    in.PadAxisEvent(0, PadAxis::LeftX, -1.0f);      // pad 0: the first player's stick left
     in.PadButtonEvent(1, PadButton::DPadUp, true);  // pad 1: the second player's d-pad up
   });
   Frames(9);
@@ -247,23 +247,29 @@ TEST_F(PadAndSettingsTest, TheTitlesSettingsPanelChangesTheStoreByKeys) {
       {Key::RightArrow, SettingsMenu::kMusic, Settings{}},  // already at 100
       {Key::LeftArrow, SettingsMenu::kMusic, with([](Settings& s) { s.music_volume = 90; })},
       {Key::DownArrow, SettingsMenu::kEffects, with([](Settings& s) { s.music_volume = 90; })},
-      {Key::LeftArrow, SettingsMenu::kEffects, with([](Settings& s) { s.music_volume = 90, s.effects_volume = 90; })},
-      {Key::Return, SettingsMenu::kEffects, with([](Settings& s) { s.music_volume = 90, s.effects_volume = 90; })},
-      {Key::DownArrow, SettingsMenu::kMute, with([](Settings& s) { s.music_volume = 90, s.effects_volume = 90; })},
+      {Key::LeftArrow, SettingsMenu::kEffects,
+       with([](Settings& s) { s.music_volume = 90, s.effects_volume = 90; })},
+      {Key::Return, SettingsMenu::kEffects,
+       with([](Settings& s) { s.music_volume = 90, s.effects_volume = 90; })},
+      {Key::DownArrow, SettingsMenu::kMute,
+       with([](Settings& s) { s.music_volume = 90, s.effects_volume = 90; })},
       {Key::Return, SettingsMenu::kMute,
        with([](Settings& s) { s.music_volume = 90, s.effects_volume = 90, s.mute = true; })},
       {Key::DownArrow, SettingsMenu::kFullscreen,
        with([](Settings& s) { s.music_volume = 90, s.effects_volume = 90, s.mute = true; })},
-      {Key::RightArrow, SettingsMenu::kFullscreen,
-       with([](Settings& s) { s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true; })},
-      {Key::DownArrow, SettingsMenu::kTouchControls,
-       with([](Settings& s) { s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true; })},
+      {Key::RightArrow, SettingsMenu::kFullscreen, with([](Settings& s) {
+         s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true;
+       })},
+      {Key::DownArrow, SettingsMenu::kTouchControls, with([](Settings& s) {
+         s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true;
+       })},
       {Key::LeftArrow, SettingsMenu::kTouchControls, with([](Settings& s) {
          s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true;
          s.touch_controls = TouchControlsMode::never;  // auto, one back: round to never
        })},
-      {Key::RightArrow, SettingsMenu::kTouchControls,
-       with([](Settings& s) { s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true; })},
+      {Key::RightArrow, SettingsMenu::kTouchControls, with([](Settings& s) {
+         s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true;
+       })},
       {Key::Return, SettingsMenu::kTouchControls, with([](Settings& s) {
          s.music_volume = 90, s.effects_volume = 90, s.mute = true, s.fullscreen = true;
          s.touch_controls = TouchControlsMode::always;
@@ -319,13 +325,13 @@ TEST_F(PadAndSettingsTest, ThePauseMenusSettingsPanelByPadAndTaps) {
   Tap(PadButton::Y);
   ASSERT_TRUE(Panel()->is_open);
 
-  Flick(PadAxis::LeftX, -1.0f);   // music down a step
-  Flick(PadAxis::LeftY, -1.0f);   // to effects
-  Tap(PadButton::DPadLeft);       // effects down a step
-  Tap(PadButton::A);              // A leaves a volume alone
+  Flick(PadAxis::LeftX, -1.0f);  // music down a step
+  Flick(PadAxis::LeftY, -1.0f);  // to effects
+  Tap(PadButton::DPadLeft);      // effects down a step
+  Tap(PadButton::A);             // A leaves a volume alone
   EXPECT_EQ(Stored().music_volume, 90);
   EXPECT_EQ(Stored().effects_volume, 90);
-  TapOn("MuteValue");             // a tap on a value steps it on
+  TapOn("MuteValue");  // a tap on a value steps it on
   TapOn("FullScreenRaise");
   TapOn("MusicLower");
   EXPECT_EQ(Panel()->selected, SettingsMenu::kMusic) << "the tapped row is the chosen one";

@@ -37,7 +37,8 @@ class TitleScreenTest : public testing::GameSceneTest {
   }
   std::string Markers() const {
     std::string s;
-    for (const char* name : {"One", "Two"}) s += world.Find(name)->GetComponent<TextLabel>()->enabled() ? "1" : "0";
+    for (const char* name : {"One", "Two"})
+      s += world.Find(name)->GetComponent<TextLabel>()->enabled() ? "1" : "0";
     return s;
   }
   SplashScreenController* title = nullptr;
@@ -57,7 +58,8 @@ TEST_F(TitleScreenTest, EitherMoverAlternatesAndPlaysTheKeyPressOnce) {
     Key key;
     int players;
     const char* markers;
-  } presses[] = {{Key::DownArrow, 2, "01"}, {Key::DownArrow, 1, "10"}, {Key::UpArrow, 2, "01"}, {Key::UpArrow, 1, "10"}};
+  } presses[] = {
+      {Key::DownArrow, 2, "01"}, {Key::DownArrow, 1, "10"}, {Key::UpArrow, 2, "01"}, {Key::UpArrow, 1, "10"}};
   int sounds = 0;
   for (const auto& p : presses) {
     Step({p.key});

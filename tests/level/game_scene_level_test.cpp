@@ -34,9 +34,10 @@ class GameSceneLevelTest : public ::testing::Test {
   GameSceneLevelTest() {
     Log::Clear();
     EXPECT_EQ(shipped.errors, std::vector<std::string>{});
-    store_file = fs::temp_directory_path() /
-                 ("kestrin_level_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "_" + std::to_string(::getpid()) + ".json");
+    store_file =
+        fs::temp_directory_path() /
+        ("kestrin_level_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+         "_" + std::to_string(::getpid()) + ".json");
     fs::remove(store_file);
   }
   ~GameSceneLevelTest() override {
@@ -71,9 +72,7 @@ TEST_F(GameSceneLevelTest, MapScrollsAndSpawnersDrawFromTheLevelTexts) {
   EXPECT_NEAR(scroller->position().y, -83.0f, 0.05f);
   EXPECT_EQ(scroller->current_area, 2);
   const auto& log = Log::Lines();
-  auto logged = [&](const std::string& line) {
-    return std::find(log.begin(), log.end(), line) != log.end();
-  };
+  auto logged = [&](const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); };
   EXPECT_TRUE(logged("1: 1"));
   EXPECT_TRUE(logged("1: 80"));
   EXPECT_TRUE(logged("next area: 2"));

@@ -137,12 +137,7 @@ const std::vector<LoadCase>& LoadCases() {
        {{1, {{1, {S::pellun, S::vessik}}}}},
        {},
        {kUnknown, kUnknown}},
-      {"EntryWithoutKnownItemsKeepsEmptyList",
-       "7: bogus",
-       false,
-       {{1, {{7, {}}}}},
-       {},
-       {kUnknown + "bogus"}},
+      {"EntryWithoutKnownItemsKeepsEmptyList", "7: bogus", false, {{1, {{7, {}}}}}, {}, {kUnknown + "bogus"}},
       {"PinpointEntryWithoutKnownItemsKeepsEmptyList",
        "1,2: Quarn,",
        true,
@@ -155,18 +150,8 @@ const std::vector<LoadCase>& LoadCases() {
        {{1, {{1, {S::clear, S::pellun, S::from_below, S::randomize_x}}}}},
        {},
        {}},
-      {"TextAfterSecondColonIgnored",
-       "5: pellun: quarn",
-       false,
-       {{1, {{5, {S::pellun}}}}},
-       {},
-       {}},
-      {"RepeatedKeywordKeptTwice",
-       "6: pellun, pellun",
-       false,
-       {{1, {{6, {S::pellun, S::pellun}}}}},
-       {},
-       {}},
+      {"TextAfterSecondColonIgnored", "5: pellun: quarn", false, {{1, {{5, {S::pellun}}}}}, {}, {}},
+      {"RepeatedKeywordKeptTwice", "6: pellun, pellun", false, {{1, {{6, {S::pellun, S::pellun}}}}}, {}, {}},
       {"ItemsTrimmedOfWhiteSpace",
        "6: pellun \t,\tsecret_life_up  \v",
        false,
@@ -250,8 +235,7 @@ TEST(LevelLoaderTest, LoadOfBrokenTextLogsErrorsAndKeepsFirstEntries) {
   loader.load(TextAsset{"levels/dynamic.txt",
                         "3: pellun\n3: quarn, Bogus\nx7: vessik\narea_2\n1: nibbet\narea_1\n4: plennet"},
               false);
-  EXPECT_EQ(Plain(loader.ld.data),
-            (SegmentAreas{{1, {{3, {S::pellun}}}}, {2, {{1, {S::nibbet}}}}}));
+  EXPECT_EQ(Plain(loader.ld.data), (SegmentAreas{{1, {{3, {S::pellun}}}}, {2, {{1, {S::nibbet}}}}}));
   EXPECT_EQ(Log::Lines(),
             (std::vector<std::string>{
                 kUnknown + "Bogus",
@@ -317,8 +301,7 @@ const std::vector<ErrorCase>& ErrorCases() {
       {"SegmentKeyWithWordsBeforeIt",
        "wave 3: pellun\n+-4: quarn",
        false,
-       {D + "1: segment key \"wave 3\" is not an integer",
-        D + "2: segment key \"+-4\" is not an integer"},
+       {D + "1: segment key \"wave 3\" is not an integer", D + "2: segment key \"+-4\" is not an integer"},
        true},
       {"SegmentKeyAfterIndentedHash",
        " # 3: pellun",
@@ -524,8 +507,8 @@ TEST(LevelLoaderTest, ContentCheckValidatesEveryLevelTextByItsName) {
                         "content/levels/2/static_top.txt:1: segment key \"1,2\" is not an integer",
                         "content/levels/dynamic.txt:2: segment key \"x2\" is not an integer",
                     }));
-  EXPECT_EQ(warnings, (std::vector<std::string>{
-                          "content/levels/dynamic.txt:1: WARNING!!! Unknown enemy type Vessik"}));
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{"content/levels/dynamic.txt:1: WARNING!!! Unknown enemy type Vessik"}));
 }
 
 TEST(LevelLoaderTest, ShippedLevelTextsAreValid) {
@@ -543,8 +526,7 @@ TEST(LevelLoaderTest, ShippedLevelTextsAreValid) {
     EXPECT_EQ(LevelLoader::Validate(text.str(), is_pinpoint, path), std::vector<std::string>{});
     const LevelLoader::ParseResult parsed = LevelLoader::Parse(text.str(), is_pinpoint, path);
     EXPECT_EQ(parsed.warnings, std::vector<std::string>{}) << path;
-    EXPECT_GT(is_pinpoint ? parsed.descriptor.static_data.size() : parsed.descriptor.data.size(), 1u)
-        << path;
+    EXPECT_GT(is_pinpoint ? parsed.descriptor.static_data.size() : parsed.descriptor.data.size(), 1u) << path;
   }
 }
 

@@ -191,7 +191,8 @@ TEST_F(MapPicturesTest, EveryGroundPlacementOfTheLevelStandsOnLand) {
       std::string entry;
       if (scroller->area_data_pinpoint_spawner) {
         for (const auto& [key, kinds] : *scroller->area_data_pinpoint_spawner) {
-          if (std::abs(key.y - distance) > 0.5f || kinds->empty() || kinds->front() != id->enemy_type) continue;
+          if (std::abs(key.y - distance) > 0.5f || kinds->empty() || kinds->front() != id->enemy_type)
+            continue;
           random_x = kinds->size() > 1 && (*kinds)[1] == SpawnStruct::randomize_x;
           std::ostringstream e;
           e << key.x << "," << key.y << ": " << EnemyTypeName(id->enemy_type);
@@ -208,7 +209,8 @@ TEST_F(MapPicturesTest, EveryGroundPlacementOfTheLevelStandsOnLand) {
             for (const SpriteRenderer* r : maps) {
               const auto pixel = PixelUnder(*r, {x, y});
               if (!pixel) continue;
-              const auto wet = not_land.find(pixel->sprite->pixels()[pixel->y * pixel->sprite->width + pixel->x]);
+              const auto wet =
+                  not_land.find(pixel->sprite->pixels()[pixel->y * pixel->sprite->width + pixel->x]);
               if (wet == not_land.end()) break;
               std::ostringstream fault;
               fault << "at (" << x << ", " << y << ") on " << wet->second << " in " << pixel->sprite->name

@@ -144,8 +144,7 @@ TEST(MapScrollerTest, FirstPassFollowsTheTableAndRepeatsAreas7To16) {
     const bool window = first_pass > 182.0 && into_area < 2.0;
     if (std::fabs(offset) > 1.5 && std::fabs(offset - 10200.0) > 1.5) {
       ADD_FAILURE() << "key " << m.GetPinpointKey() << " at d " << d;
-    } else if (std::fabs(into_area) > 0.02 && std::fabs(into_area - 2.0) > 0.02 &&
-               into_area < 101.98) {
+    } else if (std::fabs(into_area) > 0.02 && std::fabs(into_area - 2.0) > 0.02 && into_area < 101.98) {
       EXPECT_NEAR(offset, window ? 10200.0 : 0.0, 1.5) << "d " << d;
       ++key_checks;
     }
@@ -228,8 +227,8 @@ TEST(MapScrollerTest, SegmentListsReachTheRolesAsTheMapPassesThem) {
 // is its index.
 struct PinpointPlan {
   std::string text;
-  std::vector<float> y;     // by index
-  std::vector<int> area;    // by index
+  std::vector<float> y;   // by index
+  std::vector<int> area;  // by index
 };
 
 PinpointPlan DensePinpointPlan() {
@@ -244,12 +243,14 @@ PinpointPlan DensePinpointPlan() {
     const float high = area == 1 ? 81.0f : start + 102.0f;
     const int step = 7 + area;  // hundredths
     // The first entry of each stretch is one hundredth in.
-    for (int h = static_cast<int>(std::lround(low * 100.0f)) + 1; h <= std::lround(high * 100.0f); h += step) {
+    for (int h = static_cast<int>(std::lround(low * 100.0f)) + 1; h <= std::lround(high * 100.0f);
+         h += step) {
       const int index = static_cast<int>(plan.y.size());
       plan.y.push_back(static_cast<float>(h) / 100.0f);
       plan.area.push_back(area);
-      text << "\n" << index / 100 << "." << (index % 100 < 10 ? "0" : "") << index % 100 << ","
-           << h / 100 << "." << (h % 100 < 10 ? "0" : "") << h % 100 << ": brumel";
+      text << "\n"
+           << index / 100 << "." << (index % 100 < 10 ? "0" : "") << index % 100 << "," << h / 100 << "."
+           << (h % 100 < 10 ? "0" : "") << h % 100 << ": brumel";
     }
   }
   plan.text = text.str();
@@ -297,8 +298,7 @@ TEST_P(PinpointOnceTest, EveryEntryIsPlacedOnceWhenTheMapReachesIt) {
   }
   for (std::size_t i = 0; i < plan.y.size(); ++i) {
     const int expected = plan.area[i] == 7 || plan.area[i] == 8 ? 2 : 1;
-    EXPECT_EQ(count[i], expected) << "entry " << i << " at y " << plan.y[i] << " in area "
-                                  << plan.area[i];
+    EXPECT_EQ(count[i], expected) << "entry " << i << " at y " << plan.y[i] << " in area " << plan.area[i];
   }
   // In the order the map meets them.
   for (std::size_t i = 1; i < order.size(); ++i) {
@@ -316,8 +316,9 @@ INSTANTIATE_TEST_SUITE_P(Speeds, PinpointOnceTest, ::testing::Values(0.01f, 0.05
 
 TEST(MapScrollerTest, PinpointPropertiesPlaceAsTheEntrySays) {
   LevelTexts texts;
-  texts.pinpoint = "1.5,2: brumel\n-1,3: brumel, randomize_x\n2,4: brumel, from_below\n"
-                   "0.5,5: brumel, wyrrin\n-0.25,6: brumel, clear";
+  texts.pinpoint =
+      "1.5,2: brumel\n-1,3: brumel, randomize_x\n2,4: brumel, from_below\n"
+      "0.5,5: brumel, wyrrin\n-0.25,6: brumel, clear";
   ScrollerScene scene(texts);
   auto* random = new ScriptedRandom();
   scene.world.set_random(std::unique_ptr<RandomSource>(random));
@@ -391,18 +392,17 @@ TEST(MapScrollerValidateTest, WarnsAboutEntriesTheMapDoesNotPlaceWhereTheySay) {
   std::vector<std::string> warnings;
   MapScroller::ValidatePinpointReach(content, warnings);
   LevelLoader::ValidateSpawnLists(content, warnings);
-  EXPECT_EQ(warnings,
-            (std::vector<std::string>{
-                "content/levels/pinpoint.txt: area 3: the entry at y 183 is not placed at its y; "
-                "area 3 places entries from y 184 to 284",
-                "content/levels/pinpoint.txt: area 17: the map has no such area; its entries are "
-                "never placed",
-                "content/levels/dynamic.txt: area 1, segment 5: \"skerrin\" has no aggression "
-                "row; it spawns one at a time",
-                "content/levels/dynamic.txt: area 1, segment 6: \"clear\" shares its list with "
-                "other kinds; drawing it spawns nothing that time (a list of \"clear\" alone "
-                "silences the spawner)",
-            }));
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "content/levels/pinpoint.txt: area 3: the entry at y 183 is not placed at its y; "
+                          "area 3 places entries from y 184 to 284",
+                          "content/levels/pinpoint.txt: area 17: the map has no such area; its entries are "
+                          "never placed",
+                          "content/levels/dynamic.txt: area 1, segment 5: \"skerrin\" has no aggression "
+                          "row; it spawns one at a time",
+                          "content/levels/dynamic.txt: area 1, segment 6: \"clear\" shares its list with "
+                          "other kinds; drawing it spawns nothing that time (a list of \"clear\" alone "
+                          "silences the spawner)",
+                      }));
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ void ExpectSeamlessLoop(const AudioClip& clip) {
   EXPECT_LT(std::abs(s.front() - s.back()), 330);
   const std::size_t window = clip.sample_rate / 4;
   for (std::size_t from = 0; from < s.size(); from += window / 2) {
-    ASSERT_GT(Level(s, from, window), 0.01) << "silent at " << static_cast<double>(from) / clip.sample_rate << " s";
+    ASSERT_GT(Level(s, from, window), 0.01)
+        << "silent at " << static_cast<double>(from) / clip.sample_rate << " s";
   }
 }
 

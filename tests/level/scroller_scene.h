@@ -30,8 +30,7 @@ struct LevelTexts {
 
 class ScrollerScene {
  public:
-  explicit ScrollerScene(const LevelTexts& texts, float scroll_speed = 0.01f)
-      : content(registry) {
+  explicit ScrollerScene(const LevelTexts& texts, float scroll_speed = 0.01f) : content(registry) {
     RegisterPlatformComponents(registry);
     RegisterGameComponents(registry);
     Log::SetEcho(false);
@@ -58,8 +57,9 @@ class ScrollerScene {
       content.AddClip(c);
     }
     std::vector<std::string> errors;
-    content.AddTemplateJson(R"({"name": "Marker", "components": {"ObjectIdentifier": {"enemy_type": "brumel"}}})",
-                            "templates/marker.json", errors);
+    content.AddTemplateJson(
+        R"({"name": "Marker", "components": {"ObjectIdentifier": {"enemy_type": "brumel"}}})",
+        "templates/marker.json", errors);
     const std::string scene = R"({"name": "Level", "objects": [
       {"name": "Menu", "components": {"MenuController": {}}},
       {"name": "Aggression", "components": {"AggressionController": {}}},
@@ -71,8 +71,10 @@ class ScrollerScene {
         "AIUtility": {},
         "LevelLoader": {},
         "AudioSource": {"clip": "music"},
-        "MapScroller": {"intro_clip": "intro", "map_sprites": )" + sprites + R"(,
-          "scroll_speed": )" + std::to_string(scroll_speed) + R"(,
+        "MapScroller": {"intro_clip": "intro", "map_sprites": )" +
+                              sprites + R"(,
+          "scroll_speed": )" + std::to_string(scroll_speed) +
+                              R"(,
           "level_descriptor_dynamic_spawner_text": "levels/dynamic.txt",
           "level_descriptor_static_top_spawner_text": "levels/static_top.txt",
           "level_descriptor_static_bottom_spawner_text": "levels/static_bottom.txt",

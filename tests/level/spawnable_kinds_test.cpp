@@ -24,7 +24,7 @@ TEST(SpawnableKindsTest, KindsWithoutATemplateInTheirSpawnersBanksAreErrorsAtThe
   Log::SetEcho(false);
   content.AddText("levels/pinpoint.txt",
                   "area_1\n"
-                  "0,1: pellun\n"            // in the pinpoint bank
+                  "0,1: pellun\n"               // in the pinpoint bank
                   "0,2: vessik, randomize_x\n"  // not in it; the directive is no kind
                   "area_3\n"
                   "\n"
@@ -71,17 +71,20 @@ TEST(SpawnableKindsTest, ALevelSceneWithoutATemplateForSomeKindIsAnErrorForEachM
   for (int k = SpawnStruct::pellun; k <= SpawnStruct::secret_life_up; ++k) {
     const std::string kind = EnemyTypeName(static_cast<SpawnStruct::EnemyType>(k));
     if (kind == "askel" || kind == "merrik_orbel") continue;
-    content.AddTemplateJson(R"({"name": "T_)" + kind + R"(", "components": {"ObjectIdentifier": {"enemy_type": ")" +
-                                kind + R"("}}})",
+    content.AddTemplateJson(R"({"name": "T_)" + kind +
+                                R"(", "components": {"ObjectIdentifier": {"enemy_type": ")" + kind +
+                                R"("}}})",
                             "templates/" + kind + ".json", errors);
     std::string& bank = k % 2 ? pinpoint_bank : dynamic_bank;
     bank += (bank.empty() ? "\"T_" : ", \"T_") + kind + "\"";
   }
   const std::string spawners = R"(
       {"name": "Pinpoint", "components": {"AIUtility": {},
-        "DynamicSpawner": {"spawner_type": "pinpoint", "enemy_prefab_banks": [)" + pinpoint_bank + R"(]}}},
+        "DynamicSpawner": {"spawner_type": "pinpoint", "enemy_prefab_banks": [)" +
+                               pinpoint_bank + R"(]}}},
       {"name": "Dynamic", "components": {"AIUtility": {},
-        "DynamicSpawner": {"spawner_type": "dynamic", "enemy_prefab_banks": [)" + dynamic_bank + R"(]}}})";
+        "DynamicSpawner": {"spawner_type": "dynamic", "enemy_prefab_banks": [)" +
+                               dynamic_bank + R"(]}}})";
   content.AddSceneJson(R"({"name": "Level", "objects": [)" + spawners + R"(,
       {"name": "Map", "components": {"AIUtility": {}, "LevelLoader": {}, "MapScroller": {
         "level_descriptor_pinpoint_text": "levels/pinpoint.txt"}}}]})",

@@ -26,7 +26,8 @@ class AnimatorTest : public ::testing::Test {
     std::vector<std::string> errors;
     content.AddTemplateJson(R"({"name": ")" + name + R"(", "children": [{"name": "Body", "components": {
         "SpriteRenderer": {"sprite": "gunner"}}}], "components": {"Animator": {
-        "floats": {"AimDelay": 0.4}, "states": )" + states + "}}}",
+        "floats": {"AimDelay": 0.4}, "states": )" +
+                                states + "}}}",
                             "templates/gunner.json", errors);
     return errors;
   }
@@ -58,7 +59,7 @@ TEST_F(AnimatorTest, TheFirstStateWhoseConditionHoldsPicksTheFrames) {
   world.Frame(0.05f);
   world.Frame(0.05f);  // 0.1 s in: the second frame
   EXPECT_EQ(Shown(), "gunner/2");
-  world.Frame(0.1f);   // 0.2 s: looped back
+  world.Frame(0.1f);  // 0.2 s: looped back
   EXPECT_EQ(Shown(), "gunner/1");
 
   animator->SetBool("BrumelIsAiming", false);

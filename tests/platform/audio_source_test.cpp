@@ -111,10 +111,10 @@ TEST_F(AudioSourceTest, AOneShotDoesNotBlockTheSourcesOwnClip) {
   EXPECT_TRUE(source->IsPlaying());
   source->PlayDelayed(1.0f);
   source->PlayOneShot(&intro);  // one-shots always sound
-  Frames(61);  // frames 0 to 60: asked in frame 0, started in frame 60
+  Frames(61);                   // frames 0 to 60: asked in frame 0, started in frame 60
   EXPECT_EQ(output.played, (std::vector<std::string>{"intro", "intro", "music"}));
-  EXPECT_EQ(Kinds(), (std::vector<K>{K::play_one_shot, K::play_delayed, K::play_one_shot,
-                                     K::started_after_delay}));
+  EXPECT_EQ(Kinds(),
+            (std::vector<K>{K::play_one_shot, K::play_delayed, K::play_one_shot, K::started_after_delay}));
 }
 
 TEST_F(AudioSourceTest, StopAndDisableSilenceTheSource) {

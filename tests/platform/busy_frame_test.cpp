@@ -105,7 +105,7 @@ std::vector<std::uint8_t> DrawBusyFrame(bool maps, int& width, int& height) {
   for (int i = 0; i < 5; ++i) {
     GameObject* l = world.CreateObject("Label");
     l->AddComponent<UiRect>()->anchored_position = {-30.0f + 15.0f * static_cast<float>(i),
-                                                     static_cast<float>(i) * 40.0f - 60.0f};
+                                                    static_cast<float>(i) * 40.0f - 60.0f};
     auto* label = l->AddComponent<TextLabel>();
     label->text = "SCORE 0012345";
     label->color = {1.0f, 0.9f, 0.3f, i % 2 ? 1.0f : 0.7f};
@@ -140,7 +140,8 @@ TEST_P(BusyFrameTest, IsThePictureStoredForIt) {
   std::size_t differ = 0;
   std::size_t first = rgba.size();
   for (std::size_t i = 0; i < rgba.size(); i += 4) {
-    if (std::equal(rgba.begin() + static_cast<std::ptrdiff_t>(i), rgba.begin() + static_cast<std::ptrdiff_t>(i) + 4,
+    if (std::equal(rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                   rgba.begin() + static_cast<std::ptrdiff_t>(i) + 4,
                    stored.begin() + static_cast<std::ptrdiff_t>(i))) {
       continue;
     }

@@ -158,8 +158,12 @@ TEST_F(ContentTest, ErrorsNameFileJsonPathAndExpectation) {
 }
 
 TEST_F(ContentTest, RangeBoundsThemselvesAreAccepted) {
-  EXPECT_TRUE(AddTemplate(R"({"name": "Lo", "components": {"Gauge": {"lives": 1, "interval": 0.05, "delays": [0]}}})").empty());
-  EXPECT_TRUE(AddTemplate(R"({"name": "Hi", "components": {"Gauge": {"lives": 99, "interval": 60, "delays": [10]}}})").empty());
+  EXPECT_TRUE(
+      AddTemplate(R"({"name": "Lo", "components": {"Gauge": {"lives": 1, "interval": 0.05, "delays": [0]}}})")
+          .empty());
+  EXPECT_TRUE(
+      AddTemplate(R"({"name": "Hi", "components": {"Gauge": {"lives": 99, "interval": 60, "delays": [10]}}})")
+          .empty());
 }
 
 TEST_F(ContentTest, ManyErrorsAreAllReported) {
@@ -169,8 +173,8 @@ TEST_F(ContentTest, ManyErrorsAreAllReported) {
 }
 
 TEST_F(ContentTest, RepeatedPhysicsLayerNameIsReported) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("kestrin_layers_test_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("kestrin_layers_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "physics.json") << R"({"layers": ["Default", "Enemy", "Enemy"]})";
@@ -182,8 +186,8 @@ TEST_F(ContentTest, RepeatedPhysicsLayerNameIsReported) {
 }
 
 TEST_F(ContentTest, FolderLoadReportsSyntaxErrorsWithLine) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("kestrin_content_test_" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("kestrin_content_test_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "scenes");
   std::filesystem::create_directories(dir / "templates");
@@ -196,8 +200,9 @@ TEST_F(ContentTest, FolderLoadReportsSyntaxErrorsWithLine) {
   ASSERT_EQ(errors.size(), 3u);
   // A number too large for a double names its line too.
   EXPECT_EQ(errors[0], "content/templates/y.json: line 3, column 20: number overflow parsing '1e999'");
-  EXPECT_EQ(errors[1], "content/scenes/one.json: line 4, column 6: syntax error while parsing "
-                       "object key - unexpected ','; expected string literal");
+  EXPECT_EQ(errors[1],
+            "content/scenes/one.json: line 4, column 6: syntax error while parsing "
+            "object key - unexpected ','; expected string literal");
   EXPECT_EQ(errors[2], "content/templates/x.json: /components/Gauge/count: expected an integer");
   std::filesystem::remove_all(dir);
 }
@@ -260,14 +265,14 @@ TEST(ContentDepthTest, TemplatesNestedTooDeepAreOneErrorNotACrash) {
   RegisterPlatformComponents(registry);
   Content content(registry);
   std::vector<std::string> errors;
-  content.AddTemplateJson(NestedTemplate("Deep", Content::kMaxObjectDepth - 1), "templates/deep.json", errors);
+  content.AddTemplateJson(NestedTemplate("Deep", Content::kMaxObjectDepth - 1), "templates/deep.json",
+                          errors);
   EXPECT_EQ(errors, std::vector<std::string>{}) << "the deepest nesting allowed";
 
   content.AddTemplateJson(NestedTemplate("Deeper", 100), "templates/deeper.json", errors);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("templates/deeper.json: "), std::string::npos);
-  EXPECT_NE(errors[0].find("/children: objects nest more than 64 deep"), std::string::npos)
-      << errors[0];
+  EXPECT_NE(errors[0].find("/children: objects nest more than 64 deep"), std::string::npos) << errors[0];
 }
 
 }  // namespace

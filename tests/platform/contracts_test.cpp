@@ -86,9 +86,7 @@ TEST_F(ContractsTest, BreakingARuleStopsTheProgramWithTheRule) {
       {"a frame run from a frame hook",
        [] {
          World world;
-         world.CreateObject("o")->AddComponent<Act>()->on_update = [](Act& self) {
-           self.world().Frame();
-         };
+         world.CreateObject("o")->AddComponent<Act>()->on_update = [](Act& self) { self.world().Frame(); };
          world.Frame();
        },
        "a hook may not run a frame"},
@@ -104,9 +102,7 @@ TEST_F(ContractsTest, BreakingARuleStopsTheProgramWithTheRule) {
       {"the physics stepped from a contact hook",
        [] {
          World world;
-         TouchingPair(world)->on_contact = [](Act& self) {
-           Physics::Of(self.world()).Step(self.world());
-         };
+         TouchingPair(world)->on_contact = [](Act& self) { Physics::Of(self.world()).Step(self.world()); };
          world.Frame(World::kFixedStep);
        },
        "Physics::Step from a contact hook"},
@@ -122,9 +118,7 @@ TEST_F(ContractsTest, BreakingARuleStopsTheProgramWithTheRule) {
       {"freed areas dropped from a contact hook",
        [] {
          World world;
-         TouchingPair(world)->on_contact = [](Act& self) {
-           Physics::Of(self.world()).RemoveFreedAreas();
-         };
+         TouchingPair(world)->on_contact = [](Act& self) { Physics::Of(self.world()).RemoveFreedAreas(); };
          world.Frame(World::kFixedStep);
        },
        "RemoveFreedAreas during the contact step"},

@@ -42,7 +42,9 @@ void Replace(const fs::path& path, const std::string& from, const std::string& t
 // stopping the suite: a run killed by the limit has status -1.
 ProcessResult RunLimited(const std::string& args) { return test_support::RunKestrinProcess(args, 30); }
 
-std::size_t Lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+std::size_t Lines(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // Whether `output` has the line `line`, where "<n>" stands for a number.
 bool HasLine(const std::string& output, const std::string& line) {
@@ -107,8 +109,7 @@ TEST(HostileFilesTest, BrokenContentFoldersAreOneClearErrorNamingTheFile) {
          ::mkfifo((c / "scenes/game.json").c_str(), 0644);
        },
        "<c>/scenes/game.json: cannot be read (not a regular file (a FIFO))"},
-      {"a FIFO as a template",
-       [](const fs::path& c) { ::mkfifo((c / "templates/zz.json").c_str(), 0644); },
+      {"a FIFO as a template", [](const fs::path& c) { ::mkfifo((c / "templates/zz.json").c_str(), 0644); },
        "<c>/templates/zz.json: cannot be read (not a regular file (a FIFO))"},
       {"a template far larger than any real one",
        [](const fs::path& c) {
@@ -121,25 +122,32 @@ TEST(HostileFilesTest, BrokenContentFoldersAreOneClearErrorNamingTheFile) {
       // Content that would load and then misbehave.
       {"a bomb whose burst is a bomb",
        [](const fs::path& c) {
-         Replace(c / "templates/bomb.json", R"("explosion_prefab": "BombBurst")", R"("explosion_prefab": "Bomb")");
+         Replace(c / "templates/bomb.json", R"("explosion_prefab": "BombBurst")",
+                 R"("explosion_prefab": "Bomb")");
        },
        "<c>/templates/bomb.json: ExplosionMaker/explosion_prefab: \"Bomb\" leaves itself again when it goes "
        "(Bomb -> Bomb): its objects would multiply"},
-      {"an empty build list", [](const fs::path& c) { WriteFile(c / "scenes/build.json", R"({"scenes": []})"); },
+      {"an empty build list",
+       [](const fs::path& c) { WriteFile(c / "scenes/build.json", R"({"scenes": []})"); },
        "<c>/scenes/build.json: /scenes: the build list names no scene (the game starts with the first)"},
       {"a box of negative size",
        [](const fs::path& c) { Replace(c / "templates/bomb.json", "[0.24, 0.4]", "[-1, 0.4]"); },
-       "<c>/templates/bomb.json: /components/BoxArea/size: item 0: expected a value from 0.001 to 1000, got -1"},
-      {"a box of no size", [](const fs::path& c) { Replace(c / "templates/bomb.json", "[0.24, 0.4]", "[0.24, 0]"); },
-       "<c>/templates/bomb.json: /components/BoxArea/size: item 1: expected a value from 0.001 to 1000, got 0"},
+       "<c>/templates/bomb.json: /components/BoxArea/size: item 0: expected a value from 0.001 to 1000, got "
+       "-1"},
+      {"a box of no size",
+       [](const fs::path& c) { Replace(c / "templates/bomb.json", "[0.24, 0.4]", "[0.24, 0]"); },
+       "<c>/templates/bomb.json: /components/BoxArea/size: item 1: expected a value from 0.001 to 1000, got "
+       "0"},
       {"a box too large for a float",
        [](const fs::path& c) { Replace(c / "templates/bomb.json", "[0.24, 0.4]", "[1e300, 0.4]"); },
-       "<c>/templates/bomb.json: /components/BoxArea/size: item 0: expected a value from 0.001 to 1000, got 1e+300"},
+       "<c>/templates/bomb.json: /components/BoxArea/size: item 0: expected a value from 0.001 to 1000, got "
+       "1e+300"},
       {"a camera of no size",
        [](const fs::path& c) {
          Replace(c / "scenes/game.json", R"("orthographic_size": 8)", R"("orthographic_size": 0)");
        },
-       "<c>/scenes/game.json: /objects/0/components/Camera/orthographic_size: expected a value from 0.01 to 1000, "
+       "<c>/scenes/game.json: /objects/0/components/Camera/orthographic_size: expected a value from 0.01 to "
+       "1000, "
        "got 0"},
       {"a button that loads no scene",
        [](const fs::path& c) {
@@ -148,13 +156,16 @@ TEST(HostileFilesTest, BrokenContentFoldersAreOneClearErrorNamingTheFile) {
        "<c>/scenes/game.json: object \"ExitEntry\": SceneLoader/sceneName: no scene named \"Nowhere\" in the "
        "build list"},
       {"two scenes of one name",
-       [](const fs::path& c) { Replace(c / "scenes/practice.json", R"("name": "Practice")", R"("name": "Game")"); },
+       [](const fs::path& c) {
+         Replace(c / "scenes/practice.json", R"("name": "Practice")", R"("name": "Game")");
+       },
        "<c>/scenes/practice.json: /name: a scene named \"Game\" already exists in <c>/scenes/game.json"},
       {"a build list naming a file outside the content",
        [](const fs::path& c) {
          WriteFile(c / "scenes/build.json", R"({"scenes": ["splash.json", "../../../../../../etc/passwd"]})");
        },
-       "<c>/scenes/build.json: /scenes/1: \"../../../../../../etc/passwd\" leaves the scenes folder (name a file "
+       "<c>/scenes/build.json: /scenes/1: \"../../../../../../etc/passwd\" leaves the scenes folder (name a "
+       "file "
        "inside it)"},
       // Messages name the file that is at fault, in the folder given.
       {"a level text of another content folder",
@@ -162,7 +173,8 @@ TEST(HostileFilesTest, BrokenContentFoldersAreOneClearErrorNamingTheFile) {
        "<c>/levels/dynamic.txt:<n>: WARNING!!! Unknown enemy type vessikbogus", 0},
       {"no physics.json", [](const fs::path& c) { fs::remove(c / "physics.json"); },
        "<c>/physics.json: missing (the physics layers that objects name)"},
-      {"a folder among the templates", [](const fs::path& c) { fs::create_directory(c / "templates/zz.json"); },
+      {"a folder among the templates",
+       [](const fs::path& c) { fs::create_directory(c / "templates/zz.json"); },
        "<c>/templates/zz.json: cannot be read (a folder, not a file)"},
       {"a dangling link among the templates",
        [](const fs::path& c) { fs::create_symlink("gone.json", c / "templates/zz.json"); },
@@ -179,7 +191,8 @@ TEST(HostileFilesTest, BrokenContentFoldersAreOneClearErrorNamingTheFile) {
     const ProcessResult r = RunLimited("--validate --content " + c.string());
     EXPECT_EQ(r.status, broken.status) << r.output;
     std::string error = broken.error;
-    for (auto at = error.find("<c>"); at != std::string::npos; at = error.find("<c>")) error.replace(at, 3, c.string());
+    for (auto at = error.find("<c>"); at != std::string::npos; at = error.find("<c>"))
+      error.replace(at, 3, c.string());
     EXPECT_TRUE(HasLine(r.output, error)) << error << "\n" << r.output;
     EXPECT_LE(Lines(r.output), 3u) << r.output;
   }
@@ -195,7 +208,8 @@ TEST(HostileFilesTest, AFifoAsTheSaveFileDoesNotHangTheGame) {
   const ProcessResult r = RunLimited("--headless --frames 60 --content " + SourceContent() + " --data-dir " +
                                      (scratch / "data").string());
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(r.output.find("kestrin-save.json is unreadable (not a regular file)"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("kestrin-save.json is unreadable (not a regular file)"), std::string::npos)
+      << r.output;
   fs::remove_all(scratch);
 }
 
@@ -217,13 +231,15 @@ TEST(HostileFilesTest, ABadSavedValueIsSetAsideAndTheRestKept) {
       << "the kept values are on disk for the next start";
   std::vector<fs::path> aside;
   for (const auto& entry : fs::directory_iterator(scratch)) {
-    if (entry.path().filename().string().starts_with("kestrin-save.json.corrupt-")) aside.push_back(entry.path());
+    if (entry.path().filename().string().starts_with("kestrin-save.json.corrupt-"))
+      aside.push_back(entry.path());
   }
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(ReadFile(aside[0]), damaged);
   ASSERT_EQ(Log::Lines().size(), 1u);
-  EXPECT_NE(Log::Lines()[0].find("is unreadable in part (value of \"effects_volume\" is out of range; value of "
-                                 "\"music_volume\" is not an integer; value of \"player_count\" is not an integer)"),
+  EXPECT_NE(Log::Lines()[0].find(
+                "is unreadable in part (value of \"effects_volume\" is out of range; value of "
+                "\"music_volume\" is not an integer; value of \"player_count\" is not an integer)"),
             std::string::npos)
       << Log::Lines()[0];
   fs::remove_all(scratch);
@@ -258,9 +274,11 @@ TEST(HostileFilesTest, ScriptWordsAreShownPrintableAndShort) {
     std::string error;
   };
   const Case cases[] = {
-      {"9223372036854775807 down Space", "in.txt:1: frame 9223372036854775807 is beyond the longest run (1000000000 frames)"},
+      {"9223372036854775807 down Space",
+       "in.txt:1: frame 9223372036854775807 is beyond the longest run (1000000000 frames)"},
       {"1 down Sp\x1b[31mace\x07", "in.txt:1: unknown key 'Sp\\x1b[31mace\\x07'"},
-      {"1 down " + std::string(10'000'000, 'A'), "in.txt:1: unknown key '" + std::string(64, 'A') + "... (10000000 characters)'"},
+      {"1 down " + std::string(10'000'000, 'A'),
+       "in.txt:1: unknown key '" + std::string(64, 'A') + "... (10000000 characters)'"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> errors;
@@ -271,7 +289,8 @@ TEST(HostileFilesTest, ScriptWordsAreShownPrintableAndShort) {
 
 // What the command line echoes of a scene name is printable too.
 TEST(HostileFilesTest, CommandLineWordsAreShownPrintable) {
-  const ProcessResult r = RunLimited("--headless --frames 1 --content " + SourceContent() + " --scene 'Ga\x1b[31mme'");
+  const ProcessResult r =
+      RunLimited("--headless --frames 1 --content " + SourceContent() + " --scene 'Ga\x1b[31mme'");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.output, "kestrin: no scene named 'Ga\\x1b[31mme' in the build list\n");
 }

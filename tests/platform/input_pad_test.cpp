@@ -24,16 +24,13 @@ TEST(InputPadTest, TheLeftStickSteersInEightDirectionsOutsideItsDeadZone) {
     float x, y;
     const char* steers;
   } cases[] = {
-      {0.0f, 0.0f, "-"},
-      {0.2f, 0.1f, "-"},       // resting a little off centre: inside the dead zone
-      {0.0f, 0.24f, "-"},
-      {0.0f, 0.3f, "U"},       // just out of it
-      {0.0f, -1.0f, "D"},
-      {-1.0f, 0.0f, "L"},
-      {0.9f, 0.3f, "R"},       // 18 degrees off the axis: still straight right
-      {0.7f, 0.7f, "UR"},      // a diagonal
-      {-0.6f, -0.5f, "DL"},    // 40 degrees: a diagonal
-      {0.35f, -0.94f, "D"},    // 20 degrees off straight down
+      {0.0f, 0.0f, "-"},    {0.2f, 0.1f, "-"},  // resting a little off centre: inside the dead zone
+      {0.0f, 0.24f, "-"},   {0.0f, 0.3f, "U"},  // just out of it
+      {0.0f, -1.0f, "D"},   {-1.0f, 0.0f, "L"},
+      {0.9f, 0.3f, "R"},     // 18 degrees off the axis: still straight right
+      {0.7f, 0.7f, "UR"},    // a diagonal
+      {-0.6f, -0.5f, "DL"},  // 40 degrees: a diagonal
+      {0.35f, -0.94f, "D"},  // 20 degrees off straight down
   };
   for (const Case& c : cases) {
     Input input;

@@ -40,7 +40,8 @@ TEST(WatchableTest, AKeptGameOfThisBuildPlaysAndAnythingElseIsRefusedSayingWhy) 
   EXPECT_EQ(good->game->slot, "") << "a file names no slot";
 
   std::string no_game = KeptText();
-  no_game.erase(no_game.find("game 10"), no_game.find('\n', no_game.find("game 10")) + 1 - no_game.find("game 10"));
+  no_game.erase(no_game.find("game 10"),
+                no_game.find('\n', no_game.find("game 10")) + 1 - no_game.find("game 10"));
   struct Case {
     std::string text;
     std::uint64_t digest;
@@ -49,14 +50,16 @@ TEST(WatchableTest, AKeptGameOfThisBuildPlaysAndAnythingElseIsRefusedSayingWhy) 
   const Case cases[] = {
       {KeptText("0.9.0"), kDigest,
        "This replay was recorded by Kestrin 0.9.0; this is Kestrin " + std::string(GameVersion())},
-      {KeptText(), kDigest + 1, "This replay was recorded with other game content: it would not play the same"},
+      {KeptText(), kDigest + 1,
+       "This replay was recorded with other game content: it would not play the same"},
       {no_game, kDigest, "This recording keeps no whole game to watch"},
       {"kestrin-recording 4\nseed nine\n", kDigest,
        "This file is not a replay Kestrin can play: shared.rec:2: expected 'seed <whole number>'"},
       {std::string("\x89PNG\r\n\x1a\n\0\0", 10), kDigest,
        "This file is not a replay Kestrin can play: shared.rec:1: not a kestrin recording (it starts with "
        "'kestrin-recording 4')"},
-      {std::string(kMaxKeptReplayBytes + 1, '#'), kDigest, "This replay is too large to play (more than 16 MB)"},
+      {std::string(kMaxKeptReplayBytes + 1, '#'), kDigest,
+       "This replay is too large to play (more than 16 MB)"},
   };
   for (const Case& c : cases) {
     std::string why;

@@ -13,12 +13,24 @@ namespace {
 // The browser's key codes name places on the keyboard; the game's keys by them.
 TEST(KeyCodesTest, BrowserKeyCodesNameTheGamesKeys) {
   const std::vector<std::pair<std::string, Key>> cases = {
-      {"KeyA", Key::A},           {"KeyZ", Key::Z},          {"Digit0", Key::Alpha0},
-      {"Digit9", Key::Alpha9},    {"ArrowLeft", Key::LeftArrow}, {"ArrowDown", Key::DownArrow},
-      {"Enter", Key::Return},     {"NumpadEnter", Key::Return},  {"Escape", Key::Escape},
-      {"Space", Key::Space},      {"Tab", Key::Tab},         {"ShiftLeft", Key::LeftShift},
-      {"AltRight", Key::RightAlt}, {"F12", Key::None},       {"Keya", Key::None},
-      {"Key", Key::None},         {"KeyAB", Key::None},      {"Digit", Key::None},
+      {"KeyA", Key::A},
+      {"KeyZ", Key::Z},
+      {"Digit0", Key::Alpha0},
+      {"Digit9", Key::Alpha9},
+      {"ArrowLeft", Key::LeftArrow},
+      {"ArrowDown", Key::DownArrow},
+      {"Enter", Key::Return},
+      {"NumpadEnter", Key::Return},
+      {"Escape", Key::Escape},
+      {"Space", Key::Space},
+      {"Tab", Key::Tab},
+      {"ShiftLeft", Key::LeftShift},
+      {"AltRight", Key::RightAlt},
+      {"F12", Key::None},
+      {"Keya", Key::None},
+      {"Key", Key::None},
+      {"KeyAB", Key::None},
+      {"Digit", Key::None},
       {"", Key::None},
   };
   for (const auto& [code, key] : cases) EXPECT_EQ(KeyFromCode(code), key) << code;

@@ -66,7 +66,8 @@ TEST(MapScrollTest, HalfAPixelAFrameStepsEvenlyAndKeepsEveryArtPixelWhole) {
       run = 1;
     }
     ASSERT_GE(first, 0);
-    for (std::size_t i = 1; i < runs.size(); ++i) ASSERT_EQ(runs[i], 5) << "frame " << frame << ", stripe " << i;
+    for (std::size_t i = 1; i < runs.size(); ++i)
+      ASSERT_EQ(runs[i], 5) << "frame " << frame << ", stripe " << i;
     edges.push_back(first % 5);
   }
   // Far down, the float step is a hair off 0.01, so the true position slips

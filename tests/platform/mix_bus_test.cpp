@@ -135,7 +135,8 @@ TEST(MixBusTest, HandlesVoicesAndPitch) {
 
   // With every voice busy, the oldest effect gives way; the music never does.
   bus.Play(clip.data(), clip.size(), kRate, true, 1.0f, 1.0f, true);
-  for (int i = 1; i < MixBus::kVoices; ++i) bus.Play(clip.data(), clip.size(), kRate, false, 1.0f, 1.0f, false);
+  for (int i = 1; i < MixBus::kVoices; ++i)
+    bus.Play(clip.data(), clip.size(), kRate, false, 1.0f, 1.0f, false);
   for (int i = 0; i < 2 * MixBus::kVoices; ++i) {
     EXPECT_GE(bus.Play(clip.data(), clip.size(), kRate, false, 1.0f, 1.0f, false), 0);
   }

@@ -150,9 +150,8 @@ TEST_F(PhysicsTest, BothSidesSeeEachOtherInTheFrameOfADestroyRequest) {
   };
   world.Frame(0.02f);
   const std::vector<std::string> expected = {
-      "shot begin target",   "target begin shot",    "shot begin bystander",
-      "bystander begin shot", "target begin bystander", "bystander begin target",
-      "target end shot",     "bystander end shot"};
+      "shot begin target",      "target begin shot",      "shot begin bystander", "bystander begin shot",
+      "target begin bystander", "bystander begin target", "target end shot",      "bystander end shot"};
   EXPECT_EQ(log.events, expected);
   EXPECT_EQ(Physics::Of(world).contact_count(), 1u);
 }
@@ -191,8 +190,7 @@ TEST_F(PhysicsTest, PairsStayApartWhenIdsNeedMoreThanThirtyTwoBits) {
   // above the low 32 bits.
   world.SkipIds((std::uint64_t{1} << 32) - 3);
   GameObject* r = Box("r", {0, 0}, {1, 1});
-  ASSERT_EQ(r->GetComponent<BoxArea>()->id() - q->GetComponent<BoxArea>()->id(),
-            std::uint64_t{1} << 32);
+  ASSERT_EQ(r->GetComponent<BoxArea>()->id() - q->GetComponent<BoxArea>()->id(), std::uint64_t{1} << 32);
   Step();
   log.events.clear();
   // In one step r leaves p and q arrives: an end and a begin, never a stay.
@@ -224,7 +222,7 @@ TEST_F(PhysicsTest, FreeingAnEarlierAreaLeavesTheOthersContactsAsTheyWere) {
   Box("e", {-0.5f, 0}, {0.5f, 0.5f});
   Step();
   EXPECT_EQ(log.events, (std::vector<std::string>{"b stay c", "c stay b", "b begin d", "d begin b",
-                                                   "b begin e", "e begin b", "c stay d", "d stay c"}));
+                                                  "b begin e", "e begin b", "c stay d", "d stay c"}));
 }
 
 // The grid must find exactly the pairs that touch, each once, in creation
@@ -238,11 +236,21 @@ TEST_F(PhysicsTest, EveryTouchingPairBeginsOnceInCreationOrder) {
     const Vec2 at{r.Range(-5.0f, 5.0f), r.Range(-9.0f, 9.0f)};
     const std::string name = "o" + std::to_string(i);
     switch (i % 5) {
-      case 0: objects.push_back(Box(name, at, {0.12f, 0.3f})); break;
-      case 1: objects.push_back(Circle(name, at, 0.4f)); break;
-      case 2: objects.push_back(Box(name, at, {0.0f, 0.0f})); break;
-      case 3: objects.push_back(Box(name, {std::round(at.x), at.y}, {1.0f, 0.5f})); break;
-      default: objects.push_back(Circle(name, at, i % 50 == 4 ? 2.5f : 0.05f)); break;
+      case 0:
+        objects.push_back(Box(name, at, {0.12f, 0.3f}));
+        break;
+      case 1:
+        objects.push_back(Circle(name, at, 0.4f));
+        break;
+      case 2:
+        objects.push_back(Box(name, at, {0.0f, 0.0f}));
+        break;
+      case 3:
+        objects.push_back(Box(name, {std::round(at.x), at.y}, {1.0f, 0.5f}));
+        break;
+      default:
+        objects.push_back(Circle(name, at, i % 50 == 4 ? 2.5f : 0.05f));
+        break;
     }
   }
   objects.push_back(Box("field", {0, 0}, {10, 18}));

@@ -38,7 +38,8 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   start.content_digest = 0x00ff00ff00ff00ffULL;
   start.date = "2027-02-28";
   start.can_watch = true;
-  start.kept = {{"best", 12345, 4, "2027-01-02", false, 100, 9000}, {"daily", 0, 1, "2027-02-28", true, 0, 0}};
+  start.kept = {{"best", 12345, 4, "2027-01-02", false, 100, 9000},
+                {"daily", 0, 1, "2027-02-28", true, 0, 0}};
   start.game = KeptGame{"", 880, 2, "2027-02-28", true, 61, 90};
 
   // Every kind of event, driven and not; a position that only reads back
@@ -172,7 +173,8 @@ TEST(RecordingTest, DriverInputIsNotThePlayers) {
 
 TEST(RecordingTest, AVersionOneFileStillReads) {
   std::vector<std::string> errors;
-  const auto r = ParseRecording("kestrin-recording 1\nseed 4\nscene Game\n3 key-down Space\n", "old.rec", errors);
+  const auto r =
+      ParseRecording("kestrin-recording 1\nseed 4\nscene Game\n3 key-down Space\n", "old.rec", errors);
   ASSERT_TRUE(r) << testing::PrintToString(errors);
   EXPECT_EQ(r->version, 1);
   EXPECT_EQ(r->game_version, "");
@@ -232,7 +234,10 @@ TEST(RecordingTest, TheSceneChecksumSeesWhatTheDumpShows) {
   const Case cases[] = {
       {"a text", [&] { label->text += "!"; }, [&] { label->text = text; }},
       {"a colour", [&] { label->color.a = std::nextafter(colour.a, 0.0f); }, [&] { label->color = colour; }},
-      {"a position by one step of a float", [&] { camera->set_position({std::nextafter(at.x, 1.0f), at.y, at.z}); },
+      {"a position by one step of a float",
+       [&] {
+         camera->set_position({std::nextafter(at.x, 1.0f), at.y, at.z});
+       },
        [&] { camera->set_position(at); }},
       {"an enabled flag", [&] { label->set_enabled(false); }, [&] { label->set_enabled(true); }},
       {"an enumeration", [&] { label->alignment = TextAlignment::left; },
@@ -253,13 +258,17 @@ TEST(RecordingTest, BadLinesAreNamed) {
   const std::string ads_usage =
       "r.rec:4: expected 'ads <latency> <fill> <show-failure> <length> <close-after> <seed>': seconds from 0 "
       "to 3600 (close-after -1 for never), chances from 0 to 1";
-  const std::string head2 = "kestrin-recording 2\ngame-version 1.0.0\ncontent 0000000000000000\nseed 1\nscene Game\n";
-  const std::string head4 = "kestrin-recording 4\ngame-version 1.0.0\ncontent 0000000000000000\nseed 1\nscene Game\n";
+  const std::string head2 =
+      "kestrin-recording 2\ngame-version 1.0.0\ncontent 0000000000000000\nseed 1\nscene Game\n";
+  const std::string head4 =
+      "kestrin-recording 4\ngame-version 1.0.0\ncontent 0000000000000000\nseed 1\nscene Game\n";
   const std::string kept_usage =
-      "r.rec:6: expected 'kept <best|daily|last-1|last-2|last-3|imported> <score> <area> <YYYY-MM-DD> <daily 0|1> "
+      "r.rec:6: expected 'kept <best|daily|last-1|last-2|last-3|imported> <score> <area> <YYYY-MM-DD> <daily "
+      "0|1> "
       "<start> <end>'";
   const std::string game_usage =
-      "r.rec:6: expected 'game <start> <end> <score> <area> <YYYY-MM-DD> <daily 0|1>' (start no later than end)";
+      "r.rec:6: expected 'game <start> <end> <score> <area> <YYYY-MM-DD> <daily 0|1>' (start no later than "
+      "end)";
   struct Case {
     std::string text;
     std::string error;
@@ -281,7 +290,8 @@ TEST(RecordingTest, BadLinesAreNamed) {
       {head4 + "game 0 5 1 0 2027-01-02 0\n", game_usage},
       {"kestrin-recording 2\nseed 1\nscene Game\ncontent 0000000000000000\n",
        "r.rec: the recording names no game version"},
-      {"kestrin-recording 2\nseed 1\nscene Game\ngame-version 1.0.0\n", "r.rec: the recording names no content digest"},
+      {"kestrin-recording 2\nseed 1\nscene Game\ngame-version 1.0.0\n",
+       "r.rec: the recording names no content digest"},
       {head2 + "content 12ab\n", "r.rec:6: expected 'content <16 hexadecimal digits>'"},
       {head2 + "game-version 1 2\n", "r.rec:6: expected 'game-version <version>'"},
       {head + "content 0000000000000000\n", "r.rec:4: expected a frame number or a setting, not 'content'"},
@@ -317,10 +327,11 @@ TEST(RecordingTest, BadLinesAreNamed) {
       {head + "ads 0.25 1 0 3 -2 1\n", ads_usage},
       {head + "ads 0.25 1 0 3601 -1 1\n", ads_usage},
       // Words from the file are shown printable and cut short.
-      {head + "3 key\x1b]0;x\x07\n", "r.rec:4: unknown event 'key\\x1b]0;x\\x07' (key-down, key-up, pointer, "
-                                    "release-all, lose-focus, pad-added, pad-removed, pad-button, pad-axis)"},
-      {head + std::string(100000, 'v') + "\n",
-       "r.rec:4: expected a frame number or a setting, not '" + std::string(64, 'v') + "... (100000 characters)'"},
+      {head + "3 key\x1b]0;x\x07\n",
+       "r.rec:4: unknown event 'key\\x1b]0;x\\x07' (key-down, key-up, pointer, "
+       "release-all, lose-focus, pad-added, pad-removed, pad-button, pad-axis)"},
+      {head + std::string(100000, 'v') + "\n", "r.rec:4: expected a frame number or a setting, not '" +
+                                                   std::string(64, 'v') + "... (100000 characters)'"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> errors;
@@ -352,7 +363,8 @@ TEST(RecordingTest, AReplayTakesItsStartFromTheRecording) {
     EXPECT_EQ(error, c.error);
   }
   std::string error;
-  auto o = ParseOptions({"--replay", "r.rec", "--check", "--headless", "--dump", "d.json", "--frames", "9"}, error);
+  auto o = ParseOptions({"--replay", "r.rec", "--check", "--headless", "--dump", "d.json", "--frames", "9"},
+                        error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->replay_file, "r.rec");
   EXPECT_TRUE(o->check);

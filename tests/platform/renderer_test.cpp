@@ -126,7 +126,7 @@ TEST_F(RendererTest, TheNearerSpriteCoversTheFartherInThePicture) {
 TEST_F(RendererTest, ScreenshotShowsSpriteAndTextLabelWhereTheyStand) {
   SpriteRenderer* r = AddSprite("Box", "red", {-2, 2, 0});
   r->game_object().set_local_scale({0.5f, 0.5f, 1.0f});  // 50 x 50 px
-  r->flip_x = true;  // symmetric picture: flipping must not move it
+  r->flip_x = true;                                      // symmetric picture: flipping must not move it
 
   // The label comes from content, as a scene would place it.
   std::vector<std::string> errors;
@@ -135,14 +135,16 @@ TEST_F(RendererTest, ScreenshotShowsSpriteAndTextLabelWhereTheyStand) {
       "components": {
         "UiRect": {"anchored_position": [0, -200], "size": [200, 40]},
         "TextLabel": {"text": "H", "size": 4, "color": "#ffffff"}
-      }})", "templates/label.json", errors))
+      }})",
+                                      "templates/label.json", errors))
       << errors.front();
   ASSERT_NE(content.Instantiate(world, "Label", {0, 0, 0}), nullptr);
 
   world.Frame();
   backend.Draw(world);
   const std::string path =
-      (std::filesystem::temp_directory_path() / ("kestrin_shot_" + std::to_string(::getpid()) + ".png")).string();
+      (std::filesystem::temp_directory_path() / ("kestrin_shot_" + std::to_string(::getpid()) + ".png"))
+          .string();
   ASSERT_TRUE(backend.Screenshot(world, path));
   int w = 0;
   int h = 0;

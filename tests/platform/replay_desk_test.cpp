@@ -16,30 +16,71 @@ TEST(KeptGamesTest, AGameOverKeepsTheBestTheLastThreeAndTheDaysBestDaily) {
     int score;
     const char* date;
     bool daily;
-    bool continued;  // the game over ends the previous one's game
+    bool continued;                            // the game over ends the previous one's game
     std::map<std::string, const char*> slots;  // slot -> the game it holds after the step
     std::vector<std::string> written;
     bool shifted;
   };
   const Step steps[] = {
       {"A", 100, "2027-01-02", false, false, {{"best", "A"}, {"last-1", "A"}}, {"best", "last-1"}, false},
-      {"B", 50, "2027-01-02", false, false, {{"best", "A"}, {"last-1", "B"}, {"last-2", "A"}}, {"last-1"}, true},
-      {"C", 200, "2027-01-02", false, false,
-       {{"best", "C"}, {"last-1", "C"}, {"last-2", "B"}, {"last-3", "A"}}, {"best", "last-1"}, true},
-      {"D", 10, "2027-01-02", false, false,
-       {{"best", "C"}, {"last-1", "D"}, {"last-2", "C"}, {"last-3", "B"}}, {"last-1"}, true},
+      {"B",
+       50,
+       "2027-01-02",
+       false,
+       false,
+       {{"best", "A"}, {"last-1", "B"}, {"last-2", "A"}},
+       {"last-1"},
+       true},
+      {"C",
+       200,
+       "2027-01-02",
+       false,
+       false,
+       {{"best", "C"}, {"last-1", "C"}, {"last-2", "B"}, {"last-3", "A"}},
+       {"best", "last-1"},
+       true},
+      {"D",
+       10,
+       "2027-01-02",
+       false,
+       false,
+       {{"best", "C"}, {"last-1", "D"}, {"last-2", "C"}, {"last-3", "B"}},
+       {"last-1"},
+       true},
       // D continued: it replaces itself wherever it is, and becomes the best.
-      {"D", 300, "2027-01-02", false, true,
-       {{"best", "D"}, {"last-1", "D"}, {"last-2", "C"}, {"last-3", "B"}}, {"best", "last-1"}, false},
-      {"E", 40, "2027-01-02", true, false,
-       {{"best", "D"}, {"daily", "E"}, {"last-1", "E"}, {"last-2", "D"}, {"last-3", "C"}}, {"daily", "last-1"},
+      {"D",
+       300,
+       "2027-01-02",
+       false,
+       true,
+       {{"best", "D"}, {"last-1", "D"}, {"last-2", "C"}, {"last-3", "B"}},
+       {"best", "last-1"},
+       false},
+      {"E",
+       40,
+       "2027-01-02",
+       true,
+       false,
+       {{"best", "D"}, {"daily", "E"}, {"last-1", "E"}, {"last-2", "D"}, {"last-3", "C"}},
+       {"daily", "last-1"},
        true},
       // A lower daily score the same day keeps E; the next day's first
       // daily game takes the place whatever it scored.
-      {"F", 30, "2027-01-02", true, false,
-       {{"best", "D"}, {"daily", "E"}, {"last-1", "F"}, {"last-2", "E"}, {"last-3", "D"}}, {"last-1"}, true},
-      {"G", 20, "2027-01-03", true, false,
-       {{"best", "D"}, {"daily", "G"}, {"last-1", "G"}, {"last-2", "F"}, {"last-3", "E"}}, {"daily", "last-1"},
+      {"F",
+       30,
+       "2027-01-02",
+       true,
+       false,
+       {{"best", "D"}, {"daily", "E"}, {"last-1", "F"}, {"last-2", "E"}, {"last-3", "D"}},
+       {"last-1"},
+       true},
+      {"G",
+       20,
+       "2027-01-03",
+       true,
+       false,
+       {{"best", "D"}, {"daily", "G"}, {"last-1", "G"}, {"last-2", "F"}, {"last-3", "E"}},
+       {"daily", "last-1"},
        true},
   };
   std::vector<KeptGame> kept;
@@ -95,7 +136,8 @@ TEST(DailyChallengeTest, OneSeedADayTheSameEverywhere) {
   EXPECT_EQ(NextDay(*ReadDayDate("2027-12-31")).Text(), "2028-01-01");
   EXPECT_EQ(NextDay(*ReadDayDate("2028-02-28")).Text(), "2028-02-29");
   EXPECT_EQ(day.Number(), 20270102);
-  for (const char* bad : {"2027-02-29", "2027-13-01", "2027-00-10", "1999-12-31", "2027-1-02", "2027/01/02", ""})
+  for (const char* bad :
+       {"2027-02-29", "2027-13-01", "2027-00-10", "1999-12-31", "2027-1-02", "2027/01/02", ""})
     EXPECT_FALSE(ReadDayDate(bad)) << bad;
 }
 

@@ -37,8 +37,11 @@ TEST(SdlBackendTest, EachFingerIsAPointerOfItsOwn) {
     backend->PumpEvents(input);
     std::vector<std::string> seen;
     for (const PointerEvent& e : input.pointer_events()) {
-      const char* phase = e.phase == PointerPhase::down ? "down" : e.phase == PointerPhase::move ? "move" : "up";
-      seen.push_back(std::string(phase) + " " + std::to_string(e.pointer) + (e.position.x < 225 ? " left" : " right"));
+      const char* phase = e.phase == PointerPhase::down   ? "down"
+                          : e.phase == PointerPhase::move ? "move"
+                                                          : "up";
+      seen.push_back(std::string(phase) + " " + std::to_string(e.pointer) +
+                     (e.position.x < 225 ? " left" : " right"));
     }
     return seen;
   };

@@ -22,10 +22,10 @@ class StoreTest : public ::testing::Test {
   void SetUp() override {
     Log::SetEcho(false);
     Log::Clear();
-    dir = fs::temp_directory_path() /
-          ("kestrin_store_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-           std::to_string(::getpid()));
+    dir =
+        fs::temp_directory_path() /
+        ("kestrin_store_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     file = dir / "save.json";
@@ -212,8 +212,8 @@ TEST(OptionsTest, BadCommandLinesGiveOneLineErrors) {
     EXPECT_EQ(error, c.error);
   }
   std::string error;
-  auto o = ParseOptions({"--headless", "--frames", "60", "--frame-time", "0.02", "--seed", "9",
-                         "--scene", "Game", "--dump", "out.json"},
+  auto o = ParseOptions({"--headless", "--frames", "60", "--frame-time", "0.02", "--seed", "9", "--scene",
+                         "Game", "--dump", "out.json"},
                         error);
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
@@ -263,34 +263,35 @@ TEST(InputScriptTest, EventsApplyOnTheirFrames) {
 
 TEST(InputScriptTest, BadLinesAreAllReported) {
   std::vector<std::string> errors;
-  ParseInputScript("x down A\n3 down Enter\n4 jump\n5 pointer-up 1\n6\n7 touch-down 1 2 10\n"
-                   "8 touch-move 1 2 -1\n9 pointer-down 1 2 1\n10 pointer-down nan 2\n11 touch-move 1 inf\n"
-                   "12 pad-down Z\n13 pad-down A 4\n14 pad-axis LeftX 2\n15 pad-axis Stick 0\n16 pad-added 1 2\n"
-                   "17 pad-axis LeftTrigger -0.5\n18 pad-jump\n19 pad-axis LeftY nan\n",
-                   "in.txt", errors);
+  ParseInputScript(
+      "x down A\n3 down Enter\n4 jump\n5 pointer-up 1\n6\n7 touch-down 1 2 10\n"
+      "8 touch-move 1 2 -1\n9 pointer-down 1 2 1\n10 pointer-down nan 2\n11 touch-move 1 inf\n"
+      "12 pad-down Z\n13 pad-down A 4\n14 pad-axis LeftX 2\n15 pad-axis Stick 0\n16 pad-added 1 2\n"
+      "17 pad-axis LeftTrigger -0.5\n18 pad-jump\n19 pad-axis LeftY nan\n",
+      "in.txt", errors);
   const std::string finger_form = " <x> <y> [<finger>]' in window pixels, the finger 0 to 9";
-  EXPECT_EQ(errors, (std::vector<std::string>{
-                        "in.txt:1: expected a frame number, not 'x'",
-                        "in.txt:2: unknown key 'Enter'",
-                        "in.txt:3: unknown event 'jump' (down, up, pointer-down, pointer-move, pointer-up, "
-                        "touch-down, touch-move, touch-up, pad-down, pad-up, pad-axis, pad-added, pad-removed, lose-focus)",
-                        "in.txt:4: expected 'pointer-up <x> <y>' in window pixels",
-                        "in.txt:5: expected an event after the frame number",
-                        "in.txt:6: expected 'touch-down" + finger_form,
-                        "in.txt:7: expected 'touch-move" + finger_form,
-                        "in.txt:8: expected 'pointer-down <x> <y>' in window pixels",
-                        "in.txt:9: expected 'pointer-down <x> <y>' in window pixels",
-                        "in.txt:10: expected 'touch-move" + finger_form,
-                        "in.txt:11: unknown pad button 'Z' (A, B, X, Y, Back, Guide, Start, LeftStick, "
-                        "RightStick, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight)",
-                        "in.txt:12: expected 'pad-down <Button> [<pad>]', the pad 0 to 3, not '4'",
-                        "in.txt:13: expected an axis value from -1 to 1, not '2'",
-                        "in.txt:14: unknown pad axis 'Stick' (LeftX, LeftY, RightX, RightY, LeftTrigger, "
-                        "RightTrigger)",
-                        "in.txt:15: expected 'pad-added [<pad>]', the pad 0 to 3",
-                        "in.txt:16: expected an axis value from 0 to 1, not '-0.5'",
-                        "in.txt:17: unknown event 'pad-jump' (pad-down, pad-up, pad-axis, pad-added, pad-removed)",
-                        "in.txt:18: expected an axis value from -1 to 1, not 'nan'"}));
+  EXPECT_EQ(
+      errors,
+      (std::vector<std::string>{
+          "in.txt:1: expected a frame number, not 'x'", "in.txt:2: unknown key 'Enter'",
+          "in.txt:3: unknown event 'jump' (down, up, pointer-down, pointer-move, pointer-up, "
+          "touch-down, touch-move, touch-up, pad-down, pad-up, pad-axis, pad-added, pad-removed, lose-focus)",
+          "in.txt:4: expected 'pointer-up <x> <y>' in window pixels",
+          "in.txt:5: expected an event after the frame number",
+          "in.txt:6: expected 'touch-down" + finger_form, "in.txt:7: expected 'touch-move" + finger_form,
+          "in.txt:8: expected 'pointer-down <x> <y>' in window pixels",
+          "in.txt:9: expected 'pointer-down <x> <y>' in window pixels",
+          "in.txt:10: expected 'touch-move" + finger_form,
+          "in.txt:11: unknown pad button 'Z' (A, B, X, Y, Back, Guide, Start, LeftStick, "
+          "RightStick, LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight)",
+          "in.txt:12: expected 'pad-down <Button> [<pad>]', the pad 0 to 3, not '4'",
+          "in.txt:13: expected an axis value from -1 to 1, not '2'",
+          "in.txt:14: unknown pad axis 'Stick' (LeftX, LeftY, RightX, RightY, LeftTrigger, "
+          "RightTrigger)",
+          "in.txt:15: expected 'pad-added [<pad>]', the pad 0 to 3",
+          "in.txt:16: expected an axis value from 0 to 1, not '-0.5'",
+          "in.txt:17: unknown event 'pad-jump' (pad-down, pad-up, pad-axis, pad-added, pad-removed)",
+          "in.txt:18: expected an axis value from -1 to 1, not 'nan'"}));
 }
 
 // Pad lines drive the input's game controllers as the window's pads do:

@@ -27,10 +27,10 @@ TEST(SettingsTest, ValuesOutOfRangeReadAsTheNearestAllowedOne) {
     int read;
   };
   const Case cases[] = {
-      {"music_volume", -5, 0},   {"music_volume", 250, 100}, {"effects_volume", 40, 40},
-      {"mute", 7, 1},            {"fullscreen", -1, 0},      {"touch_controls", 2, 2},
-      {"touch_controls", 9, 2},  {"touch_controls", -3, 0},  {"reduce_motion", 1, 1},
-      {"reduce_motion", 4, 1},   {"reduce_motion", -1, 0},   {"haptics", 0, 0},
+      {"music_volume", -5, 0},  {"music_volume", 250, 100}, {"effects_volume", 40, 40},
+      {"mute", 7, 1},           {"fullscreen", -1, 0},      {"touch_controls", 2, 2},
+      {"touch_controls", 9, 2}, {"touch_controls", -3, 0},  {"reduce_motion", 1, 1},
+      {"reduce_motion", 4, 1},  {"reduce_motion", -1, 0},   {"haptics", 0, 0},
       {"haptics", 4, 1},
   };
   for (const Case& c : cases) {

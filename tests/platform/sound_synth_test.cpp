@@ -94,7 +94,8 @@ pulse volume 0.8
   auto level_at = [&](double seconds) {
     int peak = 0;
     const auto from = static_cast<std::size_t>(seconds * 44100);
-    for (std::size_t i = from; i < from + 441; ++i) peak = std::max(peak, std::abs(static_cast<int>(loud[i])));
+    for (std::size_t i = from; i < from + 441; ++i)
+      peak = std::max(peak, std::abs(static_cast<int>(loud[i])));
     return peak;
   };
   EXPECT_GT(level_at(0.01), level_at(0.09) * 3 / 2);

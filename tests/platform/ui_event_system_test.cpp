@@ -113,7 +113,7 @@ TEST_F(UiEventSystemTest, PressDragAndReleaseGoToTheRectThatWasPressed) {
   EXPECT_EQ(UiEventSystem::HitTest(world, {225, 500}), button->FindChild("Label"));
 
   Frame({{PointerPhase::down, {225, 500}}});
-  EXPECT_EQ(counter->said, "Up");  // the pointer-down button, with its text argument
+  EXPECT_EQ(counter->said, "Up");             // the pointer-down button, with its text argument
   Frame({{PointerPhase::move, {300, 300}}});  // dragged off the button: still its drag
   Frame({{PointerPhase::up, {300, 300}}});    // released elsewhere: no click
   EXPECT_EQ(on_button, (std::vector<std::string>{"down 225,500", "drag 300,300", "up 300,300"}));
@@ -161,8 +161,9 @@ TEST_F(UiEventSystemTest, AnArgumentIsConvertedForTheOperationOrRefused) {
     SCOPED_TRACE(std::string(c.call) + " " + (c.argument ? c.argument : "(none)"));
     const std::string name = "Press" + std::to_string(n++);
     const std::string argument = c.argument ? std::string(", \"argument\": ") + c.argument : "";
-    ASSERT_TRUE(AddPanel(R"({"name": ")" + name + R"(", "components": {"Counter": {}, "UiButton": {"call": ")" +
-                         c.call + "\"" + argument + "}}}")
+    ASSERT_TRUE(AddPanel(R"({"name": ")" + name +
+                         R"(", "components": {"Counter": {}, "UiButton": {"call": ")" + c.call + "\"" +
+                         argument + "}}}")
                     .empty());
     GameObject* o = content.Instantiate(world, name, {0, 0, 0});
     Log::Clear();
@@ -193,14 +194,17 @@ TEST_F(UiEventSystemTest, TwoFingersHoldTwoObjectsAtOnce) {
   Frame({{PointerPhase::move, {40, 10}, true, 0}, {PointerPhase::move, {230, 505}, true, 1}});
   Frame({{PointerPhase::up, {230, 505}, true, 1}});
   Frame({{PointerPhase::move, {60, 10}, true, 0}, {PointerPhase::up, {60, 10}, true, 0}});
-  EXPECT_EQ(on_panel, (std::vector<std::string>{"down 10,10", "drag 40,10", "drag 60,10", "up 60,10", "click 60,10"}));
+  EXPECT_EQ(on_panel,
+            (std::vector<std::string>{"down 10,10", "drag 40,10", "drag 60,10", "up 60,10", "click 60,10"}));
   EXPECT_EQ(on_button, (std::vector<std::string>{"down 225,500 #1", "drag 230,505 #1", "up 230,505 #1",
                                                  "click 230,505 #1"}));
   EXPECT_EQ(counter->total, 3) << "the second finger's click pressed the button";
 
   // A finger that never went down moves nothing; another's release is its own.
   on_panel.clear();
-  Frame({{PointerPhase::down, {10, 10}, true, 0}, {PointerPhase::move, {20, 20}, true, 2}, {PointerPhase::up, {20, 20}, true, 2}});
+  Frame({{PointerPhase::down, {10, 10}, true, 0},
+         {PointerPhase::move, {20, 20}, true, 2},
+         {PointerPhase::up, {20, 20}, true, 2}});
   Frame({{PointerPhase::up, {10, 10}, true, 0}});
   EXPECT_EQ(on_panel, (std::vector<std::string>{"down 10,10", "up 10,10", "click 10,10"}));
 }
@@ -208,8 +212,8 @@ TEST_F(UiEventSystemTest, TwoFingersHoldTwoObjectsAtOnce) {
 TEST_F(UiEventSystemTest, ButtonCallsAreCheckedWhenTheContentLoads) {
   int n = 0;
   auto with_call = [&n](const std::string& call) {
-    return R"({"name": "B)" + std::to_string(++n) + R"(", "components": {"UiRect": {}, "UiButton": {"call": )" +
-           call + "}}}";
+    return R"({"name": "B)" + std::to_string(++n) +
+           R"(", "components": {"UiRect": {}, "UiButton": {"call": )" + call + "}}}";
   };
   const std::pair<std::string, std::string> cases[] = {
       {R"("Counter.Nope")", "Counter has no operation \"Nope\" (it has: Bump, Add, Say)"},

@@ -55,12 +55,16 @@ TEST(WindowFitTest, PointerMapsToThePictureInEveryCase) {
       {"full screen 1920x1080: picture's bottom left", 1920, 1080, 1920, 1080, {735, 940}, {0, 0}},
       {"shrunk: bottom right of the picture", 450, 400, 450, 400, {337, 400}, {450, 0}},
       {"high density: 450x800 points, 900x1600 pixels", 450, 800, 900, 1600, {100, 200}, {100, 600}},
-      {"high density, letterboxed: 960x540 points on 1920x1080", 960, 540, 1920, 1080, {480, 270},
+      {"high density, letterboxed: 960x540 points on 1920x1080",
+       960,
+       540,
+       1920,
+       1080,
+       {480, 270},
        {225, 400}},
   };
   for (const Case& c : cases) {
-    const Vec2 got =
-        WindowToScreen(c.window_point, c.window_w, c.window_h, c.out_w, c.out_h, 450, 800);
+    const Vec2 got = WindowToScreen(c.window_point, c.window_w, c.window_h, c.out_w, c.out_h, 450, 800);
     EXPECT_NEAR(got.x, c.screen.x, 1.0f) << c.name;
     EXPECT_NEAR(got.y, c.screen.y, 1.0f) << c.name;
   }

@@ -135,9 +135,9 @@ TEST(WorldSearchTest, ListsGiveWhatAWalkOverEveryObjectGives) {
         break;
       case 7:
         if (o && !o->components().empty()) {
-          world.Destroy(o->components()[static_cast<std::size_t>(
-                                            r.Range(0, static_cast<int>(o->components().size())))]
-                            .get());
+          world.Destroy(
+              o->components()[static_cast<std::size_t>(r.Range(0, static_cast<int>(o->components().size())))]
+                  .get());
         }
         break;
       case 8:
@@ -192,7 +192,9 @@ TEST(WorldSearchTest, KeptLookupsGiveWhatTheirSearchesGive) {
         break;
       case 4:
         if (o && !o->components().empty()) {
-          world.Destroy(o->components()[static_cast<std::size_t>(r.Range(0, static_cast<int>(o->components().size())))].get());
+          world.Destroy(
+              o->components()[static_cast<std::size_t>(r.Range(0, static_cast<int>(o->components().size())))]
+                  .get());
         }
         break;
       case 5: {

@@ -45,9 +45,7 @@ class Hooks : public Component {
     Note("update");
     if (on_update) on_update(*this);
   }
-  void OnContactBegin(TriggerArea& other) override {
-    Note("begin " + other.game_object().name());
-  }
+  void OnContactBegin(TriggerArea& other) override { Note("begin " + other.game_object().name()); }
   void OnContactEnd(TriggerArea& other) override {
     Note("end " + other.game_object().name());
     if (on_contact_end) on_contact_end(*this, other);
@@ -154,9 +152,9 @@ TEST_F(WorldStructureTest, ObjectsCaughtUpByAMoveDieInCreationOrder) {
   Trace().erase(std::remove_if(Trace().begin(), Trace().end(),
                                [](const std::string& e) { return e.ends_with(".update"); }),
                 Trace().end());
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"first.disable", "first.destroy", "second.disable",
-                                               "second.destroy", "older.disable", "older.destroy",
-                                               "mover.disable", "mover.destroy"}));
+  EXPECT_EQ(Trace(),
+            (std::vector<std::string>{"first.disable", "first.destroy", "second.disable", "second.destroy",
+                                      "older.disable", "older.destroy", "mover.disable", "mover.destroy"}));
   EXPECT_TRUE(world.objects().empty());
 }
 
@@ -207,16 +205,13 @@ TEST_F(WorldStructureTest, DestructionFromAContactEndJoinsThePass) {
   Ref<GameObject> target_ref = target;
   world.Frame(0.02f);
   ASSERT_TRUE(Saw("target.begin shot"));
-  target_hooks->on_contact_end = [](Hooks& self, TriggerArea&) {
-    self.world().Destroy(&self.game_object());
-  };
+  target_hooks->on_contact_end = [](Hooks& self, TriggerArea&) { self.world().Destroy(&self.game_object()); };
   world.Destroy(shot);
   Trace().clear();
   world.Frame(0.02f);
   EXPECT_FALSE(target_ref) << "destroyed in the pass that ended its contact";
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"shot.update", "target.update", "shot.disable",
-                                               "shot.destroy", "target.end shot",
-                                               "target.disable", "target.destroy"}));
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"shot.update", "target.update", "shot.disable", "shot.destroy",
+                                               "target.end shot", "target.disable", "target.destroy"}));
 }
 
 // --- Scene loads --------------------------------------------------------------
@@ -284,9 +279,8 @@ TEST_F(WorldStructureTest, ObjectsCreatedInInputAndFixedStepsStartInTheSameFrame
   Trace().clear();
   world.Frame(0.02f);
   const std::vector<std::string> expected = {
-      "from_input.create", "from_input.enable", "maker.start",     "from_input.start",
-      "from_fixed.create", "from_fixed.enable", "from_fixed.start", "maker.update",
-      "from_input.update", "from_fixed.update"};
+      "from_input.create", "from_input.enable", "maker.start",  "from_input.start",  "from_fixed.create",
+      "from_fixed.enable", "from_fixed.start",  "maker.update", "from_input.update", "from_fixed.update"};
   EXPECT_EQ(Trace(), expected);
 }
 

@@ -257,8 +257,8 @@ TEST_F(WorldTest, SceneLoadAtEndOfFrameKeepsSurvivors) {
   EXPECT_NE(world.Find("two"), nullptr);
   EXPECT_EQ(world.Find("keeper"), keeper);
   EXPECT_EQ(world.Find("keeper_child"), keeper_child);
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"one.update", "one.disable", "one.destroy",
-                                               "two.create", "two.enable"}));
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"one.update", "one.disable", "one.destroy", "two.create",
+                                               "two.enable"}));
 
   world.LoadScene("Nowhere");
   EXPECT_EQ(Log::Lines().back(), "Scene 'Nowhere' is not in the build list");

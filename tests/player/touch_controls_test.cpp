@@ -50,9 +50,7 @@ class TouchControlsTest : public testing::GameSceneTest {
     knob->AddComponent<UiRect>()->size = {50.0f, 50.0f};
     return ring->AddComponent<Joystick>();
   }
-  void Pointer(PointerPhase phase, Vec2 at, bool touch = true) {
-    world.input().Pointer(phase, at, touch);
-  }
+  void Pointer(PointerPhase phase, Vec2 at, bool touch = true) { world.input().Pointer(phase, at, touch); }
   // One frame with these pointer events at its start.
   void StepWith(std::initializer_list<PointerEvent> events) {
     world.input().BeginFrame();
@@ -71,12 +69,11 @@ TEST_F(TouchControlsTest, JoystickIsDigitalPastItsDeadZoneAndKeepsTheKnobInsideT
     Vec2 direction;  // expected movement, in steps of speed x frame time
     Vec2 knob;       // expected knob position
   } cases[] = {
-      {{-12.0f, 0.1f}, {-1, 0}, {-12.0f, 0.1f}},    // past the dead zone: full speed on that axis only
+      {{-12.0f, 0.1f}, {-1, 0}, {-12.0f, 0.1f}},      // past the dead zone: full speed on that axis only
       {{-12.0f, -11.0f}, {-1, 0}, {-12.0f, -11.0f}},  // y just inside its dead zone
       {{-12.0f, 12.0f}, {-1, 1}, {-12.0f, 12.0f}},    // both past it: a diagonal
-      {{-3.0f, 0.1f}, {0, 0}, {-3.0f, 0.1f}},        // inside on both axes: no movement
-      {{0.0f, -20.0f}, {0, -1}, {0.0f, -20.0f}},
-      {{0.0f, 0.0f}, {0, 0}, {0.0f, 0.0f}},
+      {{-3.0f, 0.1f}, {0, 0}, {-3.0f, 0.1f}},         // inside on both axes: no movement
+      {{0.0f, -20.0f}, {0, -1}, {0.0f, -20.0f}},     {{0.0f, 0.0f}, {0, 0}, {0.0f, 0.0f}},
       {{80.0f, 60.0f}, {1, 1}, {36.0f, 27.0f}},  // 100 away, held 75 - 25 - 5 = 45 out
   };
   Joystick* stick = MakeJoystick();
@@ -149,10 +146,18 @@ TEST_F(TouchControlsTest, EveryControlKeepsTheCraftInsideTheSameLines) {
       SCOPED_TRACE(::testing::Message() << static_cast<int>(control) << " " << way.name);
       craft->set_position({0, 0, 0});
       switch (control) {
-        case Control::keys: world.input().Press(way.key); break;
-        case Control::buttons: pad->PushDownButton(way.name); break;
-        case Control::joystick: StepWith({{PointerPhase::down, kRingCentre + way.unit * 40.0f, true}}); break;
-        case Control::drag: StepWith({{PointerPhase::down, drag_from, true}}); break;
+        case Control::keys:
+          world.input().Press(way.key);
+          break;
+        case Control::buttons:
+          pad->PushDownButton(way.name);
+          break;
+        case Control::joystick:
+          StepWith({{PointerPhase::down, kRingCentre + way.unit * 40.0f, true}});
+          break;
+        case Control::drag:
+          StepWith({{PointerPhase::down, drag_from, true}});
+          break;
       }
       for (int frame = 1; frame <= 150; ++frame) {
         if (control == Control::drag) {
@@ -169,10 +174,20 @@ TEST_F(TouchControlsTest, EveryControlKeepsTheCraftInsideTheSameLines) {
       EXPECT_LE(along, line + craft->move_speed_scaler + 1e-4f) << "and stopped at the line";
       EXPECT_NEAR(across, 0.0f, 1e-4f) << "a straight push moves along one axis only";
       switch (control) {
-        case Control::keys: world.input().Release(way.key); Step(); break;
-        case Control::buttons: pad->PushUpButton(); Step(); break;
-        case Control::joystick: StepWith({{PointerPhase::up, kRingCentre + way.unit * 40.0f, true}}); break;
-        case Control::drag: StepWith({{PointerPhase::up, drag_from + way.unit * 1500.0f, true}}); break;
+        case Control::keys:
+          world.input().Release(way.key);
+          Step();
+          break;
+        case Control::buttons:
+          pad->PushUpButton();
+          Step();
+          break;
+        case Control::joystick:
+          StepWith({{PointerPhase::up, kRingCentre + way.unit * 40.0f, true}});
+          break;
+        case Control::drag:
+          StepWith({{PointerPhase::up, drag_from + way.unit * 1500.0f, true}});
+          break;
       }
     }
   }
@@ -198,7 +213,8 @@ TEST_F(TouchControlsTest, JoystickFollowsOnlyTheFingerThatHoldsIt) {
   StepWith({{PointerPhase::down, kRingCentre + Vec2{-30, 0}, true, 0}});
   // A second finger on the ring neither takes the knob nor lets it go.
   StepWith({{PointerPhase::down, kRingCentre + Vec2{0, 30}, true, 1}});
-  StepWith({{PointerPhase::move, kRingCentre + Vec2{30, 30}, true, 1}, {PointerPhase::up, kRingCentre, true, 1}});
+  StepWith(
+      {{PointerPhase::move, kRingCentre + Vec2{30, 30}, true, 1}, {PointerPhase::up, kRingCentre, true, 1}});
   EXPECT_TRUE(stick->_isTouching);
   EXPECT_EQ(stick->point, (Vec2{-30, 0}));
   StepWith({{PointerPhase::up, kRingCentre + Vec2{-30, 0}, true, 0}});
@@ -260,7 +276,8 @@ TEST_F(TouchControlsTest, DirectionButtonsNeverSteerTheSecondPlayersCraft) {
   AddTemplate(R"({"name": "Player2", "tag": "Player", "components": {
       "PlayerController": {"owner": "p2", "move_speed_scaler": 0.5}, "AIUtility": {}}})");
   // Only the second player's craft is in play when the buttons start.
-  PlayerController* other = Instantiate(world, FindTemplate("Player2"), {-1, -2})->GetComponent<PlayerController>();
+  PlayerController* other =
+      Instantiate(world, FindTemplate("Player2"), {-1, -2})->GetComponent<PlayerController>();
   auto* pad = world.CreateObject("Pad")->AddComponent<PlayerMover>();
   Step();
   pad->PushDownButton("Up");
@@ -294,11 +311,11 @@ TEST_F(DragTest, DraggingMovesTheCraftByThePointersMovementWithinTheLines) {
     Vec2 drag;  // world units
     Vec3 end;
   } cases[] = {
-      {{0, -5, 0}, {-1, 0}, {-1, -5, 0}},      // 1 unit left, wherever the finger is
-      {{-3.5f, 0, 0}, {-1, 0}, {-4, 0, 0}},    // stops at x -4, the keys' line
+      {{0, -5, 0}, {-1, 0}, {-1, -5, 0}},       // 1 unit left, wherever the finger is
+      {{-3.5f, 0, 0}, {-1, 0}, {-4, 0, 0}},     // stops at x -4, the keys' line
       {{-4.5f, 0, 0}, {-1, 1}, {-4.5f, 1, 0}},  // beyond it: never further out
-      {{-4.5f, 0, 0}, {1, 0}, {-3.5f, 0, 0}},  // but back in
-      {{2, 7, 0}, {1, 2}, {3, 7.5f, 0}},       // and at y 7.5
+      {{-4.5f, 0, 0}, {1, 0}, {-3.5f, 0, 0}},   // but back in
+      {{2, 7, 0}, {1, 2}, {3, 7.5f, 0}},        // and at y 7.5
   };
   PlayerController* craft = MakeCraft({0, 0});
   Step();

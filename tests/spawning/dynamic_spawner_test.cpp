@@ -96,10 +96,10 @@ class SpawnerTest : public ::testing::Test {
 TEST_F(SpawnerTest, AggressionTableHoldsEightRowsOfSeven) {
   DynamicSpawner* s = MakeSpawner(Type::dynamic, {});
   const std::map<S::EnemyType, std::vector<int>> expected = {
-      {S::pellun, {3, 4, 5, 6, 7, 7, 7}},  {S::vessik, {1, 1, 2, 2, 3, 3, 3}},
-      {S::dravin, {1, 1, 2, 2, 3, 3, 3}},  {S::nibbet, {1, 1, 2, 2, 3, 4, 5}},
-      {S::orbel, {1, 1, 1, 2, 2, 2, 3}},   {S::hesk_orbel, {1, 1, 1, 1, 2, 2, 2}},
-      {S::quarn, {1, 1, 2, 2, 3, 3, 5}},   {S::plennet, {1, 2, 2, 3, 3, 3, 3}},
+      {S::pellun, {3, 4, 5, 6, 7, 7, 7}}, {S::vessik, {1, 1, 2, 2, 3, 3, 3}},
+      {S::dravin, {1, 1, 2, 2, 3, 3, 3}}, {S::nibbet, {1, 1, 2, 2, 3, 4, 5}},
+      {S::orbel, {1, 1, 1, 2, 2, 2, 3}},  {S::hesk_orbel, {1, 1, 1, 1, 2, 2, 2}},
+      {S::quarn, {1, 1, 2, 2, 3, 3, 5}},  {S::plennet, {1, 2, 2, 3, 3, 3, 3}},
   };
   EXPECT_EQ(s->agt, expected);
   EXPECT_FALSE(DynamicSpawner::GroupSize(S::skerrin, 0).has_value());
@@ -138,9 +138,9 @@ TEST_F(SpawnerTest, GroupSizeFollowsTheAggression) {
     int copies;
   };
   const Case cases[] = {
-      {0.0f, S::pellun, "pellun", 3},   {6.8f, S::pellun, "pellun", 7},
-      {0.0f, S::quarn, "quarn", 1},     {6.8f, S::quarn, "quarn", 5},
-      {2.5f, S::pellun, "pellun", 5},   {6.8f, S::skerrin, "skerrin", 1},  // no row: one
+      {0.0f, S::pellun, "pellun", 3}, {6.8f, S::pellun, "pellun", 7},
+      {0.0f, S::quarn, "quarn", 1},   {6.8f, S::quarn, "quarn", 5},
+      {2.5f, S::pellun, "pellun", 5}, {6.8f, S::skerrin, "skerrin", 1},  // no row: one
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.aggression));
@@ -163,9 +163,11 @@ TEST_F(SpawnerTest, EachRoleScattersItsGroupAroundTheSpawner) {
   };
   const Case cases[] = {
       {Type::static_top, {4.5, -5.0, 0.25}, {{5.5f, 2.0f, 0.0f}, {-4.0f, 2.0f, 0.0f}, {1.25f, 2.0f, 0.0f}}},
-      {Type::dynamic, {0.5, -1.0, 1.0, 0.25, -0.75, 0.5},
+      {Type::dynamic,
+       {0.5, -1.0, 1.0, 0.25, -0.75, 0.5},
        {{1.5f, 1.0f, 0.0f}, {2.0f, 2.25f, 0.0f}, {0.25f, 2.5f, 0.0f}}},
-      {Type::static_bottom, {-1.0, 1.0, 0.0, 0.0, 1.0, -1.0},
+      {Type::static_bottom,
+       {-1.0, 1.0, 0.0, 0.0, 1.0, -1.0},
        {{0.0f, 3.0f, 0.0f}, {1.0f, 2.0f, 0.0f}, {2.0f, 1.0f, 0.0f}}},
   };
   for (const Case& c : cases) {
@@ -282,8 +284,8 @@ TEST_F(SpawnerTest, PlaceEnemyPutsOneObjectAsThePropertySays) {
   s->PlaceEnemy(S::quarn, 2.0f, PinpointProperty::from_below);
   s->PlaceEnemy(S::quarn, -1.25f, PinpointProperty::clear);
   s->PlaceEnemy(S::vessik, 0.0f, PinpointProperty::clear);  // no template: nothing
-  EXPECT_EQ(Made("quarn"), (std::vector<Vec3>{{-2.5f, 2.0f, 0.0f}, {3.0f, -22.0f, 0.0f},
-                                              {-0.25f, 2.0f, 0.0f}}));
+  EXPECT_EQ(Made("quarn"),
+            (std::vector<Vec3>{{-2.5f, 2.0f, 0.0f}, {3.0f, -22.0f, 0.0f}, {-0.25f, 2.0f, 0.0f}}));
   EXPECT_EQ(CountAll(), 3);
 }
 

@@ -25,7 +25,8 @@ class SpawnControllerTest : public testing::GameSceneTest {
   // A controller at (1, 5) with a toolkit before it, as in the scenes.
   SpawnController* MakeController(const std::string& fields) {
     AddTemplate(R"({"name": "Controller", "position": [1, 5, 0], "components": {
-        "AIUtility": {}, "SpawnController": )" + fields + "}}");
+        "AIUtility": {}, "SpawnController": )" +
+                fields + "}}");
     return Instantiate(world, FindTemplate("Controller"), {1, 5, 0})->GetComponent<SpawnController>();
   }
   std::vector<Vec3> Positions(const std::string& name) const {

@@ -24,10 +24,10 @@ class TimedSpawnSceneTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(scratch); }
 
   json RunScene(const std::string& scene, int frames) {
-    const ts::ProcessResult r = ts::RunKestrinProcess(
-        "--headless --scene " + scene + " --seed 4 --content " + ts::SourceContent() +
-        " --data-dir " + (scratch / "data").string() + " --frames " + std::to_string(frames) +
-        " --dump " + (scratch / "dump.json").string());
+    const ts::ProcessResult r =
+        ts::RunKestrinProcess("--headless --scene " + scene + " --seed 4 --content " + ts::SourceContent() +
+                              " --data-dir " + (scratch / "data").string() + " --frames " +
+                              std::to_string(frames) + " --dump " + (scratch / "dump.json").string());
     EXPECT_EQ(r.status, 0) << r.output;
     std::ifstream in(scratch / "dump.json");
     return in ? json::parse(in) : json();

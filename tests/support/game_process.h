@@ -13,10 +13,9 @@ namespace kestrin::test_support {
 inline nlohmann::json RunGameSceneProcess(const fs::path& scratch, int frames,
                                           const std::string& input_script = "",
                                           const std::string& extra_args = "") {
-  std::string args = "--headless --scene Game --seed 1 --content " + SourceContent() +
-                     " --data-dir " + (scratch / "data").string() + " --frames " +
-                     std::to_string(frames) + " --dump " + (scratch / "dump.json").string() + " " +
-                     extra_args;
+  std::string args = "--headless --scene Game --seed 1 --content " + SourceContent() + " --data-dir " +
+                     (scratch / "data").string() + " --frames " + std::to_string(frames) + " --dump " +
+                     (scratch / "dump.json").string() + " " + extra_args;
   if (!input_script.empty()) {
     std::ofstream(scratch / "input.txt") << input_script;
     args += " --input " + (scratch / "input.txt").string();

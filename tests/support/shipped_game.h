@@ -40,8 +40,8 @@ inline std::string SourceContent() { return std::string(KESTRIN_SOURCE_DIR) + "/
 // empty at the start and removed at the end.
 inline fs::path MakeScratch(const std::string& prefix) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = prefix + "_" + info->test_suite_name() + "_" + info->name() + "_" +
-                     std::to_string(getpid());
+  std::string name =
+      prefix + "_" + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(getpid());
   for (char& c : name) {
     if (c == '/') c = '_';
   }

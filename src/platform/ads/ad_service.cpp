@@ -56,9 +56,7 @@ AdHandle::State AdHandle::state() const {
   return state_;
 }
 
-void BannerView::Load() {
-  service_.StartLoad(shared_from_this());
-}
+void BannerView::Load() { service_.StartLoad(shared_from_this()); }
 
 void BannerView::Show() {
   std::lock_guard<std::mutex> lock(service_.mutex_);
@@ -390,9 +388,12 @@ void AdService::TickOverlay(Input& input, float seconds, int screen_width, int s
   // The close box in the top right corner; a press and a release on it close.
   const float bx = static_cast<float>(screen_width) - kCloseBox - 12.0f;
   const float by = static_cast<float>(screen_height) - kCloseBox - 12.0f;
-  auto on_box = [&](Vec2 p) { return p.x >= bx && p.x < bx + kCloseBox && p.y >= by && p.y < by + kCloseBox; };
-  bool close = input.GetKeyDown(Key::Escape) || input.GetKeyDown(Key::Return) || input.GetKeyDown(Key::Space) ||
-               input.GetPadButtonDown(kAnyPad, PadButton::A) || input.GetPadButtonDown(kAnyPad, PadButton::B) ||
+  auto on_box = [&](Vec2 p) {
+    return p.x >= bx && p.x < bx + kCloseBox && p.y >= by && p.y < by + kCloseBox;
+  };
+  bool close = input.GetKeyDown(Key::Escape) || input.GetKeyDown(Key::Return) ||
+               input.GetKeyDown(Key::Space) || input.GetPadButtonDown(kAnyPad, PadButton::A) ||
+               input.GetPadButtonDown(kAnyPad, PadButton::B) ||
                input.GetPadButtonDown(kAnyPad, PadButton::Start);
   for (const PointerEvent& e : input.pointer_events()) {
     if (e.phase == PointerPhase::down) close_pressed_ = on_box(e.position);

@@ -43,7 +43,7 @@ struct AdSettings {
   float close_after = -1.0f;      // the viewer closes full-screen ads after this; < 0: never
   std::string reward_type = "continue";
   double reward_amount = 1.0;
-  std::uint64_t seed = 1;         // fill and show failures
+  std::uint64_t seed = 1;  // fill and show failures
   // Time follows the frames (Tick) instead of the wall clock, and events
   // are raised only inside Tick, which waits for those that have come due:
   // each lands on a frame the frame clock fixes, so recorded, replayed and
@@ -206,7 +206,7 @@ class AdService : public ScreenOverlay {
   // Without threads (a WebAssembly build without them): the jobs that are
   // due run here, on the frame loop, before the frame; Tick calls it.
   void RunDueJobs();
-  float Roll();  // under mutex_
+  float Roll();                          // under mutex_
   std::vector<Job>::iterator NextDue();  // under mutex_; end() when nothing is due
 
   mutable std::mutex mutex_;

@@ -58,7 +58,8 @@ bool ParsePadEvent(const std::vector<std::string>& w, ScriptedInput& e, Fail&& f
   if (e.kind == ScriptedInput::Kind::pad_down || e.kind == ScriptedInput::Kind::pad_up) {
     auto button = PadButtonFromName(w[2]);
     if (!button || *button == PadButton::None) {
-      fail("unknown pad button '" + ShownWord(w[2]) + "' (A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, "
+      fail("unknown pad button '" + ShownWord(w[2]) +
+           "' (A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, "
            "LeftShoulder, RightShoulder, DPadUp, DPadDown, DPadLeft, DPadRight)");
       return false;
     }
@@ -67,7 +68,8 @@ bool ParsePadEvent(const std::vector<std::string>& w, ScriptedInput& e, Fail&& f
   if (e.kind == ScriptedInput::Kind::pad_axis) {
     auto axis = PadAxisFromName(w[2]);
     if (!axis) {
-      fail("unknown pad axis '" + ShownWord(w[2]) + "' (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)");
+      fail("unknown pad axis '" + ShownWord(w[2]) +
+           "' (LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger)");
       return false;
     }
     e.pad_axis = *axis;
@@ -75,7 +77,8 @@ bool ParsePadEvent(const std::vector<std::string>& w, ScriptedInput& e, Fail&& f
     const float low = trigger ? 0.0f : -1.0f;
     if (!ParseWhole(w[3], e.axis_value) || !std::isfinite(e.axis_value) || e.axis_value < low ||
         e.axis_value > 1.0f) {
-      fail("expected an axis value from " + std::string(trigger ? "0" : "-1") + " to 1, not '" + ShownWord(w[3]) + "'");
+      fail("expected an axis value from " + std::string(trigger ? "0" : "-1") + " to 1, not '" +
+           ShownWord(w[3]) + "'");
       return false;
     }
   }
@@ -104,7 +107,8 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
     const std::vector<std::string> w = ScriptWords(line);
     if (w.empty()) continue;
     auto fail = [&](const std::string& what) {
-      if (failures++ < kErrorsShownPerFile) errors.push_back(path + ":" + std::to_string(number) + ": " + what);
+      if (failures++ < kErrorsShownPerFile)
+        errors.push_back(path + ":" + std::to_string(number) + ": " + what);
     };
     ScriptedInput e;
     auto [p, ec] = std::from_chars(w[0].data(), w[0].data() + w[0].size(), e.frame);
@@ -113,7 +117,8 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
       continue;
     }
     if (!IsFrameCount(e.frame)) {
-      fail("frame " + ShownWord(w[0]) + " is beyond the longest run (" + std::to_string(kMaxFrames) + " frames)");
+      fail("frame " + ShownWord(w[0]) + " is beyond the longest run (" + std::to_string(kMaxFrames) +
+           " frames)");
       continue;
     }
     if (w.size() < 2) {
@@ -184,22 +189,42 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
   return events;
 }
 
-void ApplyScriptedInput(const std::vector<ScriptedInput>& script, std::size_t& cursor,
-                        long long frame, int window_height, Input& input) {
+void ApplyScriptedInput(const std::vector<ScriptedInput>& script, std::size_t& cursor, long long frame,
+                        int window_height, Input& input) {
   while (cursor < script.size() && script[cursor].frame <= frame) {
     const ScriptedInput& e = script[cursor++];
     const Vec2 screen{e.window_position.x, static_cast<float>(window_height) - e.window_position.y};
     switch (e.kind) {
-      case ScriptedInput::Kind::key_down: input.Press(e.key); break;
-      case ScriptedInput::Kind::key_up: input.Release(e.key); break;
-      case ScriptedInput::Kind::pointer_down: input.Pointer(PointerPhase::down, screen, e.touch, e.pointer); break;
-      case ScriptedInput::Kind::pointer_move: input.Pointer(PointerPhase::move, screen, e.touch, e.pointer); break;
-      case ScriptedInput::Kind::pointer_up: input.Pointer(PointerPhase::up, screen, e.touch, e.pointer); break;
-      case ScriptedInput::Kind::pad_down: input.PadButtonEvent(e.pad, e.pad_button, true); break;
-      case ScriptedInput::Kind::pad_up: input.PadButtonEvent(e.pad, e.pad_button, false); break;
-      case ScriptedInput::Kind::pad_axis: input.PadAxisEvent(e.pad, e.pad_axis, e.axis_value); break;
-      case ScriptedInput::Kind::pad_added: input.PadAdded(e.pad); break;
-      case ScriptedInput::Kind::pad_removed: input.PadRemoved(e.pad); break;
+      case ScriptedInput::Kind::key_down:
+        input.Press(e.key);
+        break;
+      case ScriptedInput::Kind::key_up:
+        input.Release(e.key);
+        break;
+      case ScriptedInput::Kind::pointer_down:
+        input.Pointer(PointerPhase::down, screen, e.touch, e.pointer);
+        break;
+      case ScriptedInput::Kind::pointer_move:
+        input.Pointer(PointerPhase::move, screen, e.touch, e.pointer);
+        break;
+      case ScriptedInput::Kind::pointer_up:
+        input.Pointer(PointerPhase::up, screen, e.touch, e.pointer);
+        break;
+      case ScriptedInput::Kind::pad_down:
+        input.PadButtonEvent(e.pad, e.pad_button, true);
+        break;
+      case ScriptedInput::Kind::pad_up:
+        input.PadButtonEvent(e.pad, e.pad_button, false);
+        break;
+      case ScriptedInput::Kind::pad_axis:
+        input.PadAxisEvent(e.pad, e.pad_axis, e.axis_value);
+        break;
+      case ScriptedInput::Kind::pad_added:
+        input.PadAdded(e.pad);
+        break;
+      case ScriptedInput::Kind::pad_removed:
+        input.PadRemoved(e.pad);
+        break;
       case ScriptedInput::Kind::lose_focus:
         // As a window that loses the focus: everything held is let go.
         input.ReleaseAll();

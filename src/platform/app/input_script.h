@@ -24,8 +24,17 @@ inline constexpr int kMaxScriptedPointers = 10;
 struct ScriptedInput {
   long long frame = 0;
   enum class Kind {
-    key_down, key_up, pointer_down, pointer_move, pointer_up,
-    pad_down, pad_up, pad_axis, pad_added, pad_removed, lose_focus
+    key_down,
+    key_up,
+    pointer_down,
+    pointer_move,
+    pointer_up,
+    pad_down,
+    pad_up,
+    pad_axis,
+    pad_added,
+    pad_removed,
+    lose_focus
   } kind;
   Key key = Key::None;
   PadButton pad_button = PadButton::None;
@@ -46,7 +55,7 @@ std::vector<ScriptedInput> ParseInputScript(const std::string& text, const std::
 
 // Feeds the events stamped with `frame` into `input` (window height turns the
 // top-left pointer coordinates into bottom-left screen ones).
-void ApplyScriptedInput(const std::vector<ScriptedInput>& script, std::size_t& cursor,
-                        long long frame, int window_height, Input& input);
+void ApplyScriptedInput(const std::vector<ScriptedInput>& script, std::size_t& cursor, long long frame,
+                        int window_height, Input& input);
 
 }  // namespace kestrin

@@ -50,7 +50,8 @@ std::vector<KeptGame> ReplayShelf::Load() const {
     const auto r = ParseRecording(text, file.string(), errors);
     if (!r || !r->game) {
       Log::Write("Kept game " + file.string() + " is damaged (" +
-                 (errors.empty() ? std::string("it keeps no game") : PrintableText(errors.front())) + "); left out");
+                 (errors.empty() ? std::string("it keeps no game") : PrintableText(errors.front())) +
+                 "); left out");
       continue;
     }
     KeptGame game = *r->game;
@@ -109,7 +110,8 @@ std::vector<std::string> ReplayShelf::Names() const {
 std::optional<Recording> CheckWatchable(const std::string& text, const std::string& name,
                                         std::uint64_t content_digest, std::string& message) {
   if (text.size() > kMaxKeptReplayBytes) {
-    message = "This replay is too large to play (more than " + std::to_string(kMaxKeptReplayBytes >> 20) + " MB)";
+    message =
+        "This replay is too large to play (more than " + std::to_string(kMaxKeptReplayBytes >> 20) + " MB)";
     return std::nullopt;
   }
   std::vector<std::string> errors;
@@ -120,8 +122,9 @@ std::optional<Recording> CheckWatchable(const std::string& text, const std::stri
     return std::nullopt;
   }
   if (r->game_version != GameVersion()) {
-    message = "This replay was recorded by Kestrin " + ShownWord(r->game_version.empty() ? "(unknown)" : r->game_version) +
-              "; this is Kestrin " + GameVersion();
+    message = "This replay was recorded by Kestrin " +
+              ShownWord(r->game_version.empty() ? "(unknown)" : r->game_version) + "; this is Kestrin " +
+              GameVersion();
     return std::nullopt;
   }
   if (r->content_digest != content_digest) {

@@ -38,7 +38,8 @@ class ReplayShelf {
   // and every event up to now), `frames` the frames it ran and `checksum`
   // the scene's after the last. The last games move down first when the
   // change says so. False (logged) when a file could not be written.
-  bool Keep(const Recording& run, const ReplayDesk::Ended& ended, long long frames, std::uint64_t checksum) const;
+  bool Keep(const Recording& run, const ReplayDesk::Ended& ended, long long frames,
+            std::uint64_t checksum) const;
   // The kept games' files now in the folder (best.rec, ...).
   std::vector<std::string> Names() const;
 

@@ -11,7 +11,9 @@
 namespace kestrin {
 
 bool IsFrameCount(long long frames) { return frames >= 0 && frames <= kMaxFrames; }
-bool IsAdSeconds(float seconds) { return std::isfinite(seconds) && seconds >= 0.0f && seconds <= kMaxAdSeconds; }
+bool IsAdSeconds(float seconds) {
+  return std::isfinite(seconds) && seconds >= 0.0f && seconds <= kMaxAdSeconds;
+}
 bool IsAdChance(float chance) { return std::isfinite(chance) && chance >= 0.0f && chance <= 1.0f; }
 
 const char* UsageText() {
@@ -65,7 +67,8 @@ bool ReadNumber(const std::string& v, T& out) {
 
 std::string ReadFrames(const std::string&, const std::string& v, Options& o) {
   long long n = 0;
-  if (!ReadNumber(v, n) || n < 0) return "--frames expects a whole number of frames, not '" + ShownWord(v) + "'";
+  if (!ReadNumber(v, n) || n < 0)
+    return "--frames expects a whole number of frames, not '" + ShownWord(v) + "'";
   if (!IsFrameCount(n))
     return "--frames expects at most " + std::to_string(kMaxFrames) + " frames, not '" + ShownWord(v) + "'";
   o.frames = n;
@@ -99,7 +102,9 @@ std::string ReadAdSetting(const std::string& flag, const std::string& v, Options
   float f = 0.0f;
   const bool ok = ReadNumber(v, f) && (Chance ? IsAdChance(f) : IsAdSeconds(f));
   if (!ok)
-    return flag + (Chance ? " expects a chance between 0 and 1, not '" : " expects seconds between 0 and 3600, not '") +
+    return flag +
+           (Chance ? " expects a chance between 0 and 1, not '"
+                   : " expects seconds between 0 and 3600, not '") +
            ShownWord(v) + "'";
   o.ads.*Field = f;
   return {};
@@ -174,9 +179,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   }
   // A replay starts as its recording did; what would change that is refused.
   if (!o.replay_file.empty()) {
-    for (const char* clash : {"--seed", "--scene", "--frame-time", "--input", "--autopilot", "--record", "--date",
-                              "--ad-latency", "--ad-fill", "--ad-show-failure", "--ad-length",
-                              "--ad-close-after"}) {
+    for (const char* clash :
+         {"--seed", "--scene", "--frame-time", "--input", "--autopilot", "--record", "--date", "--ad-latency",
+          "--ad-fill", "--ad-show-failure", "--ad-length", "--ad-close-after"}) {
       if (std::find(o.given.begin(), o.given.end(), clash) != o.given.end()) {
         error = std::string(clash) + " cannot be used with --replay: the recording sets how the run starts";
         return std::nullopt;

@@ -26,10 +26,10 @@ struct Options {
   bool autopilot = false;   // the game's autopilot flies the craft
   std::string date;         // --date YYYY-MM-DD: the run's date (the daily challenge)
   bool no_replays = false;  // --no-replays: no recording in memory, no kept games
-  AdSettings ads;  // the advertising stand-in's behaviour
+  AdSettings ads;           // the advertising stand-in's behaviour
   bool validate = false;
   bool help = false;
-  bool version = false;     // print the game's version and exit
+  bool version = false;            // print the game's version and exit
   std::vector<std::string> given;  // the flags on the command line, in order
 };
 

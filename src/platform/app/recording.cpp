@@ -49,7 +49,8 @@ bool ReadNumber(const std::string& word, T& out) {
 }
 
 std::string FramesBeyondText(const std::string& frames) {
-  return "frame " + ShownWord(frames) + " is beyond the longest run (" + std::to_string(kMaxFrames) + " frames)";
+  return "frame " + ShownWord(frames) + " is beyond the longest run (" + std::to_string(kMaxFrames) +
+         " frames)";
 }
 
 bool ReadChecksum(const std::string& word, std::uint64_t& out) {
@@ -60,9 +61,12 @@ bool ReadChecksum(const std::string& word, std::uint64_t& out) {
 
 const char* PhaseName(PointerPhase phase) {
   switch (phase) {
-    case PointerPhase::down: return "down";
-    case PointerPhase::move: return "move";
-    case PointerPhase::up: return "up";
+    case PointerPhase::down:
+      return "down";
+    case PointerPhase::move:
+      return "move";
+    case PointerPhase::up:
+      return "up";
   }
   return "down";
 }
@@ -70,16 +74,22 @@ const char* PhaseName(PointerPhase phase) {
 std::string EventText(const InputEvent& e) {
   std::string text = e.driven ? "auto " : "";
   switch (e.kind) {
-    case InputEvent::Kind::press: return text + "key-down " + std::string(KeyName(e.key));
-    case InputEvent::Kind::release: return text + "key-up " + std::string(KeyName(e.key));
+    case InputEvent::Kind::press:
+      return text + "key-down " + std::string(KeyName(e.key));
+    case InputEvent::Kind::release:
+      return text + "key-up " + std::string(KeyName(e.key));
     case InputEvent::Kind::pointer:
       return text + "pointer " + PhaseName(e.pointer.phase) + " " + FloatText(e.pointer.position.x) + " " +
              FloatText(e.pointer.position.y) + (e.pointer.touch ? " touch " : " mouse ") +
              std::to_string(e.pointer.pointer);
-    case InputEvent::Kind::release_all: return text + "release-all";
-    case InputEvent::Kind::lose_focus: return text + "lose-focus";
-    case InputEvent::Kind::pad_added: return text + "pad-added " + std::to_string(e.pad);
-    case InputEvent::Kind::pad_removed: return text + "pad-removed " + std::to_string(e.pad);
+    case InputEvent::Kind::release_all:
+      return text + "release-all";
+    case InputEvent::Kind::lose_focus:
+      return text + "lose-focus";
+    case InputEvent::Kind::pad_added:
+      return text + "pad-added " + std::to_string(e.pad);
+    case InputEvent::Kind::pad_removed:
+      return text + "pad-removed " + std::to_string(e.pad);
     case InputEvent::Kind::pad_button:
       return text + "pad-button " + std::to_string(e.pad) + " " + std::string(PadButtonName(e.button)) +
              (e.button_down ? " down" : " up");
@@ -120,7 +130,8 @@ std::string ReadEvent(const std::vector<std::string>& w, InputEvent& e) {
       return usage;
     if (w[i + 4] != "mouse" && w[i + 4] != "touch") return usage;
     e.pointer.touch = w[i + 4] == "touch";
-    if (!ReadNumber(w[i + 5], e.pointer.pointer) || e.pointer.pointer < 0 || e.pointer.pointer > 9) return usage;
+    if (!ReadNumber(w[i + 5], e.pointer.pointer) || e.pointer.pointer < 0 || e.pointer.pointer > 9)
+      return usage;
     e.kind = InputEvent::Kind::pointer;
     return {};
   }
@@ -128,11 +139,12 @@ std::string ReadEvent(const std::vector<std::string>& w, InputEvent& e) {
     e.kind = verb == "release-all" ? InputEvent::Kind::release_all : InputEvent::Kind::lose_focus;
     return {};
   }
-  const bool pad_verb = verb == "pad-added" || verb == "pad-removed" || verb == "pad-button" || verb == "pad-axis";
+  const bool pad_verb =
+      verb == "pad-added" || verb == "pad-removed" || verb == "pad-button" || verb == "pad-axis";
   if (pad_verb) {
     std::string usage = verb == "pad-button" ? "expected 'pad-button <pad> <Button> <down|up>'"
-                              : verb == "pad-axis" ? "expected 'pad-axis <pad> <Axis> <value>'"
-                                                   : "expected '" + verb + " <pad>'";
+                        : verb == "pad-axis" ? "expected 'pad-axis <pad> <Axis> <value>'"
+                                             : "expected '" + verb + " <pad>'";
     const std::size_t wanted = verb == "pad-button" || verb == "pad-axis" ? 3 : 1;
     if (args != wanted || !ReadNumber(w[i + 1], e.pad) || e.pad < 0 || e.pad >= kMaxPads) return usage;
     if (verb == "pad-added" || verb == "pad-removed") {
@@ -148,13 +160,15 @@ std::string ReadEvent(const std::vector<std::string>& w, InputEvent& e) {
       return {};
     }
     auto axis = PadAxisFromName(w[i + 2]);
-    if (!axis || *axis == PadAxis::Count || !ReadNumber(w[i + 3], e.value) || !std::isfinite(e.value)) return usage;
+    if (!axis || *axis == PadAxis::Count || !ReadNumber(w[i + 3], e.value) || !std::isfinite(e.value))
+      return usage;
     e.kind = InputEvent::Kind::pad_axis;
     e.axis = *axis;
     return {};
   }
   return "unknown event '" + ShownWord(verb) +
-         "' (key-down, key-up, pointer, release-all, lose-focus, pad-added, pad-removed, pad-button, pad-axis)";
+         "' (key-down, key-up, pointer, release-all, lose-focus, pad-added, pad-removed, pad-button, "
+         "pad-axis)";
 }
 
 std::string KeptText(const KeptGame& k) {
@@ -185,8 +199,9 @@ void WriteStart(std::ostream& out, const Recording& start) {
 
 // Reads "<score> <area> <date> <daily>" from w[from...].
 bool ReadKept(const std::vector<std::string>& w, std::size_t from, KeptGame& k) {
-  return from + 4 <= w.size() && ReadNumber(w[from], k.score) && k.score >= 0 && ReadNumber(w[from + 1], k.area) &&
-         k.area >= 1 && ReadDayDate(w[from + 2]) && (w[from + 3] == "0" || w[from + 3] == "1") &&
+  return from + 4 <= w.size() && ReadNumber(w[from], k.score) && k.score >= 0 &&
+         ReadNumber(w[from + 1], k.area) && k.area >= 1 && ReadDayDate(w[from + 2]) &&
+         (w[from + 3] == "0" || w[from + 3] == "1") &&
          ((k.date = w[from + 2]), (k.daily = w[from + 3] == "1"), true);
 }
 
@@ -301,7 +316,8 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
     const std::vector<std::string> w = ScriptWords(line);
     if (w.empty()) continue;
     auto fail = [&](const std::string& what) {
-      if (failures++ < kErrorsShownPerFile) errors.push_back(path + ":" + std::to_string(number) + ": " + what);
+      if (failures++ < kErrorsShownPerFile)
+        errors.push_back(path + ":" + std::to_string(number) + ": " + what);
     };
     if (!magic) {
       int version = 0;
@@ -349,8 +365,10 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
           !ReadNumber(w[5], a.close_after) || !ReadNumber(w[6], a.seed) || !IsAdSeconds(a.latency) ||
           !IsAdChance(a.fill) || !IsAdChance(a.show_failure) || !IsAdSeconds(a.rewarded_seconds) ||
           !(a.close_after == -1.0f || IsAdSeconds(a.close_after)))
-        fail("expected 'ads <latency> <fill> <show-failure> <length> <close-after> <seed>': seconds from 0 to " +
-             FloatText(kMaxAdSeconds) + " (close-after -1 for never), chances from 0 to 1");
+        fail(
+            "expected 'ads <latency> <fill> <show-failure> <length> <close-after> <seed>': seconds from 0 "
+            "to " +
+            FloatText(kMaxAdSeconds) + " (close-after -1 for never), chances from 0 to 1");
     } else if (head == "store") {
       int value = 0;
       if (w.size() != 3 || !ReadNumber(w[2], value)) fail("expected 'store <key> <integer>'");
@@ -365,7 +383,9 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
       KeptGame k;
       const bool slot = w.size() == 8 && IsKeptSlot(w[1]);
       if (!slot || !ReadKept(w, 2, k) || !ReadFrameCount(w[6], k.start) || !ReadFrameCount(w[7], k.end)) {
-        fail("expected 'kept <best|daily|last-1|last-2|last-3|imported> <score> <area> <YYYY-MM-DD> <daily 0|1> <start> <end>'");
+        fail(
+            "expected 'kept <best|daily|last-1|last-2|last-3|imported> <score> <area> <YYYY-MM-DD> <daily "
+            "0|1> <start> <end>'");
       } else if (r.kept.size() >= kMaxKeptLines) {
         fail("more than " + std::to_string(kMaxKeptLines) + " kept lines");
       } else {
@@ -374,9 +394,11 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
       }
     } else if (head == "game" && r.version >= 4) {
       KeptGame g;
-      if (w.size() != 7 || !ReadFrameCount(w[1], g.start) || !ReadFrameCount(w[2], g.end) || g.end < g.start ||
-          !ReadKept(w, 3, g))
-        fail("expected 'game <start> <end> <score> <area> <YYYY-MM-DD> <daily 0|1>' (start no later than end)");
+      if (w.size() != 7 || !ReadFrameCount(w[1], g.start) || !ReadFrameCount(w[2], g.end) ||
+          g.end < g.start || !ReadKept(w, 3, g))
+        fail(
+            "expected 'game <start> <end> <score> <area> <YYYY-MM-DD> <daily 0|1>' (start no later than "
+            "end)");
       else r.game = g;
     } else if (head == "check" || head == "end") {
       long long frames = 0;
@@ -423,7 +445,8 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
   }
   if (!have_seed) errors.push_back(path + ": the recording names no seed");
   if (!have_scene) errors.push_back(path + ": the recording names no scene");
-  if (r.version >= 2 && r.game_version.empty()) errors.push_back(path + ": the recording names no game version");
+  if (r.version >= 2 && r.game_version.empty())
+    errors.push_back(path + ": the recording names no game version");
   if (r.version >= 2 && !r.content_digest) errors.push_back(path + ": the recording names no content digest");
   if (errors.size() != errors_before) return std::nullopt;
   return r;

@@ -61,18 +61,18 @@ inline constexpr long long kMemoryChecksumEveryFrames = 600;
 inline constexpr int kRecordingFormat = 4;
 
 struct Recording {
-  int version = kRecordingFormat;  // of the file format
-  std::string game_version;    // empty in version 1 files
+  int version = kRecordingFormat;               // of the file format
+  std::string game_version;                     // empty in version 1 files
   std::optional<std::uint64_t> content_digest;  // none in version 1 files
   std::uint64_t seed = 0;
   std::string scene;
   float frame_time = 1.0f / 60.0f;
   AdSettings ads;
   std::map<std::string, int> store;
-  std::string date;             // YYYY-MM-DD; empty before version 4
-  bool can_watch = false;       // the run could switch to watching a kept game
-  std::vector<KeptGame> kept;   // the kept games when the run began
-  std::optional<KeptGame> game; // the game a kept game's file keeps (its slot empty)
+  std::string date;              // YYYY-MM-DD; empty before version 4
+  bool can_watch = false;        // the run could switch to watching a kept game
+  std::vector<KeptGame> kept;    // the kept games when the run began
+  std::optional<KeptGame> game;  // the game a kept game's file keeps (its slot empty)
   struct Event {
     long long frame = 0;
     InputEvent event;

@@ -55,7 +55,9 @@ struct Bar {
   static constexpr float kExitX = 8.0f, kExitWidth = 104.0f;
   static constexpr float kSpeedWidth = 104.0f;
   explicit Bar(int screen_height) : y(static_cast<float>(screen_height) - 196.0f) {}
-  bool InExit(Vec2 p) const { return p.x >= kExitX && p.x <= kExitX + kExitWidth && p.y >= y && p.y <= y + kHeight; }
+  bool InExit(Vec2 p) const {
+    return p.x >= kExitX && p.x <= kExitX + kExitWidth && p.y >= y && p.y <= y + kHeight;
+  }
   bool InSpeed(Vec2 p, int screen_width) const {
     const float x = static_cast<float>(screen_width) - 8.0f - kSpeedWidth;
     return p.x >= x && p.x <= x + kSpeedWidth && p.y >= y && p.y <= y + kHeight;
@@ -199,12 +201,14 @@ bool ReplayWatch::Step(const std::function<void(Input&)>& feed) {
     // Frames without pictures up to the one in which the game scene started.
     const double until = backend_.Now() + kCatchUpSlice;
     int run = 0;
-    while (static_cast<long long>(world.frame_count()) <= start && static_cast<long long>(world.frame_count()) < end) {
+    while (static_cast<long long>(world.frame_count()) <= start &&
+           static_cast<long long>(world.frame_count()) < end) {
       RunFrame();
       // A headless run has no clock to slice by: a fixed number of frames.
       if (backend_.realtime() ? backend_.Now() >= until : ++run >= 2000) break;
     }
-    if (static_cast<long long>(world.frame_count()) > start || static_cast<long long>(world.frame_count()) >= end) {
+    if (static_cast<long long>(world.frame_count()) > start ||
+        static_cast<long long>(world.frame_count()) >= end) {
       phase_ = Phase::watching;
       pacer_ = FramePacer(World::kDefaultFrameTime, backend_.Now());
       shown_from_ = world.time();
@@ -221,7 +225,9 @@ bool ReplayWatch::Step(const std::function<void(Input&)>& feed) {
       ended_at_ = backend_.Now();
       if (final_score_ < 0) final_score_ = recording_.game->score;
       Log::Write("Replay over: score " + std::to_string(final_score_) +
-                 (final_score_ == recording_.game->score ? "" : " (kept as " + std::to_string(recording_.game->score) + ")"));
+                 (final_score_ == recording_.game->score
+                      ? ""
+                      : " (kept as " + std::to_string(recording_.game->score) + ")"));
     }
     if (attract_ && world.time() - shown_from_ > kAttractSeconds) return false;
   } else if (phase_ == Phase::ended) {
@@ -256,7 +262,8 @@ void ReplayWatch::CollectShapes(int screen_width, int screen_height, std::vector
   Add(out, (w - bw) * 0.5f, bar.y, bw, Bar::kHeight, Hex(0xf2b234), attract_ ? "DEMO" : "REPLAY", 3.0f);
   if (attract_) return;
   Button(out, Bar::kExitX, bar.y, Bar::kExitWidth, Bar::kHeight, "EXIT");
-  Button(out, w - 8.0f - Bar::kSpeedWidth, bar.y, Bar::kSpeedWidth, Bar::kHeight, ">> x" + std::to_string(speed_));
+  Button(out, w - 8.0f - Bar::kSpeedWidth, bar.y, Bar::kSpeedWidth, Bar::kHeight,
+         ">> x" + std::to_string(speed_));
 }
 
 }  // namespace kestrin

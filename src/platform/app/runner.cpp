@@ -57,11 +57,10 @@ std::size_t ErrorCount(const std::vector<std::string>& errors) {
 
 }  // namespace
 
-std::vector<std::string> CapErrorsPerFile(const std::vector<std::string>& errors,
-                                          std::size_t per_file) {
+std::vector<std::string> CapErrorsPerFile(const std::vector<std::string>& errors, std::size_t per_file) {
   std::vector<std::string> shown;
   std::vector<std::pair<std::string, std::size_t>> counts;  // file, errors seen
-  std::unordered_map<std::string, std::size_t> index;         // file -> counts slot
+  std::unordered_map<std::string, std::size_t> index;       // file -> counts slot
   for (const auto& line : errors) {
     const std::string file = line.substr(0, line.find(':'));
     auto [it, fresh] = index.try_emplace(file, counts.size());
@@ -98,7 +97,8 @@ constexpr std::size_t kMaxEventsInMemory = 4'000'000;
 
 void RecordInMemory(Recording& memory, long long frame, const std::vector<InputEvent>& events) {
   if (memory.events.size() + events.size() > kMaxEventsInMemory) {
-    if (memory.frames != -2) Log::Write("The run is too long to keep its games for watching; no more are kept");
+    if (memory.frames != -2)
+      Log::Write("The run is too long to keep its games for watching; no more are kept");
     memory.frames = -2;  // full
     return;
   }
@@ -167,7 +167,8 @@ bool FrameLoop::Step() {
       world_.FeedDrivenInput();
     }
     if (playback_ && playback_->recorder) playback_->recorder->Events(frame, world_.input().frame_events());
-    if (playback_ && playback_->memory) RecordInMemory(*playback_->memory, frame, world_.input().frame_events());
+    if (playback_ && playback_->memory)
+      RecordInMemory(*playback_->memory, frame, world_.input().frame_events());
     const float frame_time = replay                ? replay->frame_time
                              : backend_.realtime() ? logic_step
                                                    : options_.frame_time;
@@ -241,8 +242,8 @@ bool ReadScript(const Options& options, std::vector<ScriptedInput>& script) {
   std::string text;
   std::string why;
   if (!ReadWholeFile(options.input_file, text, &why, kMaxRunFileBytes)) {
-    std::fprintf(stderr, "kestrin: cannot read input script %s (%s)\n", PrintableText(options.input_file).c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "kestrin: cannot read input script %s (%s)\n",
+                 PrintableText(options.input_file).c_str(), why.c_str());
     return false;
   }
   std::vector<std::string> script_errors;
@@ -261,7 +262,8 @@ std::optional<int> PickFirstScene(const Options& options, const Content& content
   if (!options.scene.empty()) {
     first_scene = content.SceneIndex(options.scene);
     if (first_scene < 0) {
-      std::fprintf(stderr, "kestrin: no scene named '%s' in the build list\n", ShownWord(options.scene).c_str());
+      std::fprintf(stderr, "kestrin: no scene named '%s' in the build list\n",
+                   ShownWord(options.scene).c_str());
       return 2;
     }
   }
@@ -292,8 +294,8 @@ std::optional<int> ReadReplay(Options& options, Recording& recording) {
   std::string text;
   std::string why;
   if (!ReadWholeFile(options.replay_file, text, &why, kMaxRunFileBytes)) {
-    std::fprintf(stderr, "kestrin: cannot read the recording %s (%s)\n", PrintableText(options.replay_file).c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "kestrin: cannot read the recording %s (%s)\n",
+                 PrintableText(options.replay_file).c_str(), why.c_str());
     return 2;
   }
   std::vector<std::string> errors;
@@ -319,8 +321,9 @@ std::optional<int> ReadReplay(Options& options, Recording& recording) {
 }
 
 std::string MatchedText(const Playback& playback) {
-  std::string text = playback.last_match == 0 ? "its first check already differs"
-                                              : "it still matched at frame " + std::to_string(playback.last_match);
+  std::string text = playback.last_match == 0
+                         ? "its first check already differs"
+                         : "it still matched at frame " + std::to_string(playback.last_match);
   if (playback.other_content) text += "; it was recorded with other content";
   return text;
 }
@@ -365,8 +368,8 @@ int ReportReplay(const World& world, const Recording& recording, const Playback&
       std::fprintf(stderr,
                    "kestrin: the replay of %s diverged from the recording at its last frame, %lld: "
                    "checksum %s, recorded %s (%s)\n",
-                   path.c_str(), frames, ChecksumText(sum).c_str(), ChecksumText(recording.final_checksum).c_str(),
-                   MatchedText(playback).c_str());
+                   path.c_str(), frames, ChecksumText(sum).c_str(),
+                   ChecksumText(recording.final_checksum).c_str(), MatchedText(playback).c_str());
       return playback.check ? 1 : 0;
     }
   }
@@ -455,10 +458,9 @@ struct GameKeeper {
   }
 };
 
-
-PlayerRun::PlayerRun(const GameSetup& setup, const Options& options, Content& content, std::string content_dir,
-                     const ComponentRegistry& registry, Backend& backend, const std::vector<ScriptedInput>& script,
-                     int first_scene)
+PlayerRun::PlayerRun(const GameSetup& setup, const Options& options, Content& content,
+                     std::string content_dir, const ComponentRegistry& registry, Backend& backend,
+                     const std::vector<ScriptedInput>& script, int first_scene)
     : setup_(setup),
       options_(options),
       content_(content),
@@ -512,7 +514,8 @@ void PlayerRun::StartLive(int scene) {
     keeper_->backend = &backend_;
     keeper_->registry = &registry_;
     desk.can_watch = true;
-    keeper_->Begin(*world_, RunStart(options_, content_, content_dir_, backend_, scene, *world_), RunDate(options_));
+    keeper_->Begin(*world_, RunStart(options_, content_, content_dir_, backend_, scene, *world_),
+                   RunDate(options_));
     playback_->memory = &keeper_->memory;
   } else {
     desk.date = RunDate(options_);
@@ -564,17 +567,21 @@ std::string PlayerRun::WatchKept(int index) {
     for (std::size_t i = 0; i < kept.size(); ++i)
       if (kept[i].slot == "best") index = static_cast<int>(i);
   }
-  if (index < 0 || index >= static_cast<int>(kept.size())) return Refuse("There is no such kept game to watch");
-  const auto file = ReplayShelf(DataFolder(options_) / "replays").SlotFile(kept[static_cast<std::size_t>(index)].slot);
+  if (index < 0 || index >= static_cast<int>(kept.size()))
+    return Refuse("There is no such kept game to watch");
+  const auto file =
+      ReplayShelf(DataFolder(options_) / "replays").SlotFile(kept[static_cast<std::size_t>(index)].slot);
   std::string text;
   std::string why;
   std::string message;
   std::optional<Recording> recording;
-  if (!ReadWholeFile(file, text, &why, kMaxKeptReplayBytes)) message = "The kept game cannot be read (" + why + ")";
+  if (!ReadWholeFile(file, text, &why, kMaxKeptReplayBytes))
+    message = "The kept game cannot be read (" + why + ")";
   else recording = CheckWatchable(text, file.string(), content_digest_, message);
   if (!recording) {
     if (!attract) return Refuse(message);
-    Log::Write("The attract mode cannot show the best game: " + message);  // the title stays; no message over it
+    Log::Write("The attract mode cannot show the best game: " +
+               message);  // the title stays; no message over it
     return message;
   }
   StartWatch(std::move(*recording), attract);
@@ -606,7 +613,8 @@ std::string PlayerRun::Export(int index, std::string& file) {
   const auto from = ReplayShelf(DataFolder(options_) / "replays").SlotFile(game.slot);
   std::string text;
   std::string why;
-  if (!ReadWholeFile(from, text, &why, kMaxKeptReplayBytes)) return Refuse("The kept game cannot be read (" + why + ")");
+  if (!ReadWholeFile(from, text, &why, kMaxKeptReplayBytes))
+    return Refuse("The kept game cannot be read (" + why + ")");
   const auto to = DataFolder(options_) / ExportName(game);
   if (!WriteFileAtomically(to, text, why)) return Refuse("Exporting the game failed: " + why);
   file = to.string();
@@ -680,7 +688,8 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   if (!run.replay_file.empty()) {
     if (auto status = ReadReplay(run, replay)) return *status;
   }
-  if (!run.seed) run.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  if (!run.seed)
+    run.seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 
   std::vector<ScriptedInput> script;
   if (!ReadScript(run, script)) return 2;
@@ -765,10 +774,11 @@ int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup) {
   {
     FrameLoop loop(world, *backend, run, script, &playback);
     loop.AfterFirstPicture(std::move(make_the_rest));
-    if (keeping) loop.AfterEachFrame([&] {
-      keeper.AfterFrame(world);
-      return true;
-    });
+    if (keeping)
+      loop.AfterEachFrame([&] {
+        keeper.AfterFrame(world);
+        return true;
+      });
     while (loop.Step()) {
     }
   }
@@ -842,8 +852,8 @@ std::unique_ptr<LiveRun> LiveRun::Start(const std::vector<std::string>& args, co
   }
   run->finish_ = setup.finish;
   run->setup_ = setup;
-  run->player_ = std::make_unique<PlayerRun>(run->setup_, options, run->content_, content_dir, run->registry_, *run->backend_,
-                                             run->script_, first_scene);
+  run->player_ = std::make_unique<PlayerRun>(run->setup_, options, run->content_, content_dir, run->registry_,
+                                             *run->backend_, run->script_, first_scene);
   // As in RunKestrin; the browser build has no threads and makes one between pictures (Step).
   if (run->backend_->realtime()) {
     Content& content = run->content_;

@@ -18,8 +18,7 @@ struct GameSetup {
   std::function<void(ComponentRegistry&)> register_components;
   // Game-level checks of loaded content (level texts); adds "file:line: ..."
   // errors. Warnings are printed but do not fail.
-  std::function<void(const Content&, std::vector<std::string>& errors,
-                     std::vector<std::string>& warnings)>
+  std::function<void(const Content&, std::vector<std::string>& errors, std::vector<std::string>& warnings)>
       validate;
   std::vector<std::pair<std::string, AssetLoader>> asset_loaders;
   // Makes the backend: the real window, or the headless one. May return
@@ -65,8 +64,7 @@ struct Playback {
 // (the text before the first ':'), then, for each file that had more, one
 // line "<file>: N more errors not shown". A huge broken file stays readable.
 // A checker that capped its own list already (MoreErrorsLine) adds its count.
-std::vector<std::string> CapErrorsPerFile(const std::vector<std::string>& errors,
-                                          std::size_t per_file);
+std::vector<std::string> CapErrorsPerFile(const std::vector<std::string>& errors, std::size_t per_file);
 
 int RunKestrin(const std::vector<std::string>& args, const GameSetup& setup);
 

@@ -35,8 +35,7 @@ void AudioSource::SetOutput(AudioOutput* output) { g_output = output; }
 
 void AudioSource::Record(AudioEvent::Kind kind, const AudioClip* c, float delay) {
   if (!g_keep) return;
-  Events().push_back(
-      {kind, game_object().name(), c ? c->name : std::string(), delay, world().frame_count()});
+  Events().push_back({kind, game_object().name(), c ? c->name : std::string(), delay, world().frame_count()});
 }
 
 int AudioSource::Send(const AudioClip& c, bool looping) {

@@ -9,7 +9,9 @@ namespace {
 constexpr float kDuckAttackSeconds = 0.005f;
 constexpr float kDuckReleaseSeconds = 0.25f;
 
-float Coefficient(float seconds, int rate) { return 1.0f - std::exp(-1.0f / (seconds * static_cast<float>(rate))); }
+float Coefficient(float seconds, int rate) {
+  return 1.0f - std::exp(-1.0f / (seconds * static_cast<float>(rate)));
+}
 
 // The handle names the play, not just the voice: an old handle never stops
 // a later sound on the same voice.
@@ -27,7 +29,8 @@ void MixBus::SetOutputRate(int rate) {
   release_coeff_ = Coefficient(kDuckReleaseSeconds, output_rate_);
   limiter_release_ = Coefficient(kReleaseSeconds, output_rate_);
   dc_pole_ = 1.0f - 2.0f * 3.14159265f * 20.0f / static_cast<float>(output_rate_);
-  const auto look_ahead = static_cast<std::size_t>(std::lround(kLookAheadSeconds * static_cast<float>(output_rate_)));
+  const auto look_ahead =
+      static_cast<std::size_t>(std::lround(kLookAheadSeconds * static_cast<float>(output_rate_)));
   delay_.assign(std::max<std::size_t>(look_ahead, 1), 0.0f);
   music_delay_.assign(delay_.size(), 0.0f);
   peak_window_.assign(delay_.size(), 0.0f);
@@ -35,8 +38,8 @@ void MixBus::SetOutputRate(int rate) {
   for (Voice& v : voices_) v.step = static_cast<double>(v.pitch) * v.rate / output_rate_;
 }
 
-int MixBus::Play(const std::int16_t* samples, std::size_t count, int rate, bool loop, float volume, float pitch,
-                 bool music) {
+int MixBus::Play(const std::int16_t* samples, std::size_t count, int rate, bool loop, float volume,
+                 float pitch, bool music) {
   if (!samples || count == 0 || rate <= 0) return -1;
   int chosen = -1;
   for (int i = 0; i < kVoices; ++i) {

@@ -32,7 +32,7 @@ class MixBus {
   static constexpr float kCeiling = 0.891f;        // -1 dBFS
   static constexpr float kEffectsHeadroom = 0.6f;  // about -4.4 dB
   static constexpr float kMaxDuckDb = 4.0f;
-  static constexpr float kDuckThreshold = 0.12f;   // effects level where ducking begins
+  static constexpr float kDuckThreshold = 0.12f;  // effects level where ducking begins
   static constexpr float kReleaseSeconds = 0.12f;
   static constexpr float kLookAheadSeconds = 0.002f;
 
@@ -56,8 +56,8 @@ class MixBus {
 
   // Starts `count` samples at `rate` (they must outlive the play); `pitch`
   // scales the speed (1 = as made). Returns a handle for Stop, or -1.
-  int Play(const std::int16_t* samples, std::size_t count, int rate, bool loop, float volume,
-           float pitch, bool music);
+  int Play(const std::int16_t* samples, std::size_t count, int rate, bool loop, float volume, float pitch,
+           bool music);
   void Stop(int handle);
   void StopAll();
   // Drops everything but looping music (the browser's sound started late:

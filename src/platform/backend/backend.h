@@ -38,7 +38,8 @@ class Backend {
   virtual std::string TakeDroppedFile() { return {}; }
   // The kept games in `folder` changed; `names` are its files now (a
   // browser copies them to the page's storage).
-  virtual void GamesKept(const std::filesystem::path& /*folder*/, const std::vector<std::string>& /*names*/) {}
+  virtual void GamesKept(const std::filesystem::path& /*folder*/, const std::vector<std::string>& /*names*/) {
+  }
 };
 
 }  // namespace kestrin

@@ -12,11 +12,21 @@ Key KeyFromCode(const std::string& code) {
     return static_cast<Key>(static_cast<int>(Key::Alpha0) + (code[5] - '0'));
   }
   static const std::map<std::string, Key> named = {
-      {"ArrowLeft", Key::LeftArrow},     {"ArrowRight", Key::RightArrow},     {"ArrowUp", Key::UpArrow},
-      {"ArrowDown", Key::DownArrow},     {"Escape", Key::Escape},             {"Enter", Key::Return},
-      {"NumpadEnter", Key::Return},      {"Space", Key::Space},               {"Tab", Key::Tab},
-      {"Backspace", Key::Backspace},     {"ShiftLeft", Key::LeftShift},       {"ShiftRight", Key::RightShift},
-      {"ControlLeft", Key::LeftControl}, {"ControlRight", Key::RightControl}, {"AltLeft", Key::LeftAlt},
+      {"ArrowLeft", Key::LeftArrow},
+      {"ArrowRight", Key::RightArrow},
+      {"ArrowUp", Key::UpArrow},
+      {"ArrowDown", Key::DownArrow},
+      {"Escape", Key::Escape},
+      {"Enter", Key::Return},
+      {"NumpadEnter", Key::Return},
+      {"Space", Key::Space},
+      {"Tab", Key::Tab},
+      {"Backspace", Key::Backspace},
+      {"ShiftLeft", Key::LeftShift},
+      {"ShiftRight", Key::RightShift},
+      {"ControlLeft", Key::LeftControl},
+      {"ControlRight", Key::RightControl},
+      {"AltLeft", Key::LeftAlt},
       {"AltRight", Key::RightAlt},
   };
   const auto it = named.find(code);

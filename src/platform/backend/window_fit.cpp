@@ -27,14 +27,16 @@ PictureBox FitPicture(int picture_w, int picture_h, int out_w, int out_h) {
   return {(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
 
-Vec2 WindowToScreen(Vec2 window_point, int window_w, int window_h, int out_w, int out_h,
-                    int picture_w, int picture_h) {
+Vec2 WindowToScreen(Vec2 window_point, int window_w, int window_h, int out_w, int out_h, int picture_w,
+                    int picture_h) {
   const PictureBox box = FitPicture(picture_w, picture_h, out_w, out_h);
   // Window points to output pixels.
   const float px = window_point.x * static_cast<float>(out_w) / static_cast<float>(std::max(1, window_w));
   const float py = window_point.y * static_cast<float>(out_h) / static_cast<float>(std::max(1, window_h));
-  const float x = (px - static_cast<float>(box.x)) * static_cast<float>(picture_w) / static_cast<float>(box.w);
-  const float y = (py - static_cast<float>(box.y)) * static_cast<float>(picture_h) / static_cast<float>(box.h);
+  const float x =
+      (px - static_cast<float>(box.x)) * static_cast<float>(picture_w) / static_cast<float>(box.w);
+  const float y =
+      (py - static_cast<float>(box.y)) * static_cast<float>(picture_h) / static_cast<float>(box.h);
   return {x, static_cast<float>(picture_h) - y};
 }
 

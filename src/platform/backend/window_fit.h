@@ -26,8 +26,8 @@ PictureBox FitPicture(int picture_w, int picture_h, int out_w, int out_h);
 // the output has more pixels than the window has points) to the game's
 // screen pixels: origin at the picture's bottom left, y up. Points over the
 // bars map outside [0, picture] so that a drag can slide off the edge.
-Vec2 WindowToScreen(Vec2 window_point, int window_w, int window_h, int out_w, int out_h,
-                    int picture_w, int picture_h);
+Vec2 WindowToScreen(Vec2 window_point, int window_w, int window_h, int out_w, int out_h, int picture_w,
+                    int picture_h);
 
 // A point in a page element that shows the whole picture stretched over it
 // (a browser's canvas, scaled by the page with the picture's shape kept): CSS

@@ -28,7 +28,9 @@ class MadeOnce {
   using Maker = std::function<std::vector<T>()>;
 
   MadeOnce() = default;
-  explicit MadeOnce(std::vector<T> made) : state_(std::make_shared<State>()) { state_->made = std::move(made); }
+  explicit MadeOnce(std::vector<T> made) : state_(std::make_shared<State>()) {
+    state_->made = std::move(made);
+  }
   explicit MadeOnce(Maker maker) : state_(std::make_shared<State>()) { state_->maker = std::move(maker); }
 
   const std::vector<T>& get() const {
@@ -60,14 +62,16 @@ struct Sprite {
   int width = 0;
   int height = 0;
   float pixels_per_unit = 25.0f;
-  Vec2 pivot{0.5f, 0.5f};  // fraction of the picture, from the bottom left
+  Vec2 pivot{0.5f, 0.5f};        // fraction of the picture, from the bottom left
   std::uint32_t texture_id = 0;  // stable per run; backends cache by it
 
   // RGBA8, row-major, top row first; width × height of them once painted.
   const std::vector<std::uint32_t>& pixels() const { return pixels_.get(); }
   void SetPixels(std::vector<std::uint32_t> pixels) { pixels_ = MadeOnce<std::uint32_t>(std::move(pixels)); }
   // `paint` makes width × height pixels the first time they are asked for.
-  void PaintOnFirstUse(MadeOnce<std::uint32_t>::Maker paint) { pixels_ = MadeOnce<std::uint32_t>(std::move(paint)); }
+  void PaintOnFirstUse(MadeOnce<std::uint32_t>::Maker paint) {
+    pixels_ = MadeOnce<std::uint32_t>(std::move(paint));
+  }
 
   Vec2 WorldSize() const {
     return {static_cast<float>(width) / pixels_per_unit, static_cast<float>(height) / pixels_per_unit};

@@ -6,8 +6,9 @@ namespace kestrin {
 
 BackgroundMaker::BackgroundMaker(std::vector<const Sprite*> sprites, std::vector<const AudioClip*> clips)
     : clips_(std::move(clips)), sprites_(std::move(sprites)) {
-  std::stable_sort(clips_.begin(), clips_.end(),
-                   [](const AudioClip* a, const AudioClip* b) { return a->sample_count() > b->sample_count(); });
+  std::stable_sort(clips_.begin(), clips_.end(), [](const AudioClip* a, const AudioClip* b) {
+    return a->sample_count() > b->sample_count();
+  });
   std::stable_sort(sprites_.begin(), sprites_.end(), [](const Sprite* a, const Sprite* b) {
     return static_cast<long long>(a->width) * a->height > static_cast<long long>(b->width) * b->height;
   });

@@ -10,8 +10,7 @@
 namespace kestrin {
 
 std::string RangeText(double lo, double hi) {
-  return "from " + FormatFloat(static_cast<float>(lo)) + " to " +
-         FormatFloat(static_cast<float>(hi));
+  return "from " + FormatFloat(static_cast<float>(lo)) + " to " + FormatFloat(static_cast<float>(hi));
 }
 
 namespace {
@@ -36,9 +35,7 @@ void CheckRange(const Json& v, double lo, double hi) {
 
 }  // namespace
 
-void CheckRange(ValueView v, double lo, double hi) {
-  CheckRange(JsonOf(v), lo, hi);
-}
+void CheckRange(ValueView v, double lo, double hi) { CheckRange(JsonOf(v), lo, hi); }
 
 FieldDecl& FieldDecl::Range(double lo, double hi) {
   info_.expected += " " + RangeText(lo, hi);
@@ -82,7 +79,7 @@ Color FieldCodec<Color>::Parse(ValueView view) {
     unsigned value = 0;
     for (std::size_t i = 1; i < s.size(); ++i) {
       const char c = s[i];
-      int d = (c >= '0' && c <= '9') ? c - '0'
+      int d = (c >= '0' && c <= '9')   ? c - '0'
               : (c >= 'a' && c <= 'f') ? c - 'a' + 10
               : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                        : -1;
@@ -90,8 +87,8 @@ Color FieldCodec<Color>::Parse(ValueView view) {
       value = value * 16 + static_cast<unsigned>(d);
     }
     if (s.size() == 7) value = (value << 8) | 0xFF;
-    return {((value >> 24) & 0xFF) / 255.0f, ((value >> 16) & 0xFF) / 255.0f,
-            ((value >> 8) & 0xFF) / 255.0f, (value & 0xFF) / 255.0f};
+    return {((value >> 24) & 0xFF) / 255.0f, ((value >> 16) & 0xFF) / 255.0f, ((value >> 8) & 0xFF) / 255.0f,
+            (value & 0xFF) / 255.0f};
   }
   if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
     for (const auto& x : v) {
@@ -108,7 +105,9 @@ const Sprite* AssetCodec<Sprite>::Lookup(const Content& c, const std::string& n)
   return c.FindSprite(n);
 }
 template <>
-std::string AssetCodec<Sprite>::Kind() { return "sprite"; }
+std::string AssetCodec<Sprite>::Kind() {
+  return "sprite";
+}
 template <>
 void AssetCodec<Sprite>::Dump(const Sprite* f, ValueWriter out) {
   if (f) {
@@ -123,7 +122,9 @@ const AudioClip* AssetCodec<AudioClip>::Lookup(const Content& c, const std::stri
   return c.FindClip(n);
 }
 template <>
-std::string AssetCodec<AudioClip>::Kind() { return "sound clip"; }
+std::string AssetCodec<AudioClip>::Kind() {
+  return "sound clip";
+}
 template <>
 void AssetCodec<AudioClip>::Dump(const AudioClip* f, ValueWriter out) {
   if (f) {
@@ -138,7 +139,9 @@ const TextAsset* AssetCodec<TextAsset>::Lookup(const Content& c, const std::stri
   return c.FindText(n);
 }
 template <>
-std::string AssetCodec<TextAsset>::Kind() { return "text"; }
+std::string AssetCodec<TextAsset>::Kind() {
+  return "text";
+}
 template <>
 void AssetCodec<TextAsset>::Dump(const TextAsset* f, ValueWriter out) {
   if (f) {
@@ -153,7 +156,9 @@ const Template* AssetCodec<Template>::Lookup(const Content& c, const std::string
   return c.FindTemplate(n);
 }
 template <>
-std::string AssetCodec<Template>::Kind() { return "template"; }
+std::string AssetCodec<Template>::Kind() {
+  return "template";
+}
 template <>
 void AssetCodec<Template>::Dump(const Template* f, ValueWriter out) {
   if (f) {

@@ -302,7 +302,8 @@ struct FieldOf {
     using E = typename F::value_type;
     if (!v.is_array()) throw FieldError("expected a list of " + EnumNamesExpected(field.names));
     F values;
-    for (std::size_t i = 0; i < v.size(); ++i) values.push_back(static_cast<E>(ParseEnumName(v[i], field.names)));
+    for (std::size_t i = 0; i < v.size(); ++i)
+      values.push_back(static_cast<E>(ParseEnumName(v[i], field.names)));
     return [values, member = field.member.Get<F, C>()](Component& comp, InstanceContext&) {
       static_cast<T&>(comp).*member = values;
     };
@@ -382,15 +383,13 @@ class Binding {
   }
 
   void Operation(const char* name, void (T::*fn)()) {
-    info_.operations.push_back(
-        {name, [fn](Component& c, ValueView) { (static_cast<T&>(c).*fn)(); }});
+    info_.operations.push_back({name, [fn](Component& c, ValueView) { (static_cast<T&>(c).*fn)(); }});
   }
   template <class A>
   void Operation(const char* name, void (T::*fn)(A)) {
     using Arg = std::decay_t<A>;
-    info_.operations.push_back({name, [fn](Component& c, ValueView arg) {
-                                  (static_cast<T&>(c).*fn)(arg.template as<Arg>());
-                                }});
+    info_.operations.push_back(
+        {name, [fn](Component& c, ValueView arg) { (static_cast<T&>(c).*fn)(arg.template as<Arg>()); }});
   }
 
   static std::string EnumExpected(const std::vector<std::string>& names) { return EnumNamesExpected(names); }

@@ -155,7 +155,8 @@ std::vector<std::string> Content::ReadBuildList(const std::filesystem::path& fol
       if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         errors.push_back(shown + "/scenes/build.json: /scenes: expected a list of scene files");
       } else if (j["scenes"].empty()) {
-        errors.push_back(shown + "/scenes/build.json: /scenes: the build list names no scene (the game "
+        errors.push_back(shown +
+                         "/scenes/build.json: /scenes: the build list names no scene (the game "
                          "starts with the first)");
       } else {
         for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
@@ -206,7 +207,8 @@ bool Content::Load(const std::filesystem::path& folder, const std::string& shown
   bool folders_missing = false;
   for (const auto& [sub, loader] : asset_loaders) {
     if (!std::filesystem::is_directory(folder / sub, ec)) {
-      errors.push_back(shown + "/" + sub + ": missing (the folder of the " + sub + " that templates and scenes name)");
+      errors.push_back(shown + "/" + sub + ": missing (the folder of the " + sub +
+                       " that templates and scenes name)");
       folders_missing = true;
     }
   }
@@ -290,7 +292,8 @@ bool Content::CompilePending(std::vector<PendingFile>& files, std::vector<std::s
 
 // Each file becomes a scene (added to the build list in order) or a
 // template, once it has a name; the trees are read afterwards.
-std::vector<Content::Unit> Content::TakeUnits(std::vector<PendingFile>& files, std::vector<std::string>& errors) {
+std::vector<Content::Unit> Content::TakeUnits(std::vector<PendingFile>& files,
+                                              std::vector<std::string>& errors) {
   std::vector<Unit> units;
   for (auto& f : files) {
     if (!f.json.is_object()) {
@@ -309,8 +312,8 @@ std::vector<Content::Unit> Content::TakeUnits(std::vector<PendingFile>& files, s
                                          [&](const auto& other) { return other->name == scene->name; });
           same != scenes_.end()) {
         // Scenes are loaded by name too; the second could never be.
-        errors.push_back(f.file + ": /name: a scene named \"" + ShownWord(scene->name) + "\" already exists in " +
-                         (*same)->file);
+        errors.push_back(f.file + ": /name: a scene named \"" + ShownWord(scene->name) +
+                         "\" already exists in " + (*same)->file);
         continue;
       }
       if (!f.json.contains("objects") || !f.json["objects"].is_array()) {
@@ -368,7 +371,8 @@ void Content::CompileValues(Unit& u, std::vector<std::string>& errors) {
   CompileContext ctx{*this, registry_, reachable};
   const auto& objects = u.file->json["objects"];
   for (std::size_t i = 0; i < objects.size(); ++i) {
-    CompileObject(objects[i], u.file->file, "/objects/" + std::to_string(i), u.scene->objects[i], ctx, errors);
+    CompileObject(objects[i], u.file->file, "/objects/" + std::to_string(i), u.scene->objects[i], ctx,
+                  errors);
   }
 }
 
@@ -420,7 +424,8 @@ const TextAsset* Content::FindText(const std::string& name) const {
   return it == texts_.end() ? nullptr : it->second.get();
 }
 Sprite& Content::AddSprite(Sprite sprite) {
-  KESTRIN_ASSERT(!background_, "AddSprite after MakeAssetsInBackground: its thread may hold the one replaced");
+  KESTRIN_ASSERT(!background_,
+                 "AddSprite after MakeAssetsInBackground: its thread may hold the one replaced");
   sprite.texture_id = next_texture_id_++;
   auto& slot = sprites_[sprite.name];
   slot = std::make_unique<Sprite>(std::move(sprite));

@@ -71,18 +71,14 @@ class Content final : public SceneProvider {
 
   // Loads a content folder; returns false and fills `errors` on any problem.
   // `shown` is how the folder is named in messages (e.g. "content").
-  bool Load(const std::filesystem::path& folder, const std::string& shown,
-            std::vector<std::string>& errors,
+  bool Load(const std::filesystem::path& folder, const std::string& shown, std::vector<std::string>& errors,
             const std::vector<std::pair<std::string, AssetLoader>>& asset_loaders = {});
 
   // Adds a scene or template from JSON text (tests build small fixtures so).
-  bool AddTemplateJson(const std::string& text, const std::string& file,
-                       std::vector<std::string>& errors);
-  bool AddSceneJson(const std::string& text, const std::string& file,
-                    std::vector<std::string>& errors);
+  bool AddTemplateJson(const std::string& text, const std::string& file, std::vector<std::string>& errors);
+  bool AddSceneJson(const std::string& text, const std::string& file, std::vector<std::string>& errors);
 
-  GameObject* Instantiate(World& world, const Template& t, Vec3 position,
-                          GameObject* parent = nullptr) const;
+  GameObject* Instantiate(World& world, const Template& t, Vec3 position, GameObject* parent = nullptr) const;
   GameObject* Instantiate(World& world, const std::string& template_name, Vec3 position) const;
 
   const Template* FindTemplate(const std::string& name) const;
@@ -145,12 +141,11 @@ class Content final : public SceneProvider {
   std::vector<std::string> ReadBuildList(const std::filesystem::path& folder, const std::string& shown,
                                          std::vector<std::string>& errors);
   void ReadPhysics(const Json& json, const std::string& file, std::vector<std::string>& errors);
-  void ParseObject(const Json& j, const std::string& file, const std::string& path,
-                   ObjectDesc& out, std::vector<std::string>& errors, bool allow_template);
-  void CompileObject(const Json& j, const std::string& file, const std::string& path,
-                     ObjectDesc& desc, CompileContext& ctx, std::vector<std::string>& errors);
-  GameObject* BuildTree(World& world, const ObjectDesc& desc, GameObject* parent,
-                        InstanceContext& ic,
+  void ParseObject(const Json& j, const std::string& file, const std::string& path, ObjectDesc& out,
+                   std::vector<std::string>& errors, bool allow_template);
+  void CompileObject(const Json& j, const std::string& file, const std::string& path, ObjectDesc& desc,
+                     CompileContext& ctx, std::vector<std::string>& errors);
+  GameObject* BuildTree(World& world, const ObjectDesc& desc, GameObject* parent, InstanceContext& ic,
                         std::vector<std::pair<Component*, const CompDesc*>>& pending) const;
   bool CompilePending(std::vector<PendingFile>& files, std::vector<std::string>& errors);
   // One file being compiled: a template or a scene.

@@ -7,8 +7,7 @@ namespace kestrin {
 
 // --- Instances and scenes ---------------------------------------------------------
 
-GameObject* Content::BuildTree(World& world, const ObjectDesc& desc, GameObject* parent,
-                               InstanceContext& ic,
+GameObject* Content::BuildTree(World& world, const ObjectDesc& desc, GameObject* parent, InstanceContext& ic,
                                std::vector<std::pair<Component*, const CompDesc*>>& pending) const {
   if (desc.template_ref) {
     // A placed template: its own names resolve within its own tree.
@@ -42,8 +41,7 @@ GameObject* Content::BuildTree(World& world, const ObjectDesc& desc, GameObject*
   return o;
 }
 
-GameObject* Content::Instantiate(World& world, const Template& t, Vec3 position,
-                                 GameObject* parent) const {
+GameObject* Content::Instantiate(World& world, const Template& t, Vec3 position, GameObject* parent) const {
   world.BeginConstruction();
   InstanceContext ic;
   std::vector<std::pair<Component*, const CompDesc*>> pending;
@@ -59,8 +57,7 @@ GameObject* Content::Instantiate(World& world, const Template& t, Vec3 position,
   return root;
 }
 
-GameObject* Content::Instantiate(World& world, const std::string& template_name,
-                                 Vec3 position) const {
+GameObject* Content::Instantiate(World& world, const std::string& template_name, Vec3 position) const {
   const Template* t = FindTemplate(template_name);
   return t ? Instantiate(world, *t, position) : nullptr;
 }

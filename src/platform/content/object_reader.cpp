@@ -130,18 +130,19 @@ std::string KnownKeys() {
   return list;
 }
 
-void ReadObject(const Json& j, const ObjectReading& parent_reading, const std::string& path, ObjectDesc& out) {
-  const ObjectReading r{parent_reading.content, parent_reading.file,           path,
-                        out,                    parent_reading.errors,         parent_reading.allow_template,
-                        parent_reading.depth + 1};
+void ReadObject(const Json& j, const ObjectReading& parent_reading, const std::string& path,
+                ObjectDesc& out) {
+  const ObjectReading r{
+      parent_reading.content,        parent_reading.file,     path, out, parent_reading.errors,
+      parent_reading.allow_template, parent_reading.depth + 1};
   if (!j.is_object()) {
     r.errors.push_back(r.file + ": " + (path.empty() ? "/" : path) + ": expected an object");
     return;
   }
   for (const auto& item : j.items()) {
     const std::string& key = item.key();
-    const bool known = std::any_of(kObjectKeys.begin(), kObjectKeys.end(),
-                                   [&](const ObjectKey& k) { return key == k.key; });
+    const bool known =
+        std::any_of(kObjectKeys.begin(), kObjectKeys.end(), [&](const ObjectKey& k) { return key == k.key; });
     if (!known) r.Error(Escape(key), "unknown key (expected one of " + KnownKeys() + ")");
   }
   for (const bool defaults : {true, false}) {
@@ -158,15 +159,14 @@ void ReadObject(const Json& j, const ObjectReading& parent_reading, const std::s
 
 }  // namespace
 
-void Content::ParseObject(const Json& j, const std::string& file, const std::string& path,
-                          ObjectDesc& out, std::vector<std::string>& errors, bool allow_template) {
+void Content::ParseObject(const Json& j, const std::string& file, const std::string& path, ObjectDesc& out,
+                          std::vector<std::string>& errors, bool allow_template) {
   const ObjectReading top{*this, file, path, out, errors, allow_template, -1};  // ReadObject adds 1
   ReadObject(j, top, path, out);
 }
 
-void Content::CompileObject(const Json& j, const std::string& file, const std::string& path,
-                            ObjectDesc& desc, CompileContext& ctx,
-                            std::vector<std::string>& errors) {
+void Content::CompileObject(const Json& j, const std::string& file, const std::string& path, ObjectDesc& desc,
+                            CompileContext& ctx, std::vector<std::string>& errors) {
   if (!j.is_object()) return;
   if (j.contains("components") && j["components"].is_object()) {
     std::size_t index = 0;
@@ -202,8 +202,8 @@ void Content::CompileObject(const Json& j, const std::string& file, const std::s
   if (j.contains("children") && j["children"].is_array()) {
     const auto& children = j["children"];
     for (std::size_t i = 0; i < children.size() && i < desc.children.size(); ++i) {
-      CompileObject(children[i], file, path + "/children/" + std::to_string(i), desc.children[i],
-                    ctx, errors);
+      CompileObject(children[i], file, path + "/children/" + std::to_string(i), desc.children[i], ctx,
+                    errors);
     }
   }
 }

@@ -71,13 +71,20 @@ void FieldHasher::JsonValue(const Json& j) {
   h_ *= 1099511628211ULL;
   switch (j.type()) {
     case Json::value_t::null:
-    case Json::value_t::discarded: return;
-    case Json::value_t::boolean: return Value(j.get<bool>());
-    case Json::value_t::number_integer: return Value(j.get<std::int64_t>());
-    case Json::value_t::number_unsigned: return Value(j.get<std::uint64_t>());
-    case Json::value_t::number_float: return Value(j.get<double>());
-    case Json::value_t::string: return Text(j.get_ref<const std::string&>());
-    case Json::value_t::binary: return Value(j.get_binary().size());
+    case Json::value_t::discarded:
+      return;
+    case Json::value_t::boolean:
+      return Value(j.get<bool>());
+    case Json::value_t::number_integer:
+      return Value(j.get<std::int64_t>());
+    case Json::value_t::number_unsigned:
+      return Value(j.get<std::uint64_t>());
+    case Json::value_t::number_float:
+      return Value(j.get<double>());
+    case Json::value_t::string:
+      return Text(j.get_ref<const std::string&>());
+    case Json::value_t::binary:
+      return Value(j.get_binary().size());
     case Json::value_t::array:
       Value(j.size());
       for (const Json& item : j) JsonValue(item);

@@ -21,14 +21,21 @@ std::string SizeText(std::uintmax_t bytes) {
 std::string KindProblem(std::filesystem::file_type type) {
   using std::filesystem::file_type;
   switch (type) {
-    case file_type::regular: return {};
-    case file_type::not_found: return "no such file";
-    case file_type::directory: return "a folder, not a file";
-    case file_type::fifo: return "not a regular file (a FIFO)";
-    case file_type::socket: return "not a regular file (a socket)";
+    case file_type::regular:
+      return {};
+    case file_type::not_found:
+      return "no such file";
+    case file_type::directory:
+      return "a folder, not a file";
+    case file_type::fifo:
+      return "not a regular file (a FIFO)";
+    case file_type::socket:
+      return "not a regular file (a socket)";
     case file_type::block:
-    case file_type::character: return "not a regular file (a device)";
-    default: return "not a regular file";
+    case file_type::character:
+      return "not a regular file (a device)";
+    default:
+      return "not a regular file";
   }
 }
 
@@ -173,8 +180,7 @@ std::vector<TextFile> ReadTextFiles(const std::filesystem::path& folder, const s
                                     const std::string& extension, std::vector<std::string>& errors) {
   std::vector<TextFile> result;
   for (const auto& path : SortedFiles(folder, extension, shown, &errors)) {
-    const std::string name =
-        shown + "/" + path.lexically_relative(folder).generic_string();
+    const std::string name = shown + "/" + path.lexically_relative(folder).generic_string();
     std::string text;
     std::string why;
     if (!ReadWholeFile(path, text, &why)) {

@@ -28,14 +28,14 @@ inline constexpr std::uintmax_t kMaxContentFileBytes = 8u << 20;
 // is left out and, with `errors`, reported as "<shown>/<path>: cannot be
 // read (<why>)".
 std::vector<std::filesystem::path> SortedFiles(const std::filesystem::path& folder,
-                                               const std::string& extension,
-                                               const std::string& shown = {},
+                                               const std::string& extension, const std::string& shown = {},
                                                std::vector<std::string>* errors = nullptr);
 
 // Why `path` cannot be read as a whole file of at most `max_bytes`: "" when
 // it is a regular file within the size, else "no such file", "not a regular
 // file (a FIFO)", "larger than 8 MB", ...
-std::string WhyNotReadable(const std::filesystem::path& path, std::uintmax_t max_bytes = kMaxContentFileBytes);
+std::string WhyNotReadable(const std::filesystem::path& path,
+                           std::uintmax_t max_bytes = kMaxContentFileBytes);
 
 // The whole file into `text`; false when it cannot be opened, is not a
 // regular file or is larger than `max_bytes`; `why` (when given) says which.

@@ -75,8 +75,7 @@ class StoredValue : public ValueView {
   explicit StoredValue(ValueView v) : StoredValue(Copy(v)) {}
 
  private:
-  explicit StoredValue(std::shared_ptr<const Json> owned)
-      : ValueView(*owned), owned_(std::move(owned)) {}
+  explicit StoredValue(std::shared_ptr<const Json> owned) : ValueView(*owned), owned_(std::move(owned)) {}
   static std::shared_ptr<const Json> Copy(ValueView v);
   std::shared_ptr<const Json> owned_;
 };

@@ -31,5 +31,4 @@ void Component::Invoke(float seconds, std::function<void()> routine) {
   world().AddRoutine(this, seconds, std::move(routine));
 }
 
-
 }  // namespace kestrin

@@ -12,8 +12,7 @@
 // crash without a reason, or memory read after it was freed.
 namespace kestrin {
 
-[[noreturn]] void ContractBroken(const char* condition, const char* message, const char* file,
-                                 int line);
+[[noreturn]] void ContractBroken(const char* condition, const char* message, const char* file, int line);
 
 }  // namespace kestrin
 

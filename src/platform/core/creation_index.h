@@ -37,8 +37,7 @@ class CreationIndex {
     // An object renamed away and back has a hole and a live entry under
     // the same ids: the live one goes.
     for (auto it = std::lower_bound(entries_.begin(), entries_.end(), key, Before);
-         it != entries_.end() && it->object_id == object_id && it->component_id == component_id;
-         ++it) {
+         it != entries_.end() && it->object_id == object_id && it->component_id == component_id; ++it) {
       if (it->item) {
         it->item = nullptr;
         ++holes_;

@@ -72,8 +72,7 @@ GameObject* GameObject::FindChild(const std::string& name) const {
 Vec3 GameObject::PositionUnderParent() const {
   const Vec3 p = parent_->position();
   const Vec3 s = parent_->lossy_scale();
-  return {p.x + s.x * local_position_.x, p.y + s.y * local_position_.y,
-          p.z + s.z * local_position_.z};
+  return {p.x + s.x * local_position_.x, p.y + s.y * local_position_.y, p.z + s.z * local_position_.z};
 }
 
 void GameObject::set_position(Vec3 world_position) {

@@ -90,7 +90,7 @@ class GameObject {
 
  private:
   friend class World;
-  friend class Component;  // keeps skipped_hooks_
+  friend class Component;     // keeps skipped_hooks_
   friend class ContactHooks;  // reads skipped_hooks_ (core/internal/contact_hooks.h)
   GameObject(World* world, std::uint64_t id, std::string name);
   Vec3 PositionUnderParent() const;

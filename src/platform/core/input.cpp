@@ -8,19 +8,36 @@ namespace kestrin {
 namespace {
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kNames = {
-    "None",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
-    "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8",
-    "Alpha9",
-    "LeftArrow", "RightArrow", "UpArrow", "DownArrow",
-    "Escape", "Return", "Space", "Tab", "Backspace",
-    "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt",
+    "None",      "A",         "B",          "C",           "D",
+    "E",         "F",         "G",          "H",           "I",
+    "J",         "K",         "L",          "M",           "N",
+    "O",         "P",         "Q",          "R",           "S",
+    "T",         "U",         "V",          "W",           "X",
+    "Y",         "Z",         "Alpha0",     "Alpha1",      "Alpha2",
+    "Alpha3",    "Alpha4",    "Alpha5",     "Alpha6",      "Alpha7",
+    "Alpha8",    "Alpha9",    "LeftArrow",  "RightArrow",  "UpArrow",
+    "DownArrow", "Escape",    "Return",     "Space",       "Tab",
+    "Backspace", "LeftShift", "RightShift", "LeftControl", "RightControl",
+    "LeftAlt",   "RightAlt",
 };
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(PadButton::Count)> kPadButtonNames = {
-    "None", "A", "B", "X", "Y", "Back", "Guide", "Start", "LeftStick", "RightStick", "LeftShoulder",
-    "RightShoulder", "DPadUp", "DPadDown", "DPadLeft", "DPadRight",
+    "None",
+    "A",
+    "B",
+    "X",
+    "Y",
+    "Back",
+    "Guide",
+    "Start",
+    "LeftStick",
+    "RightStick",
+    "LeftShoulder",
+    "RightShoulder",
+    "DPadUp",
+    "DPadDown",
+    "DPadLeft",
+    "DPadRight",
 };
 
 constexpr std::array<std::string_view, static_cast<std::size_t>(PadAxis::Count)> kPadAxisNames = {
@@ -47,7 +64,9 @@ std::optional<PadButton> PadButtonFromName(std::string_view name) {
   return FromName<PadButton>(kPadButtonNames, name);
 }
 std::string_view PadAxisName(PadAxis axis) { return kPadAxisNames[static_cast<std::size_t>(axis)]; }
-std::optional<PadAxis> PadAxisFromName(std::string_view name) { return FromName<PadAxis>(kPadAxisNames, name); }
+std::optional<PadAxis> PadAxisFromName(std::string_view name) {
+  return FromName<PadAxis>(kPadAxisNames, name);
+}
 
 std::string_view KeyName(Key key) { return kNames[static_cast<std::size_t>(key)]; }
 
@@ -128,7 +147,8 @@ void Input::Pad::Release() {
 }
 
 bool Input::pad_connected(int pad) const {
-  if (pad == kAnyPad) return std::any_of(pads_.begin(), pads_.end(), [](const Pad& p) { return p.connected; });
+  if (pad == kAnyPad)
+    return std::any_of(pads_.begin(), pads_.end(), [](const Pad& p) { return p.connected; });
   return ValidPad(pad) && pads_[static_cast<std::size_t>(pad)].connected;
 }
 
@@ -192,7 +212,8 @@ PadSteering Input::PadSteerDown(int pad) const {
   const Pad& p = pads_[static_cast<std::size_t>(pad)];
   const PadSteering now = SteeringOf(p);
   const PadSteering& before = p.steering_before;
-  return {now.up && !before.up, now.down && !before.down, now.left && !before.left, now.right && !before.right};
+  return {now.up && !before.up, now.down && !before.down, now.left && !before.left,
+          now.right && !before.right};
 }
 
 void Input::PadAdded(int pad) {
@@ -243,17 +264,33 @@ void Input::LoseFocus() {
 
 void Input::Apply(const InputEvent& event) {
   switch (event.kind) {
-    case InputEvent::Kind::press: Press(event.key); break;
-    case InputEvent::Kind::release: Release(event.key); break;
+    case InputEvent::Kind::press:
+      Press(event.key);
+      break;
+    case InputEvent::Kind::release:
+      Release(event.key);
+      break;
     case InputEvent::Kind::pointer:
       Pointer(event.pointer.phase, event.pointer.position, event.pointer.touch, event.pointer.pointer);
       break;
-    case InputEvent::Kind::release_all: ReleaseAll(); break;
-    case InputEvent::Kind::lose_focus: LoseFocus(); break;
-    case InputEvent::Kind::pad_added: PadAdded(event.pad); break;
-    case InputEvent::Kind::pad_removed: PadRemoved(event.pad); break;
-    case InputEvent::Kind::pad_button: PadButtonEvent(event.pad, event.button, event.button_down); break;
-    case InputEvent::Kind::pad_axis: PadAxisEvent(event.pad, event.axis, event.value); break;
+    case InputEvent::Kind::release_all:
+      ReleaseAll();
+      break;
+    case InputEvent::Kind::lose_focus:
+      LoseFocus();
+      break;
+    case InputEvent::Kind::pad_added:
+      PadAdded(event.pad);
+      break;
+    case InputEvent::Kind::pad_removed:
+      PadRemoved(event.pad);
+      break;
+    case InputEvent::Kind::pad_button:
+      PadButtonEvent(event.pad, event.button, event.button_down);
+      break;
+    case InputEvent::Kind::pad_axis:
+      PadAxisEvent(event.pad, event.axis, event.value);
+      break;
   }
 }
 

@@ -16,11 +16,57 @@ namespace kestrin {
 // Key names are the ones the content uses ("RightArrow", "LeftShift", "I").
 enum class Key : int {
   None,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-  LeftArrow, RightArrow, UpArrow, DownArrow,
-  Escape, Return, Space, Tab, Backspace,
-  LeftShift, RightShift, LeftControl, RightControl, LeftAlt, RightAlt,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Alpha0,
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+  LeftArrow,
+  RightArrow,
+  UpArrow,
+  DownArrow,
+  Escape,
+  Return,
+  Space,
+  Tab,
+  Backspace,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  LeftAlt,
+  RightAlt,
   Count
 };
 
@@ -32,8 +78,21 @@ std::optional<Key> KeyFromName(std::string_view name);
 // the right; Back is the View / Select / Share button).
 enum class PadButton : int {
   None,
-  A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-  DPadUp, DPadDown, DPadLeft, DPadRight,
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  DPadUp,
+  DPadDown,
+  DPadLeft,
+  DPadRight,
   Count
 };
 // Stick axes run from -1 to 1 with y up (pushed away from the player is
@@ -84,11 +143,21 @@ struct PointerEvent {
 // One call that fed the input this frame, as a recording keeps it. `driven`
 // marks what an input driver (the autopilot) added after the player's own.
 struct InputEvent {
-  enum class Kind { press, release, pointer, release_all, lose_focus, pad_added, pad_removed, pad_button, pad_axis };
+  enum class Kind {
+    press,
+    release,
+    pointer,
+    release_all,
+    lose_focus,
+    pad_added,
+    pad_removed,
+    pad_button,
+    pad_axis
+  };
   Kind kind = Kind::press;
-  Key key = Key::None;    // press, release
-  PointerEvent pointer;   // pointer
-  int pad = 0;            // the pad events
+  Key key = Key::None;   // press, release
+  PointerEvent pointer;  // pointer
+  int pad = 0;           // the pad events
   PadButton button = PadButton::None;
   bool button_down = false;
   PadAxis axis = PadAxis::LeftX;

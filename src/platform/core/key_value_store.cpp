@@ -193,9 +193,9 @@ void KeyValueStore::Read() {
     return;
   }
   // Keep the damaged file for inspection.
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+  const auto stamp =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   std::filesystem::path aside = file_;
   aside += ".corrupt-" + std::to_string(stamp);
   // Two damaged files within one second keep distinct names.
@@ -215,8 +215,8 @@ void KeyValueStore::Read() {
   for (const auto& [key, value] : values) kept += (kept.empty() ? "" : ", ") + key;
   std::string what;
   for (const auto& b : bad) what += (what.empty() ? "" : "; ") + b;
-  Log::Write("Saved data " + file_.string() + " is unreadable in part (" + what + "); moved to " + aside.string() +
-             (kept.empty() ? ", nothing else was in it" : ", keeping " + kept));
+  Log::Write("Saved data " + file_.string() + " is unreadable in part (" + what + "); moved to " +
+             aside.string() + (kept.empty() ? ", nothing else was in it" : ", keeping " + kept));
   values_ = std::move(values);
   // The sound values are written back at once, so the next start finds them.
   Write();
@@ -242,8 +242,7 @@ void KeyValueStore::Write() const {
   const int saved_errno = errno;
   ::close(fd);
   if (!ok || ::rename(temp.c_str(), file_.c_str()) != 0) {
-    Log::Write("Saving " + file_.string() + " failed: " +
-               std::strerror(ok ? errno : saved_errno));
+    Log::Write("Saving " + file_.string() + " failed: " + std::strerror(ok ? errno : saved_errno));
     ::unlink(temp.c_str());
     return;
   }

@@ -14,8 +14,8 @@ namespace {
 template <typename T>
 std::from_chars_result Read(const char* first, const char* last, T& value, NumberStyle style) {
   T parsed{};
-  const auto format = style == NumberStyle::fixed ? fast_float::chars_format::fixed
-                                                  : fast_float::chars_format::general;
+  const auto format =
+      style == NumberStyle::fixed ? fast_float::chars_format::fixed : fast_float::chars_format::general;
   const auto r = fast_float::from_chars(first, last, parsed, format);
   if (r.ec != std::errc()) return {r.ptr, r.ec};
   // fast_float rounds an overflow to infinity and an underflow to zero; the

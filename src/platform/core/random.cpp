@@ -72,8 +72,8 @@ float ScriptedRandom::Range(float a, float b) {
   const float lo = a < b ? a : b;
   const float hi = a < b ? b : a;
   if (!(f >= lo && f <= hi)) {
-    throw std::out_of_range("ScriptedRandom: scripted " + PrintShortest(v) + " for Range(" + PrintShortest(a) +
-                            ", " + PrintShortest(b) + ") (float, ends included)");
+    throw std::out_of_range("ScriptedRandom: scripted " + PrintShortest(v) + " for Range(" +
+                            PrintShortest(a) + ", " + PrintShortest(b) + ") (float, ends included)");
   }
   return f;
 }
@@ -84,8 +84,8 @@ int ScriptedRandom::Range(int a, int b) {
   // An empty range has one answer, as SeededRandom gives: a.
   const bool fits = b <= a ? v == a : (v >= a && v < b);
   if (!fits) {
-    throw std::out_of_range("ScriptedRandom: scripted " + PrintShortest(v) + " for Range(" + std::to_string(a) +
-                            ", " + std::to_string(b) + ") (int, upper end excluded)");
+    throw std::out_of_range("ScriptedRandom: scripted " + PrintShortest(v) + " for Range(" +
+                            std::to_string(a) + ", " + std::to_string(b) + ") (int, upper end excluded)");
   }
   return static_cast<int>(v);
 }

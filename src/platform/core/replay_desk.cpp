@@ -98,8 +98,7 @@ std::uint64_t DailySeed(const DayDate& date) {
 KeepChange KeepGame(std::vector<KeptGame>& kept, const KeptGame& game, bool same_game) {
   KeepChange change;
   const KeptGame* last = Slot(kept, LastSlot(1));
-  const std::optional<KeptGame> previous =
-      same_game && last ? std::optional<KeptGame>(*last) : std::nullopt;
+  const std::optional<KeptGame> previous = same_game && last ? std::optional<KeptGame>(*last) : std::nullopt;
   auto holds_previous = [&](const KeptGame* k) { return k && previous && SameEntry(*k, *previous); };
 
   const KeptGame* best = Slot(kept, "best");
@@ -108,7 +107,8 @@ KeepChange KeepGame(std::vector<KeptGame>& kept, const KeptGame& game, bool same
     change.written.push_back("best");
   }
   const KeptGame* daily = Slot(kept, "daily");
-  if (game.daily && (!daily || daily->date != game.date || game.score > daily->score || holds_previous(daily))) {
+  if (game.daily &&
+      (!daily || daily->date != game.date || game.score > daily->score || holds_previous(daily))) {
     Put(kept, "daily", game);
     change.written.push_back("daily");
   }

@@ -10,8 +10,7 @@
 
 namespace kestrin {
 
-World::World()
-    : random_(std::make_unique<SeededRandom>(1)), store_(std::make_unique<KeyValueStore>()) {}
+World::World() : random_(std::make_unique<SeededRandom>(1)), store_(std::make_unique<KeyValueStore>()) {}
 
 World::~World() {
   // Tear down without hooks: the game is over, nobody is listening.
@@ -37,7 +36,8 @@ void World::FeedDrivenInput() {
 }
 
 void World::Frame(float frame_time) {
-  KESTRIN_ASSERT(!RunningHooks(), "World::Frame called from a hook or a scene build: a hook may not run a frame");
+  KESTRIN_ASSERT(!RunningHooks(),
+                 "World::Frame called from a hook or a scene build: a hook may not run a frame");
   in_frame_ = true;
   unscaled_delta_time_ = frame_time;
   delta_time_ = frame_time * time_scale_;
@@ -183,10 +183,8 @@ void World::RunRoutines() {
 }
 
 void World::AddRoutine(Component* owner, float seconds, std::function<void()> routine) {
-  routines_.push_back({Ref<Component>(owner), time_ + seconds, routine_sequence_++,
-                       std::move(routine)});
+  routines_.push_back({Ref<Component>(owner), time_ + seconds, routine_sequence_++, std::move(routine)});
 }
-
 
 // ---------------------------------------------------------------------------
 // Objects.
@@ -236,8 +234,7 @@ void World::RegisterComponent(Component* component) {
   PassChanged(component->object_);
   component->Registered();
   for (int slot : SlotsOf(component)) {
-    by_type_[static_cast<std::size_t>(slot)]->Insert(component->object_->id_, component->id_,
-                                                     component);
+    by_type_[static_cast<std::size_t>(slot)]->Insert(component->object_->id_, component->id_, component);
   }
 }
 
@@ -420,8 +417,7 @@ void World::CreateThenRefresh(const std::vector<Component*>& components) {
 
 void World::RefreshComponent(Component& c) {
   const HookScope scope(*this);
-  const bool should = c.created_ && !c.destroyed_ && c.enabled_ &&
-                      c.object_->active_in_hierarchy();
+  const bool should = c.created_ && !c.destroyed_ && c.enabled_ && c.object_->active_in_hierarchy();
   if (should) starts_pending_ = true;
   if (should && !c.activated_) {
     c.activated_ = true;
@@ -507,8 +503,7 @@ void World::RunDestroyHooks() {
   std::size_t next_object = 0;
   std::size_t next_component = 0;
   for (;;) {
-    while (next_object < destroy_queue_.size() ||
-           next_component < component_destroy_queue_.size()) {
+    while (next_object < destroy_queue_.size() || next_component < component_destroy_queue_.size()) {
       if (next_object < destroy_queue_.size()) {
         GameObject* o = destroy_queue_[next_object++].get();
         if (o && !o->destroyed_) DestroyHooks(*o);
@@ -713,9 +708,7 @@ GameObject* World::Find(const std::string& name) const {
   return it->second.FindFirst([](GameObject* o) { return o->active_in_hierarchy(); });
 }
 
-const CreationIndex<GameObject>& World::ObjectsWithTag(const std::string& tag) const {
-  return by_tag_[tag];
-}
+const CreationIndex<GameObject>& World::ObjectsWithTag(const std::string& tag) const { return by_tag_[tag]; }
 
 GameObject* World::FindWithTag(const std::string& tag) const {
   const auto it = by_tag_.find(tag);

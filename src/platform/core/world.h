@@ -124,9 +124,7 @@ class ObjectList {
     const Entry* at_;
     const Entry* end_;
   };
-  const_iterator begin() const {
-    return {entries_.data(), entries_.data() + entries_.size()};
-  }
+  const_iterator begin() const { return {entries_.data(), entries_.data() + entries_.size()}; }
   const_iterator end() const {
     return {entries_.data() + entries_.size(), entries_.data() + entries_.size()};
   }
@@ -357,8 +355,7 @@ class World {
   struct HookScope;
   // Inside a frame, a scene build, the destruction pass or activation hooks.
   bool RunningHooks() const {
-    return in_frame_ || building_scene_ || destroying_ || hook_depth_ > 0 ||
-           construction_depth_ > 0;
+    return in_frame_ || building_scene_ || destroying_ || hook_depth_ > 0 || construction_depth_ > 0;
   }
 
   ObjectList objects_;
@@ -387,9 +384,9 @@ class World {
   std::uint64_t next_id_ = 1;
   int construction_depth_ = 0;
   bool in_frame_ = false;
-  int hook_depth_ = 0;          // hooks running outside a frame (see HookScope)
-  bool destroying_ = false;     // the destruction pass is running its hooks
-  bool pass_changed_ = false;   // a hook created, added or moved during it
+  int hook_depth_ = 0;         // hooks running outside a frame (see HookScope)
+  bool destroying_ = false;    // the destruction pass is running its hooks
+  bool pass_changed_ = false;  // a hook created, added or moved during it
   bool building_scene_ = false;
   // Set whenever a component may have become able to start (see RunStarts).
   bool starts_pending_ = true;
@@ -458,9 +455,8 @@ T& World::System() {
 // in), so it is cast down without asking again.
 template <class T>
 T* World::FindObjectOfType() const {
-  Component* c = ComponentsOfType<T>().FindFirst([](Component* c) {
-    return !c->object_->destroyed_ && c->object_->active_in_hierarchy();
-  });
+  Component* c = ComponentsOfType<T>().FindFirst(
+      [](Component* c) { return !c->object_->destroyed_ && c->object_->active_in_hierarchy(); });
   return c ? static_cast<T*>(c) : nullptr;
 }
 

@@ -43,7 +43,8 @@ void ParseCondition(const std::string& text, AnimatorState& s) {
     s.test = AnimatorState::Test::is_true;
   }
   if (s.parameter.empty() || s.parameter.find(' ') != std::string::npos) {
-    throw FieldError("\"when\": expected \"Name\", \"!Name\", \"Name > x\" or \"Name < x\", not \"" + when + "\"");
+    throw FieldError("\"when\": expected \"Name\", \"!Name\", \"Name > x\" or \"Name < x\", not \"" + when +
+                     "\"");
   }
 }
 
@@ -57,7 +58,8 @@ Setter<AnimatorState> FieldCodec<AnimatorState>::Compile(ValueView v, CompileCon
       if (!value.is_string()) throw FieldError("\"name\": expected a string");
       s.name = value.get_string();
     } else if (key == "frames") {
-      if (!value.is_array() || value.size() == 0) throw FieldError("\"frames\": expected a list of sprite names");
+      if (!value.is_array() || value.size() == 0)
+        throw FieldError("\"frames\": expected a list of sprite names");
       for (std::size_t i = 0; i < value.size(); ++i) {
         const ValueView f = value[i];
         if (!f.is_string()) throw FieldError("\"frames\": expected a list of sprite names");
@@ -66,7 +68,8 @@ Setter<AnimatorState> FieldCodec<AnimatorState>::Compile(ValueView v, CompileCon
         s.frames.push_back(sprite);
       }
     } else if (key == "fps") {
-      if (!value.is_number() || value.get_float() <= 0.0f) throw FieldError("\"fps\": expected a number above 0");
+      if (!value.is_number() || value.get_float() <= 0.0f)
+        throw FieldError("\"fps\": expected a number above 0");
       s.fps = value.get_float();
     } else if (key == "loop") {
       if (!value.is_boolean()) throw FieldError("\"loop\": expected true or false");
@@ -94,7 +97,7 @@ void FieldCodec<AnimatorState>::Dump(const AnimatorState& s, ValueWriter out) {
 }
 
 Setter<std::map<std::string, bool>> FieldCodec<std::map<std::string, bool>>::Compile(ValueView v,
-                                                                                   CompileContext&) {
+                                                                                     CompileContext&) {
   if (!v.is_object()) throw FieldError("expected " + Expected());
   std::map<std::string, bool> m;
   for (const auto& [key, value] : v.members()) {
@@ -110,7 +113,7 @@ void FieldCodec<std::map<std::string, bool>>::Dump(const std::map<std::string, b
 }
 
 Setter<std::map<std::string, float>> FieldCodec<std::map<std::string, float>>::Compile(ValueView v,
-                                                                                     CompileContext&) {
+                                                                                       CompileContext&) {
   if (!v.is_object()) throw FieldError("expected " + Expected());
   std::map<std::string, float> m;
   for (const auto& [key, value] : v.members()) {
@@ -127,11 +130,16 @@ void FieldCodec<std::map<std::string, float>>::Dump(const std::map<std::string, 
 
 bool Animator::Holds(const AnimatorState& s) const {
   switch (s.test) {
-    case AnimatorState::Test::always: return true;
-    case AnimatorState::Test::is_true: return GetBool(s.parameter);
-    case AnimatorState::Test::is_false: return !GetBool(s.parameter);
-    case AnimatorState::Test::greater: return GetFloat(s.parameter) > s.threshold;
-    case AnimatorState::Test::less: return GetFloat(s.parameter) < s.threshold;
+    case AnimatorState::Test::always:
+      return true;
+    case AnimatorState::Test::is_true:
+      return GetBool(s.parameter);
+    case AnimatorState::Test::is_false:
+      return !GetBool(s.parameter);
+    case AnimatorState::Test::greater:
+      return GetFloat(s.parameter) > s.threshold;
+    case AnimatorState::Test::less:
+      return GetFloat(s.parameter) < s.threshold;
   }
   return false;
 }

@@ -17,8 +17,9 @@ std::vector<std::pair<const World*, EffectLayer*>>& Layers() {
 
 EffectLayer::~EffectLayer() {
   auto& layers = Layers();
-  layers.erase(std::remove_if(layers.begin(), layers.end(), [this](const auto& p) { return p.second == this; }),
-               layers.end());
+  layers.erase(
+      std::remove_if(layers.begin(), layers.end(), [this](const auto& p) { return p.second == this; }),
+      layers.end());
 }
 
 const EffectLayer* EffectLayer::For(const World& world) {

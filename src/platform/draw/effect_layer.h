@@ -32,10 +32,12 @@ class EffectPainter {
   virtual Vec2 screen_size() const = 0;
   virtual void Fill(float x0, float y0, float x1, float y1, const Color& colour) = 0;
   // `alignment` 0 left, 1 centre, 2 right of `anchor`; `pixel` screen pixels per font pixel.
-  virtual void Text(const std::string& text, Vec2 anchor, float pixel, int alignment, const Color& colour) = 0;
+  virtual void Text(const std::string& text, Vec2 anchor, float pixel, int alignment,
+                    const Color& colour) = 0;
   // A picture centred on `centre` (screen pixels), `scale` times its size;
   // `silhouette` draws its shape in the tint's colour alone.
-  virtual void Picture(const Sprite& sprite, Vec2 centre, float scale, const Color& tint, bool silhouette) = 0;
+  virtual void Picture(const Sprite& sprite, Vec2 centre, float scale, const Color& tint,
+                       bool silhouette) = 0;
   // What the renderer draws for `r`, again, as a silhouette in `colour`.
   virtual void Silhouette(const SpriteRenderer& r, const Color& colour) = 0;
   // The label's text drawn where the renderer puts it, shifted by

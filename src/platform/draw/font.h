@@ -13,10 +13,10 @@ class Font {
  public:
   static constexpr int kGlyphWidth = 5;
   static constexpr int kGlyphHeight = 7;
-  static constexpr int kAdvance = 6;     // glyph plus one pixel of spacing
-  static constexpr int kLineHeight = 9;  // glyph plus two pixels between lines
-  static constexpr int kFirst = 32;      // ' '
-  static constexpr int kLast = 126;      // '~'
+  static constexpr int kAdvance = 6;                      // glyph plus one pixel of spacing
+  static constexpr int kLineHeight = 9;                   // glyph plus two pixels between lines
+  static constexpr int kFirst = 32;                       // ' '
+  static constexpr int kLast = 126;                       // '~'
   static constexpr int kGlyphCount = kLast - kFirst + 2;  // the last one is the box
 
   // Index of the glyph that shows `c` (0 .. kGlyphCount - 1).

@@ -21,7 +21,9 @@ namespace {
 // Sprite pixels are 0xRRGGBBAA; the canvas and textures are ARGB8888.
 std::uint32_t ToArgb(std::uint32_t rgba) { return (rgba >> 8) | (rgba << 24); }
 
-std::uint32_t Channel(float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint32_t Channel(float v) {
+  return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 int Round(float v) { return static_cast<int>(std::lround(v)); }
 
@@ -84,7 +86,8 @@ std::vector<const Component*> Sorted(std::vector<Entry>& entries, Less less) {
 }  // namespace
 
 Vec2 Renderer::View::ToScreen(Vec3 p) const {
-  return {(p.x - centre.x) * pixels_per_unit + width * 0.5f, height * 0.5f - (p.y - centre.y) * pixels_per_unit};
+  return {(p.x - centre.x) * pixels_per_unit + width * 0.5f,
+          height * 0.5f - (p.y - centre.y) * pixels_per_unit};
 }
 
 Renderer::Renderer() = default;
@@ -108,7 +111,8 @@ std::vector<const Component*> Renderer::UiDrawOrder(const World& world) {
   return Sorted(entries, [](const Entry& a, const Entry& b) { return a.order < b.order; });
 }
 
-const Renderer::Texture* Renderer::TextureFor(const Sprite& sprite, bool flip_x, bool flip_y, bool silhouette) {
+const Renderer::Texture* Renderer::TextureFor(const Sprite& sprite, bool flip_x, bool flip_y,
+                                              bool silhouette) {
   if (sprite.width <= 0 || sprite.height <= 0) return nullptr;
   const Key key{&sprite, sprite.texture_id, (flip_x ? 1 : 0) | (flip_y ? 2 : 0) | (silhouette ? 4 : 0)};
   if (auto it = textures_.find(key); it != textures_.end()) return it->second.get();
@@ -129,8 +133,8 @@ const Renderer::Texture* Renderer::TextureFor(const Sprite& sprite, bool flip_x,
       texture->argb[static_cast<std::size_t>(y) * sprite.width + x] = argb;
     }
   }
-  texture->opaque = std::all_of(pixels.begin(), pixels.end(),
-                                [](std::uint32_t p) { return (p & 0xFFu) == 0xFFu; });
+  texture->opaque =
+      std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return (p & 0xFFu) == 0xFFu; });
   return (textures_[key] = std::move(texture)).get();
 }
 
@@ -142,7 +146,10 @@ const Renderer::Texture& Renderer::GlyphTexture() {
   for (int g = 0; g < Font::kGlyphCount; ++g) {
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < Font::kGlyphWidth; ++x) {
-        if (Font::Ink(g, x, y)) glyphs_.argb[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(g) * Font::kGlyphWidth + x] = 0xFFFFFFFFu;
+        if (Font::Ink(g, x, y))
+          glyphs_
+              .argb[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(g) * Font::kGlyphWidth + x] =
+              0xFFFFFFFFu;
       }
     }
   }
@@ -249,7 +256,8 @@ void Renderer::Fill(const Rect& r, std::uint32_t r8, std::uint32_t g8, std::uint
   const std::uint32_t solid = (a8 << 24) | (r8 << 16) | (g8 << 8) | b8;
   for (int y = y_begin; y < y_end; ++y) {
     std::uint32_t* out = pixels_ + static_cast<std::size_t>(y) * screen_w_;
-    for (int x = x_begin; x < x_end; ++x) out[x] = blend ? Tinted(solid, out[x], 255u, 255u, 255u, 255u, true) : solid;
+    for (int x = x_begin; x < x_end; ++x)
+      out[x] = blend ? Tinted(solid, out[x], 255u, 255u, 255u, 255u, true) : solid;
   }
 }
 
@@ -284,8 +292,8 @@ bool Renderer::Place(const Texture* texture, int w, int h, float x0, float y0, f
   if (right <= left || bottom <= top) return false;
   // Opaque pictures (maps, backgrounds) are copied, not blended: the same
   // result, several times faster.
-  out = {{i0, j0, i1 - i0, j1 - j0}, {left, top, right - left, bottom - top},
-         texture->opaque && tint.a >= 1.0f};
+  out = {
+      {i0, j0, i1 - i0, j1 - j0}, {left, top, right - left, bottom - top}, texture->opaque && tint.a >= 1.0f};
   return true;
 }
 
@@ -304,7 +312,8 @@ void Renderer::FillRect(float x0, float y0, float x1, float y1, const Color& col
 // `anchor` is in screen pixels from the top left; the text is centred on it
 // vertically and placed left of, around or right of it by `alignment`
 // (0 left, 1 centre, 2 right). `pixel` is screen pixels per font pixel.
-void Renderer::DrawText(const std::string& text, Vec2 anchor, float pixel, int alignment, const Color& colour) {
+void Renderer::DrawText(const std::string& text, Vec2 anchor, float pixel, int alignment,
+                        const Color& colour) {
   if (text.empty() || pixel <= 0.0f) return;
   const Texture& glyphs = GlyphTexture();
   const auto lines = Font::Lines(text);
@@ -327,7 +336,7 @@ void Renderer::DrawText(const std::string& text, Vec2 anchor, float pixel, int a
       const int dx0 = Round(x);
       const int dy0 = Round(y);
       const Rect dst{dx0, dy0, Round(x + Font::kGlyphWidth * pixel) - dx0,
-                         Round(y + Font::kGlyphHeight * pixel) - dy0};
+                     Round(y + Font::kGlyphHeight * pixel) - dy0};
       if (dst.x >= screen_w_ || dst.y >= screen_h_ || dst.x + dst.w <= 0 || dst.y + dst.h <= 0) continue;
       Copy(glyphs, src, dst, colour, true);
     }
@@ -375,8 +384,8 @@ bool Renderer::CoversScreen(const View& view, const SpriteRenderer& r) {
   }
   const Texture* texture = nullptr;
   Placement p;
-  return PlaceSprite(view, r, texture, p) && p.copy && p.src.w > 0 && p.src.h > 0 &&
-         p.dst.x <= clip_.x && p.dst.y <= clip_.y && p.dst.x + p.dst.w >= clip_.x + clip_.w &&
+  return PlaceSprite(view, r, texture, p) && p.copy && p.src.w > 0 && p.src.h > 0 && p.dst.x <= clip_.x &&
+         p.dst.y <= clip_.y && p.dst.x + p.dst.w >= clip_.x + clip_.w &&
          p.dst.y + p.dst.h >= clip_.y + clip_.h;
 }
 
@@ -407,8 +416,10 @@ void Renderer::DrawTiled(const View& view, const TiledBackground& t) {
   const float tile_h = (y1 - y0) / t.tiling.y;
   // Only the fraction of the offset matters; take it in double, since the
   // offset grows without bound.
-  const double ox = static_cast<double>(t.texture_offset.x) - std::floor(static_cast<double>(t.texture_offset.x));
-  const double oy = static_cast<double>(t.texture_offset.y) - std::floor(static_cast<double>(t.texture_offset.y));
+  const double ox =
+      static_cast<double>(t.texture_offset.x) - std::floor(static_cast<double>(t.texture_offset.x));
+  const double oy =
+      static_cast<double>(t.texture_offset.y) - std::floor(static_cast<double>(t.texture_offset.y));
   const Rect screen = clip_;
   clip_.x = std::max(screen.x, clip.x);
   clip_.y = std::max(screen.y, clip.y);
@@ -494,7 +505,8 @@ void Renderer::Draw(const World& world, std::uint32_t* pixels, int width, int he
   const View still = view;  // the interface does not shake
   if (layer_ && view.pixels_per_unit > 0.0f) {
     const Vec2 shake = layer_->Shake();
-    view.centre = {view.centre.x - shake.x / view.pixels_per_unit, view.centre.y + shake.y / view.pixels_per_unit};
+    view.centre = {view.centre.x - shake.x / view.pixels_per_unit,
+                   view.centre.y + shake.y / view.pixels_per_unit};
   }
   // World-placed drawables need a camera with a size to place them.
   const bool world_view = camera && camera->orthographic_size > 0.0f;
@@ -544,8 +556,8 @@ Renderer::View Renderer::ViewOf(const Camera* camera, int width, int height) {
 // Clears to the main camera's background (black without one).
 void Renderer::ClearToCamera(const Camera* camera) {
   const Color background = camera ? camera->background : Color{0.0f, 0.0f, 0.0f, 1.0f};
-  const std::uint32_t fill = 0xFF000000u | (Channel(background.r) << 16) | (Channel(background.g) << 8) |
-                             Channel(background.b);
+  const std::uint32_t fill =
+      0xFF000000u | (Channel(background.r) << 16) | (Channel(background.g) << 8) | Channel(background.b);
   std::fill(pixels_, pixels_ + static_cast<std::size_t>(screen_w_) * screen_h_, fill);
 }
 
@@ -559,8 +571,8 @@ void Renderer::DrawWorld(const View& view, const std::vector<const Component*>& 
     } else if (auto* m = dynamic_cast<const TextMesh*>(c)) {
       const Vec3 scale = m->game_object().lossy_scale();
       DrawText(m->text, view.ToScreen(m->game_object().position()),
-               m->character_size * std::abs(scale.y) * view.pixels_per_unit,
-               static_cast<int>(m->alignment), m->color);
+               m->character_size * std::abs(scale.y) * view.pixels_per_unit, static_cast<int>(m->alignment),
+               m->color);
     }
   }
 }
@@ -575,8 +587,8 @@ void Renderer::DrawUi(const World& world, const View& view, bool world_view) {
       const ScreenRect r = rect->screen_rect();
       const float top = view.height - (r.y + r.height);
       if (image->sprite) {
-        Blit(TextureFor(*image->sprite, false, false, false), image->sprite->width, image->sprite->height, r.x, top,
-             r.x + r.width, top + r.height, image->color);
+        Blit(TextureFor(*image->sprite, false, false, false), image->sprite->width, image->sprite->height,
+             r.x, top, r.x + r.width, top + r.height, image->color);
       } else {
         FillRect(r.x, top, r.x + r.width, top + r.height, image->color);
       }

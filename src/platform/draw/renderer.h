@@ -46,9 +46,9 @@ class Renderer {
 
  private:
   struct View {
-    Vec2 centre;              // camera position
-    float pixels_per_unit;    // screen pixels per world unit
-    float width, height;      // screen size
+    Vec2 centre;                  // camera position
+    float pixels_per_unit;        // screen pixels per world unit
+    float width, height;          // screen size
     Vec2 ToScreen(Vec3 p) const;  // pixels from the top left
   };
   struct Key {
@@ -81,13 +81,14 @@ class Renderer {
     Rect src, dst;
     bool copy;
   };
-  bool Place(const Texture* texture, int w, int h, float x0, float y0, float x1, float y1,
-             const Color& tint, Placement& out) const;
+  bool Place(const Texture* texture, int w, int h, float x0, float y0, float x1, float y1, const Color& tint,
+             Placement& out) const;
   void FillRect(float x0, float y0, float x1, float y1, const Color& colour);
   // The pixel operations: the `src` texels of `t` scaled onto `dst` and
   // tinted, blended or copied; a rectangle filled; both inside `clip_`.
   void Copy(const Texture& t, const Rect& src, const Rect& dst, const Color& tint, bool blend);
-  void Fill(const Rect& r, std::uint32_t r8, std::uint32_t g8, std::uint32_t b8, std::uint32_t a8, bool blend);
+  void Fill(const Rect& r, std::uint32_t r8, std::uint32_t g8, std::uint32_t b8, std::uint32_t a8,
+            bool blend);
   void DrawText(const std::string& text, Vec2 anchor, float pixel, int alignment, const Color& colour);
   // Where and how a sprite renderer's picture is drawn; false when not.
   bool PlaceSprite(const View& view, const class SpriteRenderer& r, const Texture*& texture,

@@ -16,8 +16,8 @@ struct OverlayShape {
   float width = 0.0f;
   float height = 0.0f;
   Color colour;
-  std::string text;       // empty: a filled rectangle; else text centred in it
-  float text_size = 2.0f; // screen pixels per font pixel
+  std::string text;        // empty: a filled rectangle; else text centred in it
+  float text_size = 2.0f;  // screen pixels per font pixel
 };
 
 class ScreenOverlay {

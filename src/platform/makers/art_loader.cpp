@@ -440,8 +440,7 @@ bool ArtLoader::ParseHexColour(const std::string& text, std::uint32_t& rgba) {
   return true;
 }
 
-std::vector<Sprite> ArtLoader::Read(const std::vector<Source>& sources,
-                                    std::vector<std::string>& errors) {
+std::vector<Sprite> ArtLoader::Read(const std::vector<Source>& sources, std::vector<std::string>& errors) {
   art::Library lib;
   for (const auto& src : sources) art::ParseFile(src, lib, errors);
   std::vector<Sprite> sprites;
@@ -449,7 +448,8 @@ std::vector<Sprite> ArtLoader::Read(const std::vector<Source>& sources,
   auto claim = [&](const std::string& name, const std::string& file, int line) {
     const std::string here = file + ":" + std::to_string(line);
     auto [it, fresh] = defined.emplace(name, here);
-    if (!fresh) errors.push_back(FileLinePrefix(file, line) + "'" + name + "' is already defined at " + it->second);
+    if (!fresh)
+      errors.push_back(FileLinePrefix(file, line) + "'" + name + "' is already defined at " + it->second);
     return fresh;
   };
   for (const auto& s : lib.sprites) {
@@ -471,8 +471,8 @@ std::vector<Sprite> ArtLoader::Read(const std::vector<Source>& sources,
   return sprites;
 }
 
-void ArtLoader::LoadFolder(const std::filesystem::path& folder, const std::string& shown,
-                           Content& content, std::vector<std::string>& errors) {
+void ArtLoader::LoadFolder(const std::filesystem::path& folder, const std::string& shown, Content& content,
+                           std::vector<std::string>& errors) {
   std::vector<Source> sources;
   for (auto& f : ReadTextFiles(folder, shown, ".txt", errors)) {
     sources.push_back({std::move(f.file), std::move(f.text)});

@@ -30,14 +30,13 @@ class ArtLoader {
   };
 
   // The AssetLoader for the "art" folder: every *.txt below it, in name order.
-  static void LoadFolder(const std::filesystem::path& folder, const std::string& shown,
-                         Content& content, std::vector<std::string>& errors);
+  static void LoadFolder(const std::filesystem::path& folder, const std::string& shown, Content& content,
+                         std::vector<std::string>& errors);
 
   // Reads several art texts together (named colours and palettes are shared
   // between them) and returns the sprites they make. Frames after the first
   // are "NAME/1", "NAME/2", ...; the first is both "NAME" and "NAME/0".
-  static std::vector<Sprite> Read(const std::vector<Source>& sources,
-                                  std::vector<std::string>& errors);
+  static std::vector<Sprite> Read(const std::vector<Source>& sources, std::vector<std::string>& errors);
 
   // "#rrggbb" or "#rrggbbaa" to 0xRRGGBBAA; false when malformed.
   static bool ParseHexColour(const std::string& text, std::uint32_t& rgba);

@@ -162,7 +162,7 @@ struct Feature {
   const PictureSize& picture;
   Canvas& canvas;
   PictureRandom& random;
-  std::uint64_t index;  // 1-based place among the picture's feature lines; keys its noise
+  std::uint64_t index;                // 1-based place among the picture's feature lines; keys its noise
   const std::vector<ArgValue>& args;  // only those given
 
   bool has(std::size_t i) const { return i < args.size(); }
@@ -468,10 +468,10 @@ void PaintEdge(Feature& f) {
   for (int y = 0; y < f.height(); ++y) {
     for (int x = 0; x < f.width(); ++x) {
       if (f.canvas.Before(x, y) != to) continue;
-      const bool touches =
-          directed ? f.canvas.Before(x - f.whole(3), y - f.whole(4)) == from
-                   : f.canvas.Before(x - 1, y) == from || f.canvas.Before(x + 1, y) == from ||
-                         f.canvas.Before(x, y - 1) == from || f.canvas.Before(x, y + 1) == from;
+      const bool touches = directed
+                               ? f.canvas.Before(x - f.whole(3), y - f.whole(4)) == from
+                               : f.canvas.Before(x - 1, y) == from || f.canvas.Before(x + 1, y) == from ||
+                                     f.canvas.Before(x, y - 1) == from || f.canvas.Before(x, y + 1) == from;
       if (touches) f.canvas.Set(x, y, f.colour(0));
     }
   }
@@ -487,46 +487,71 @@ const std::vector<FeatureRow>& Features() {
       {"river",
        {Colour("COLOUR"), Whole("WIDTH", 1, kBig), Whole("X", -kBig, kBig), Whole("WANDER", 0, kBig),
         Colour("BANK_COLOUR"), Whole("BANK_WIDTH", 0, kBig)},
-       4, PaintRiver, "a river bank needs a colour and a width"},
-      {"road", {Colour("COLOUR"), Whole("WIDTH", 1, kBig), Whole("X", -kBig, kBig), Colour("LINE_COLOUR")}, 3,
+       4,
+       PaintRiver,
+       "a river bank needs a colour and a width"},
+      {"road",
+       {Colour("COLOUR"), Whole("WIDTH", 1, kBig), Whole("X", -kBig, kBig), Colour("LINE_COLOUR")},
+       3,
        [](Feature& f) { PaintRoad(f, true); }},
-      {"hroad", {Colour("COLOUR"), Whole("WIDTH", 1, kBig), Whole("Y", -kBig, kBig), Colour("LINE_COLOUR")}, 3,
+      {"hroad",
+       {Colour("COLOUR"), Whole("WIDTH", 1, kBig), Whole("Y", -kBig, kBig), Colour("LINE_COLOUR")},
+       3,
        [](Feature& f) { PaintRoad(f, false); }},
       {"rect",
        {Colour("COLOUR"), Whole("X", -kBig, kBig), Whole("Y", -kBig, kBig), Whole("W", 0, kBig),
         Whole("H", 0, kBig)},
-       5, PaintRect},
-      {"circle", {Colour("COLOUR"), Whole("X", -kBig, kBig), Whole("Y", -kBig, kBig), Whole("R", 0, kBig)}, 4,
+       5,
+       PaintRect},
+      {"circle",
+       {Colour("COLOUR"), Whole("X", -kBig, kBig), Whole("Y", -kBig, kBig), Whole("R", 0, kBig)},
+       4,
        PaintCircle},
       {"fields",
-       {Colour("COLOUR"), Whole("COUNT", 0, 1 << 16), Whole("MIN_SIDE", 1, kBig), AtLeastPrevious("MAX_SIDE", kBig),
-        Colour("BORDER_COLOUR")},
-       4, PaintFields},
+       {Colour("COLOUR"), Whole("COUNT", 0, 1 << 16), Whole("MIN_SIDE", 1, kBig),
+        AtLeastPrevious("MAX_SIDE", kBig), Colour("BORDER_COLOUR")},
+       4,
+       PaintFields},
       {"craters",
        {Colour("COLOUR"), Colour("RIM_COLOUR"), Whole("COUNT", 0, 1 << 16), Whole("MIN_RADIUS", 1, kBig),
         AtLeastPrevious("MAX_RADIUS", kBig)},
-       5, PaintCraters},
+       5,
+       PaintCraters},
       {"hriver",
        {Colour("COLOUR"), Whole("WIDTH", 1, kBig), Whole("Y", -kBig, kBig), Whole("WANDER", 0, kBig),
         Colour("BANK_COLOUR"), Whole("BANK_WIDTH", 0, kBig)},
-       4, PaintHRiver, "a river bank needs a colour and a width"},
-      {"trees", {Colour("COLOUR"), Colour("SHADE_COLOUR"), Whole("COUNT", 0, 1 << 20), Whole("RADIUS", 0, 16)}, 3,
+       4,
+       PaintHRiver,
+       "a river bank needs a colour and a width"},
+      {"trees",
+       {Colour("COLOUR"), Colour("SHADE_COLOUR"), Whole("COUNT", 0, 1 << 20), Whole("RADIUS", 0, 16)},
+       3,
        PaintTrees},
       {"buildings",
        {Colour("COLOUR"), Colour("SHADOW_COLOUR"), Whole("COUNT", 0, 1 << 16), Whole("MIN_SIDE", 1, kBig),
         AtLeastPrevious("MAX_SIDE", kBig), Colour("RIDGE_COLOUR")},
-       5, PaintBuildings},
-      {"stripes", {Colour("COLOUR"), Whole("SPACING", 1, kBig), Whole("WIDTH", 1, kBig)}, 2,
+       5,
+       PaintBuildings},
+      {"stripes",
+       {Colour("COLOUR"), Whole("SPACING", 1, kBig), Whole("WIDTH", 1, kBig)},
+       2,
        [](Feature& f) { PaintStripes(f, false); }},
-      {"vstripes", {Colour("COLOUR"), Whole("SPACING", 1, kBig), Whole("WIDTH", 1, kBig)}, 2,
+      {"vstripes",
+       {Colour("COLOUR"), Whole("SPACING", 1, kBig), Whole("WIDTH", 1, kBig)},
+       2,
        [](Feature& f) { PaintStripes(f, true); }},
-      {"grid", {Colour("COLOUR"), Whole("SPACING_X", 1, kBig), Whole("SPACING_Y", 1, kBig), Whole("WIDTH", 1, kBig)},
-       4, PaintGrid},
+      {"grid",
+       {Colour("COLOUR"), Whole("SPACING_X", 1, kBig), Whole("SPACING_Y", 1, kBig), Whole("WIDTH", 1, kBig)},
+       4,
+       PaintGrid},
       {"rail", {Colour("COLOUR"), Colour("SLEEPER_COLOUR"), Whole("X", -kBig, kBig)}, 3, PaintRail},
       {"edge",
        {Colour("COLOUR"), Colour("FROM_COLOUR"), Colour("TO_COLOUR"), Whole("DX", -kBig, kBig),
         Whole("DY", -kBig, kBig)},
-       3, PaintEdge, "an edge's direction needs both DX and DY", true},
+       3,
+       PaintEdge,
+       "an edge's direction needs both DX and DY",
+       true},
   };
   return kFeatures;
 }
@@ -649,7 +674,8 @@ std::vector<std::uint32_t> Paint(const PicturePlan& plan) {
 
 }  // namespace
 
-std::optional<PictureMaker> PlanPicture(const Library& lib, const PictureDesc& p, std::vector<std::string>& errors) {
+std::optional<PictureMaker> PlanPicture(const Library& lib, const PictureDesc& p,
+                                        std::vector<std::string>& errors) {
   const std::size_t before = errors.size();
   auto plan = std::make_shared<PicturePlan>();
   plan->size = {p.width, p.height, p.seed};
@@ -658,7 +684,9 @@ std::optional<PictureMaker> PlanPicture(const Library& lib, const PictureDesc& p
     Line line = written;
     std::optional<std::string> fault = ReadMask(lib, line, planned.mask);
     planned.row = FindFeature(line.tokens[0]);
-    if (!fault) fault = planned.row ? ReadArguments(lib, *planned.row, line, planned.args) : UnknownFeature(line.tokens[0]);
+    if (!fault)
+      fault =
+          planned.row ? ReadArguments(lib, *planned.row, line, planned.args) : UnknownFeature(line.tokens[0]);
     if (fault) {
       errors.push_back(FileLinePrefix(p.file, line.number) + *fault);
     } else {

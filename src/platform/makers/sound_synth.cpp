@@ -55,8 +55,8 @@ class Noise {
 enum class Wave { square, saw, sine, triangle, noise };
 
 bool ParseWave(const std::string& s, Wave& w) {
-  static const std::map<std::string, Wave> kWaves{{"square", Wave::square}, {"pulse", Wave::square},
-                                                  {"saw", Wave::saw},       {"sine", Wave::sine},
+  static const std::map<std::string, Wave> kWaves{{"square", Wave::square},     {"pulse", Wave::square},
+                                                  {"saw", Wave::saw},           {"sine", Wave::sine},
                                                   {"triangle", Wave::triangle}, {"noise", Wave::noise}};
   auto it = kWaves.find(s);
   if (it == kWaves.end()) return false;
@@ -72,11 +72,21 @@ struct Oscillator {
   double Step(Wave wave, double frequency, double duty, Noise& noise) {
     double v = 0.0;
     switch (wave) {
-      case Wave::square: v = phase < duty ? 1.0 : -1.0; break;
-      case Wave::saw: v = 2.0 * phase - 1.0; break;
-      case Wave::sine: v = std::sin(2.0 * kPi * phase); break;
-      case Wave::triangle: v = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase; break;
-      case Wave::noise: v = held_noise; break;
+      case Wave::square:
+        v = phase < duty ? 1.0 : -1.0;
+        break;
+      case Wave::saw:
+        v = 2.0 * phase - 1.0;
+        break;
+      case Wave::sine:
+        v = std::sin(2.0 * kPi * phase);
+        break;
+      case Wave::triangle:
+        v = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
+        break;
+      case Wave::noise:
+        v = held_noise;
+        break;
     }
     const double increment = (wave == Wave::noise ? frequency * 8.0 : frequency) / SoundSynth::kSampleRate;
     phase += std::min(increment, 1.0);
@@ -116,7 +126,7 @@ struct Effect {
   double duty = 0.5;
   double attack = 0.0, sustain = 0.1, decay = 0.2, punch = 0.0;
   double pitch = 440.0;
-  double slide_to = -1.0;  // end frequency, or none
+  double slide_to = -1.0;                          // end frequency, or none
   double vibrato_depth = 0.0, vibrato_rate = 0.0;  // semitones, Hz
   double arpeggio_factor = 1.0, arpeggio_at = -1.0;
   double volume = 0.5;
@@ -139,8 +149,9 @@ std::vector<double> Synthesize(const Effect& e) {
   osc.held_noise = noise.Next();
   // The pitch glides to the slide's end by the same factor every sample.
   double slid = e.pitch;
-  const double slide_step =
-      e.slide_to > 0.0 && n > 0 ? std::pow(e.slide_to / e.pitch, 1.0 / (total * SoundSynth::kSampleRate)) : 1.0;
+  const double slide_step = e.slide_to > 0.0 && n > 0
+                                ? std::pow(e.slide_to / e.pitch, 1.0 / (total * SoundSynth::kSampleRate))
+                                : 1.0;
   const double vibrato_k = e.vibrato_depth / 12.0 * std::log(2.0);
   const double turn = 2.0 * kPi * e.vibrato_rate / SoundSynth::kSampleRate;
   const double turn_sin = std::sin(turn), turn_cos = std::cos(turn);
@@ -181,7 +192,7 @@ struct Channel {
   Wave wave = Wave::square;
   double duty = 0.5;
   double volume = 0.3;
-  double decay = 0.0;  // seconds to fade each note; 0 holds it
+  double decay = 0.0;    // seconds to fade each note; 0 holds it
   double vibrato = 0.0;  // semitones either way, at 5.5 Hz, from 0.15 s into a note
   // One entry per step: a frequency (> 0), 0 for a rest, -1 to hold the last note.
   std::vector<double> steps;
@@ -295,11 +306,21 @@ std::vector<float> Render(const Music& m, std::size_t total_steps) {
         const double level = ch.volume * m.volume;
         const Vibrato vibrato{ch.vibrato};
         switch (ch.wave) {
-          case Wave::square: RenderNote<Wave::square>(at, count, f, ch.duty, level, fade, vibrato, osc, noise); break;
-          case Wave::saw: RenderNote<Wave::saw>(at, count, f, ch.duty, level, fade, vibrato, osc, noise); break;
-          case Wave::sine: RenderNote<Wave::sine>(at, count, f, ch.duty, level, fade, vibrato, osc, noise); break;
-          case Wave::triangle: RenderNote<Wave::triangle>(at, count, f, ch.duty, level, fade, vibrato, osc, noise); break;
-          case Wave::noise: RenderNote<Wave::noise>(at, count, f, ch.duty, level, fade, vibrato, osc, noise); break;
+          case Wave::square:
+            RenderNote<Wave::square>(at, count, f, ch.duty, level, fade, vibrato, osc, noise);
+            break;
+          case Wave::saw:
+            RenderNote<Wave::saw>(at, count, f, ch.duty, level, fade, vibrato, osc, noise);
+            break;
+          case Wave::sine:
+            RenderNote<Wave::sine>(at, count, f, ch.duty, level, fade, vibrato, osc, noise);
+            break;
+          case Wave::triangle:
+            RenderNote<Wave::triangle>(at, count, f, ch.duty, level, fade, vibrato, osc, noise);
+            break;
+          case Wave::noise:
+            RenderNote<Wave::noise>(at, count, f, ch.duty, level, fade, vibrato, osc, noise);
+            break;
         }
       }
       s += length;
@@ -427,22 +448,26 @@ const std::vector<SettingRow<Effect>>& EffectLines() {
   static const std::vector<SettingRow<Effect>> kLines{
       {"wave", "wave square|saw|sine|triangle|noise", {}, ReadWave, 1},
       {"duty", "duty FRACTION", {{"duty", 0.01, 0.99, Into<&Effect::duty>}}},
-      {"envelope", "envelope ATTACK SUSTAIN DECAY",
+      {"envelope",
+       "envelope ATTACK SUSTAIN DECAY",
        {{"attack", 0.0, kMaxEffectSeconds, Into<&Effect::attack>},
         {"sustain", 0.0, kMaxEffectSeconds, Into<&Effect::sustain>},
         {"decay", 0.0, kMaxEffectSeconds, Into<&Effect::decay>}}},
       {"punch", "punch AMOUNT", {{"punch", 0.0, 1.0, Into<&Effect::punch>}}},
       {"pitch", "pitch HZ", {{"pitch", 1.0, 20000.0, Into<&Effect::pitch>}}},
       {"slide", "slide END_HZ", {{"slide", 1.0, 20000.0, Into<&Effect::slide_to>}}},
-      {"vibrato", "vibrato SEMITONES RATE_HZ",
+      {"vibrato",
+       "vibrato SEMITONES RATE_HZ",
        {{"vibrato depth", 0.0, 24.0, Into<&Effect::vibrato_depth>},
         {"vibrato rate", 0.0, 100.0, Into<&Effect::vibrato_rate>}}},
-      {"arpeggio", "arpeggio FACTOR AT_SECONDS",
+      {"arpeggio",
+       "arpeggio FACTOR AT_SECONDS",
        {{"arpeggio factor", 0.01, 100.0, Into<&Effect::arpeggio_factor>},
         {"arpeggio time", 0.0, kMaxEffectSeconds, Into<&Effect::arpeggio_at>}}},
       {"volume", "volume LEVEL", {{"volume", 0.0, 1.0, Into<&Effect::volume>}}},
       {"seed", "seed N", {{"seed", 0.0, 1e9, Into<&Effect::seed>}}},
-      {"vary", "vary PITCH_FRACTION VOLUME_FRACTION",
+      {"vary",
+       "vary PITCH_FRACTION VOLUME_FRACTION",
        {{"pitch variation", 0.0, 0.5, Into<&Effect::vary_pitch>},
         {"volume variation", 0.0, 1.0, Into<&Effect::vary_volume>}}},
   };
@@ -480,7 +505,8 @@ void ReadChannel(Reader& r, const Words& t, Music& m) {
     if (!s.square_only || ch.wave == Wave::square) settings.push_back(&s);
   }
   for (std::size_t i = 1; i + 1 < t.size(); i += 2) {
-    auto it = std::find_if(settings.begin(), settings.end(), [&](const ChannelSetting* s) { return t[i] == s->name; });
+    auto it = std::find_if(settings.begin(), settings.end(),
+                           [&](const ChannelSetting* s) { return t[i] == s->name; });
     if (it == settings.end()) {
       std::string list;
       for (std::size_t k = 0; k < settings.size(); ++k) {
@@ -518,7 +544,8 @@ void ReadNotes(Reader& r, const Words& t, Music& m) {
     } else if (const double f = SoundSynth::NoteFrequency(step); f > 0.0) {
       ch.steps.push_back(f);
     } else {
-      r.Fail("'" + step + "' is not a note (expected a name such as C4, F#3 or Bb5, '-' to hold, '.' to rest" +
+      r.Fail("'" + step +
+             "' is not a note (expected a name such as C4, F#3 or Bb5, '-' to hold, '.' to rest" +
              (ch.wave == Wave::noise ? std::string(", 'x' for a hit") : std::string()) + ")");
       ch.steps.push_back(0.0);
     }
@@ -583,7 +610,8 @@ void ParseFile(const SoundSynth::Source& src, Parsed& parsed, std::vector<std::s
       if (word[0] == '|') {
         ReadNotes(r, t, parsed.music.back());
       } else if (!ReadSetting(r, t, MusicLines(), parsed.music.back())) {
-        r.Fail("unknown music line '" + word + "' (expected " + Keywords(MusicLines(), "a '|' line of notes") + ")");
+        r.Fail("unknown music line '" + word + "' (expected " +
+               Keywords(MusicLines(), "a '|' line of notes") + ")");
       }
     } else {
       r.Fail("expected 'sound NAME' or 'music NAME', not '" + word + "'");
@@ -599,8 +627,8 @@ void ParseFile(const SoundSynth::Source& src, Parsed& parsed, std::vector<std::s
 std::optional<AudioClip> MakeEffect(const Effect& e, std::vector<std::string>& errors) {
   const double total = e.attack + e.sustain + e.decay;
   if (total <= 0.0 || total > kMaxEffectSeconds) {
-    errors.push_back(FileLinePrefix(e.file, e.line) + "sound '" + e.name + "' lasts " + std::to_string(total) +
-                     " s; its envelope must last more than 0 and at most 10 s");
+    errors.push_back(FileLinePrefix(e.file, e.line) + "sound '" + e.name + "' lasts " +
+                     std::to_string(total) + " s; its envelope must last more than 0 and at most 10 s");
     return std::nullopt;
   }
   AudioClip clip;
@@ -670,7 +698,8 @@ double SoundSynth::NoteFrequency(const std::string& name) {
 
 bool SoundSynth::IsMusic(const std::string& clip_name) { return MusicNames().count(clip_name) > 0; }
 
-std::vector<AudioClip> SoundSynth::Read(const std::vector<Source>& sources, std::vector<std::string>& errors) {
+std::vector<AudioClip> SoundSynth::Read(const std::vector<Source>& sources,
+                                        std::vector<std::string>& errors) {
   Parsed parsed;
   for (const auto& src : sources) {
     const std::size_t before = errors.size();
@@ -687,7 +716,8 @@ std::vector<AudioClip> SoundSynth::Read(const std::vector<Source>& sources, std:
   std::map<std::string, std::string> defined;
   auto claim = [&](const std::string& name, const std::string& file, int line) {
     auto [it, fresh] = defined.emplace(name, file + ":" + std::to_string(line));
-    if (!fresh) errors.push_back(FileLinePrefix(file, line) + "'" + name + "' is already defined at " + it->second);
+    if (!fresh)
+      errors.push_back(FileLinePrefix(file, line) + "'" + name + "' is already defined at " + it->second);
     return fresh;
   };
   for (const Effect& e : parsed.effects) {

@@ -29,11 +29,10 @@ class SoundSynth {
   };
 
   // The AssetLoader for the "sound" folder: every *.txt below it, in name order.
-  static void LoadFolder(const std::filesystem::path& folder, const std::string& shown,
-                         Content& content, std::vector<std::string>& errors);
+  static void LoadFolder(const std::filesystem::path& folder, const std::string& shown, Content& content,
+                         std::vector<std::string>& errors);
 
-  static std::vector<AudioClip> Read(const std::vector<Source>& sources,
-                                     std::vector<std::string>& errors);
+  static std::vector<AudioClip> Read(const std::vector<Source>& sources, std::vector<std::string>& errors);
 
   // True for a clip made from a "music" block (it follows the music volume).
   static bool IsMusic(const std::string& clip_name);

@@ -74,13 +74,12 @@ bool TriggerArea::Overlaps(const TriggerArea& other) const {
   const bool b_box = other.shape() == Shape::box;
   if (a_box && b_box) return BoxBox(Bounds(), other.Bounds());
   if (!a_box && !b_box) {
-    return CircleCircle(Center(), static_cast<const CircleArea*>(this)->ScaledRadius(),
-                        other.Center(), static_cast<const CircleArea&>(other).ScaledRadius());
+    return CircleCircle(Center(), static_cast<const CircleArea*>(this)->ScaledRadius(), other.Center(),
+                        static_cast<const CircleArea&>(other).ScaledRadius());
   }
   const TriggerArea& box = a_box ? *this : other;
   const TriggerArea& circle = a_box ? other : *this;
-  return BoxCircle(box.Bounds(), circle.Center(),
-                   static_cast<const CircleArea&>(circle).ScaledRadius());
+  return BoxCircle(box.Bounds(), circle.Center(), static_cast<const CircleArea&>(circle).ScaledRadius());
 }
 
 // --- Physics ------------------------------------------------------------------
@@ -97,7 +96,8 @@ void LayerMatrix::SetLayerCollision(int a, int b, bool collide) {
 }
 
 void Physics::Deliver(TriggerArea& to, TriggerArea& other, int kind) {
-  static constexpr std::uint8_t kSkip[3] = {ContactHooks::kNoBegin, ContactHooks::kNoStay, ContactHooks::kNoEnd};
+  static constexpr std::uint8_t kSkip[3] = {ContactHooks::kNoBegin, ContactHooks::kNoStay,
+                                            ContactHooks::kNoEnd};
   const std::uint8_t skip = kSkip[kind];
   GameObject& object = to.game_object();
   if (ContactHooks::Skipped(object) & skip) return;  // no component takes it
@@ -107,9 +107,15 @@ void Physics::Deliver(TriggerArea& to, TriggerArea& other, int kind) {
     if (ContactHooks::Skipped(*c) & skip) continue;  // its hook is the empty default
     if (!c->is_active_and_enabled() && !(kind == 2 && c->enabled() && !ContactHooks::Destroyed(*c))) continue;
     switch (kind) {
-      case 0: ContactHooks::Begin(*c, other); break;
-      case 1: ContactHooks::Stay(*c, other); break;
-      default: ContactHooks::End(*c, other); break;
+      case 0:
+        ContactHooks::Begin(*c, other);
+        break;
+      case 1:
+        ContactHooks::Stay(*c, other);
+        break;
+      default:
+        ContactHooks::End(*c, other);
+        break;
     }
   }
 }
@@ -201,10 +207,10 @@ bool Physics::GatherEntries() {
     if (area->enabled() && !ContactHooks::Destroyed(*area) && area->game_object().active_in_hierarchy()) {
       const Aabb box = area->Bounds();
       ordinary = ordinary && std::isfinite(box.min_x) && std::isfinite(box.min_y) &&
-                 std::isfinite(box.max_x) && std::isfinite(box.max_y) &&
-                 box.min_x <= box.max_x && box.min_y <= box.max_y;
-      all = {std::min(all.min_x, box.min_x), std::min(all.min_y, box.min_y),
-             std::max(all.max_x, box.max_x), std::max(all.max_y, box.max_y)};
+                 std::isfinite(box.max_x) && std::isfinite(box.max_y) && box.min_x <= box.max_x &&
+                 box.min_y <= box.max_y;
+      all = {std::min(all.min_x, box.min_x), std::min(all.min_y, box.min_y), std::max(all.max_x, box.max_x),
+             std::max(all.max_y, box.max_y)};
       extent_sum += std::max(box.max_x - box.min_x, box.max_y - box.min_y);
       const double cx = 0.5 * (box.min_x + box.max_x);
       const double cy = 0.5 * (box.min_y + box.max_y);
@@ -215,10 +221,15 @@ bool Physics::GatherEntries() {
       const bool circle = area->shape() == TriggerArea::Shape::circle;
       const GameObject* object = &area->game_object();
       const int layer = object->layer() & 31;
-      entries_.push_back({box, circle, ContactHooks::Skipped(*object),
+      entries_.push_back({box,
+                          circle,
+                          ContactHooks::Skipped(*object),
                           {static_cast<float>(cx), static_cast<float>(cy)},
-                          circle ? 0.5f * (box.max_x - box.min_x) : 0.0f, area, object,
-                          static_cast<std::uint32_t>(k), std::uint32_t{1} << layer,
+                          circle ? 0.5f * (box.max_x - box.min_x) : 0.0f,
+                          area,
+                          object,
+                          static_cast<std::uint32_t>(k),
+                          std::uint32_t{1} << layer,
                           static_cast<std::uint32_t>(matrix_[static_cast<std::size_t>(layer)].to_ulong())});
     }
   }
@@ -261,8 +272,8 @@ int CellOf(float v, float origin, float inverse_size, int cells) {
 // `mask`, and that have the `need` bits of their flags. No branches: the few
 // that pass are collected as the run goes.
 template <class Item>
-std::size_t BoxesMeeting(const Item* items, std::size_t count, const float (&high)[4],
-                         std::uint32_t mask, std::uint32_t need, std::uint32_t* out) {
+std::size_t BoxesMeeting(const Item* items, std::size_t count, const float (&high)[4], std::uint32_t mask,
+                         std::uint32_t need, std::uint32_t* out) {
   std::size_t found = 0;
 #if defined(__SSE2__)
   const __m128 h = _mm_loadu_ps(high);
@@ -270,16 +281,16 @@ std::size_t BoxesMeeting(const Item* items, std::size_t count, const float (&hig
     const Item& b = items[q];
     const int below = _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(b.low), h));
     out[found] = static_cast<std::uint32_t>(q);
-    found += static_cast<std::size_t>((below == 15) & ((mask & b.layer_bit) != 0) &
-                                      ((b.flags & need) == need));
+    found +=
+        static_cast<std::size_t>((below == 15) & ((mask & b.layer_bit) != 0) & ((b.flags & need) == need));
   }
 #else
   for (std::size_t q = 0; q < count; ++q) {
     const Item& b = items[q];
     out[found] = static_cast<std::uint32_t>(q);
-    found += static_cast<std::size_t>((b.low[0] <= high[0]) & (b.low[1] <= high[1]) &
-                                      (b.low[2] <= high[2]) & (b.low[3] <= high[3]) &
-                                      ((mask & b.layer_bit) != 0) & ((b.flags & need) == need));
+    found += static_cast<std::size_t>((b.low[0] <= high[0]) & (b.low[1] <= high[1]) & (b.low[2] <= high[2]) &
+                                      (b.low[3] <= high[3]) & ((mask & b.layer_bit) != 0) &
+                                      ((b.flags & need) == need));
   }
 #endif
   return found;
@@ -394,7 +405,9 @@ void Physics::FindContactsInGrid() {
     const Entry& e = entries_[i];
     const std::uint32_t shape = e.circle ? kCircleFlag : 0u;
     GridItem item{{e.box.min_x, e.box.min_y, -e.box.max_x, -e.box.max_y},
-                  e.layer_bit, static_cast<std::uint32_t>(i), 0,
+                  e.layer_bit,
+                  static_cast<std::uint32_t>(i),
+                  0,
                   static_cast<std::uint32_t>(e.object->id())};
     for (int y = s.y0; y <= s.y1; ++y) {
       for (int x = s.x0; x <= s.x1; ++x) {
@@ -431,8 +444,11 @@ void Physics::FindContactsInGrid() {
     const CellSpan& s = spans_[i];
     const float high[4] = {ea.box.max_x, ea.box.max_y, -ea.box.min_x, -ea.box.min_y};
     const std::uint32_t mask = ea.mask;
-    const GridItem self{{ea.box.min_x, ea.box.min_y, -ea.box.max_x, -ea.box.max_y}, 0, 0,
-                        ea.circle ? kCircleFlag : 0u, static_cast<std::uint32_t>(ea.object->id())};
+    const GridItem self{{ea.box.min_x, ea.box.min_y, -ea.box.max_x, -ea.box.max_y},
+                        0,
+                        0,
+                        ea.circle ? kCircleFlag : 0u,
+                        static_cast<std::uint32_t>(ea.object->id())};
     std::size_t touching = 0;
     bool merged = false;  // hits from more than one cell, to be put in order
     for (int y = s.y0; y <= s.y1; ++y) {
@@ -493,8 +509,7 @@ void Physics::FindOverlapsBySweep(bool sweep_y) {
       if (sb.lo > sa.hi) break;
       if (sa.other_lo > sb.other_hi || sb.other_lo > sa.other_hi) continue;
       if (!Touch(entries_[sa.index], entries_[sb.index])) continue;
-      pairs_.push_back(sa.index < sb.index ? std::pair{sa.index, sb.index}
-                                           : std::pair{sb.index, sa.index});
+      pairs_.push_back(sa.index < sb.index ? std::pair{sa.index, sb.index} : std::pair{sb.index, sa.index});
     }
   }
 }
@@ -533,8 +548,7 @@ void Physics::DeliverContactChanges(World& world) {
   const std::vector<Contact>& current = contacts_;
   const std::uint64_t gathered = world.next_id();
   auto send = [&](const Contact& c, int kind) {
-    static constexpr std::uint8_t kSkip[2] = {ContactHooks::kNoBegin,
-                                              ContactHooks::kNoStay};
+    static constexpr std::uint8_t kSkip[2] = {ContactHooks::kNoBegin, ContactHooks::kNoStay};
     // Asked again for the second side: the first side's handlers may create.
     if (!((c.a_skips & kSkip[kind]) && world.next_id() == gathered)) Deliver(lower(c), higher(c), kind);
     if (!((c.b_skips & kSkip[kind]) && world.next_id() == gathered)) Deliver(higher(c), lower(c), kind);
@@ -584,9 +598,7 @@ void Physics::DeliverContactChanges(World& world) {
       }
     }
   }
-  auto sides = [&](const Report& r) -> const Contact& {
-    return r.kind == 2 ? previous_[r.i] : current[r.j];
-  };
+  auto sides = [&](const Report& r) -> const Contact& { return r.kind == 2 ? previous_[r.i] : current[r.j]; };
   constexpr std::size_t kAreasAhead = 8;
   constexpr std::size_t kObjectsAhead = 4;
   const std::size_t count = reports_.size();

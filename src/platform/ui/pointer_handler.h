@@ -12,9 +12,9 @@ namespace kestrin {
 class Camera;
 
 struct PointerEventData {
-  Vec2 position;        // screen pixels, origin bottom left
-  Vec2 press_position;  // where the pointer went down
-  Vec2 delta;           // moved since the previous event
+  Vec2 position;                         // screen pixels, origin bottom left
+  Vec2 press_position;                   // where the pointer went down
+  Vec2 delta;                            // moved since the previous event
   const Camera* press_camera = nullptr;  // the main camera when the press happened
   int pointer = 0;                       // which pointer (PointerEvent::pointer)
 };

@@ -27,24 +27,40 @@ Key KeyOf(SDL_Keycode code) {
     return static_cast<Key>(static_cast<int>(Key::Alpha0) + (code - SDLK_0));
   }
   switch (code) {
-    case SDLK_LEFT: return Key::LeftArrow;
-    case SDLK_RIGHT: return Key::RightArrow;
-    case SDLK_UP: return Key::UpArrow;
-    case SDLK_DOWN: return Key::DownArrow;
+    case SDLK_LEFT:
+      return Key::LeftArrow;
+    case SDLK_RIGHT:
+      return Key::RightArrow;
+    case SDLK_UP:
+      return Key::UpArrow;
+    case SDLK_DOWN:
+      return Key::DownArrow;
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return Key::Escape;  // a phone's back button
+    case SDLK_AC_BACK:
+      return Key::Escape;  // a phone's back button
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_LSHIFT: return Key::LeftShift;
-    case SDLK_RSHIFT: return Key::RightShift;
-    case SDLK_LCTRL: return Key::LeftControl;
-    case SDLK_RCTRL: return Key::RightControl;
-    case SDLK_LALT: return Key::LeftAlt;
-    case SDLK_RALT: return Key::RightAlt;
-    default: return Key::None;
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_LSHIFT:
+      return Key::LeftShift;
+    case SDLK_RSHIFT:
+      return Key::RightShift;
+    case SDLK_LCTRL:
+      return Key::LeftControl;
+    case SDLK_RCTRL:
+      return Key::RightControl;
+    case SDLK_LALT:
+      return Key::LeftAlt;
+    case SDLK_RALT:
+      return Key::RightAlt;
+    default:
+      return Key::None;
   }
 }
 
@@ -159,7 +175,8 @@ SdlBackend::~SdlBackend() {
 }
 
 double SdlBackend::Now() const {
-  return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 PictureBox SdlBackend::Box() const {
@@ -255,18 +272,22 @@ bool SdlBackend::PumpEvents(Input& input) {
         OnWindowEvent(e.window, input);
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !fingers_.empty()) break;
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !fingers_.empty())
+          break;
         mouse_down_ = true;
-        input.Pointer(PointerPhase::down, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        input.Pointer(PointerPhase::down,
+                      ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouse_down_) break;
-        input.Pointer(PointerPhase::move, ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        input.Pointer(PointerPhase::move,
+                      ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouse_down_) break;
         mouse_down_ = false;
-        input.Pointer(PointerPhase::up, ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        input.Pointer(PointerPhase::up,
+                      ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
@@ -294,7 +315,8 @@ bool SdlBackend::PumpEvents(Input& input) {
         // A joystick SDL has no game controller mapping for is not used.
         if (controllers_ && !SDL_IsGameController(e.jdevice.which)) {
           const char* name = SDL_JoystickNameForIndex(e.jdevice.which);
-          Log::Write(std::string("Joystick not used (no game controller mapping): ") + (name ? name : "unnamed"));
+          Log::Write(std::string("Joystick not used (no game controller mapping): ") +
+                     (name ? name : "unnamed"));
         }
         break;
       default:
@@ -337,7 +359,8 @@ void SdlBackend::OnWindowEvent(const SDL_WindowEvent& window, Input& input) {
     if (audio_) audio_->SetPaused(true);
     input.ReleaseAll();
     if (mouse_down_) input.Pointer(PointerPhase::up, input.pointer_position());
-    for (const auto& [id, pointer] : fingers_) input.Pointer(PointerPhase::up, input.pointer_position(), true, pointer);
+    for (const auto& [id, pointer] : fingers_)
+      input.Pointer(PointerPhase::up, input.pointer_position(), true, pointer);
     mouse_down_ = false;
     fingers_.clear();
   }
@@ -403,7 +426,8 @@ void SdlBackend::OnPadRemoved(int instance_id, Input& input) {
   const char* device_name = SDL_GameControllerName(it->second.controller);
   const std::string name = device_name ? device_name : "unnamed";
   input.PadRemoved(it->second.pad);
-  Log::Write("Game controller disconnected: " + name + " (player " + std::to_string(it->second.pad + 1) + ")");
+  Log::Write("Game controller disconnected: " + name + " (player " + std::to_string(it->second.pad + 1) +
+             ")");
   SDL_GameControllerClose(it->second.controller);
   pads_.erase(it);
 }
@@ -416,7 +440,8 @@ int SdlBackend::PadOf(int instance_id) const {
 void SdlBackend::ReadPads(Input& input) {
   for (const auto& [id, open] : pads_) {
     for (int b = 0; b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT; ++b) {
-      const bool down = SDL_GameControllerGetButton(open.controller, static_cast<SDL_GameControllerButton>(b));
+      const bool down =
+          SDL_GameControllerGetButton(open.controller, static_cast<SDL_GameControllerButton>(b));
       input.PadButtonEvent(open.pad, PadButtonOf(static_cast<Uint8>(b)), down);
     }
     for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a) {

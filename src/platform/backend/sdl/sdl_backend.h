@@ -4,8 +4,8 @@
 // nearest-neighbour so pixel art stays crisp, presented at the display's
 // rate. F11 and Alt+Return switch to full screen and back (kept as the
 // "fullscreen" setting); F12 saves a screenshot. The player's volumes apply
-// at once; losing the focus pauses the sound. The keyboard, the mouse (as one finger) and touch feed the input;
-// sound goes through SDL's audio device (the game's mix bus) when there is one.
+// at once; losing the focus pauses the sound. The keyboard, the mouse (as one finger) and touch feed the
+// input; sound goes through SDL's audio device (the game's mix bus) when there is one.
 //
 // Frames are drawn into the same software canvas as headless runs, then
 // shown, so the window and --headless --screenshot give the same picture.
@@ -93,12 +93,12 @@ class SdlBackend : public Backend {
   int world_w_ = 0;
   int world_h_ = 0;
   bool fullscreen_ = false;
-  bool fullscreen_changed_ = false;   // by F11 / Alt+Return, not yet stored
+  bool fullscreen_changed_ = false;    // by F11 / Alt+Return, not yet stored
   bool screenshot_requested_ = false;  // F12
-  bool mouse_down_ = false;     // the mouse is pointer 0 while no finger is down
-  std::map<long long, int> fingers_;  // SDL finger id -> its pointer number
-  std::map<int, OpenPad> pads_;       // SDL joystick instance id -> the pad
-  bool controllers_ = false;          // SDL's game controller layer is up
+  bool mouse_down_ = false;            // the mouse is pointer 0 while no finger is down
+  std::map<long long, int> fingers_;   // SDL finger id -> its pointer number
+  std::map<int, OpenPad> pads_;        // SDL joystick instance id -> the pad
+  bool controllers_ = false;           // SDL's game controller layer is up
   double last_present_ = 0.0;
   double refresh_period_ = 1.0 / 60.0;
 };

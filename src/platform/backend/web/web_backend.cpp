@@ -16,9 +16,8 @@
 
 // The page's side of drawing, sound and storage (web/page.js defines
 // Module.kestrinPage).
-EM_JS(void, kestrin_js_present, (const void* rgba, int w, int h), {
-  Module.kestrinPage.present(rgba, w, h);
-});
+EM_JS(void, kestrin_js_present, (const void* rgba, int w, int h),
+      { Module.kestrinPage.present(rgba, w, h); });
 EM_JS(void, kestrin_js_save, (const char* text), { Module.kestrinPage.save(UTF8ToString(text)); });
 EM_JS(double, kestrin_js_now, (), { return Module.kestrinPage.now(); });
 // The kept games' files changed: `names` is a JSON array of the files now in
@@ -30,7 +29,7 @@ EM_JS(void, kestrin_js_replays_changed, (const char* names), {
 });
 // A haptic pulse where the browser offers one (phones; desktops ignore it).
 EM_JS(void, kestrin_js_vibrate, (int ms), {
-  if (typeof navigator !== 'undefined' && navigator.vibrate) navigator.vibrate(ms);
+  if (typeof navigator != = 'undefined' && navigator.vibrate) navigator.vibrate(ms);
 });
 
 namespace kestrin {
@@ -125,7 +124,8 @@ void WebBackend::Key(bool down, const std::string& code) {
   queue_.push_back(e);
 }
 
-void WebBackend::Pointer(PageEvent phase, int id, bool touch, double x, double y, double css_w, double css_h) {
+void WebBackend::Pointer(PageEvent phase, int id, bool touch, double x, double y, double css_w,
+                         double css_h) {
   Queued e{phase};
   e.id = id;
   e.touch = touch;

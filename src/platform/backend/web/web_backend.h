@@ -91,10 +91,10 @@ class WebBackend : public Backend {
   struct Queued {
     explicit Queued(PageEvent k) : kind(k) {}
     PageEvent kind;
-    int key = 0;     // a kestrin::Key
-    int id = 0;      // the page's pointer id
+    int key = 0;  // a kestrin::Key
+    int id = 0;   // the page's pointer id
     bool touch = false;
-    Vec2 position;   // game screen pixels, origin bottom left
+    Vec2 position;  // game screen pixels, origin bottom left
   };
   void ApplyPointer(const Queued& e, Input& input);
 

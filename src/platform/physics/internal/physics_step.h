@@ -46,7 +46,7 @@ class Physics : public WorldSystem, public LayerMatrix {
   // EndContactsOfDestroyed before the area is freed, and freeing it moves
   // the later slots down (RemoveFreedAreas renames the kept contacts).
   struct Contact {
-    std::uint64_t key;  // lower slot << 32 | higher slot
+    std::uint64_t key;     // lower slot << 32 | higher slot
     std::uint8_t a_skips;  // the contact hooks that no component of a side takes
     std::uint8_t b_skips;
     bool operator<(const Contact& o) const { return key < o.key; }
@@ -65,9 +65,9 @@ class Physics : public WorldSystem, public LayerMatrix {
   void AddContact(std::uint32_t lo, std::uint32_t hi);
   void DeliverContactChanges(World& world);
 
-  std::vector<Contact> contacts_;  // sorted
+  std::vector<Contact> contacts_;    // sorted
   std::vector<TriggerArea*> areas_;  // creation order
-  bool stepping_ = false;  // Step is running: its lists must stay as they are
+  bool stepping_ = false;            // Step is running: its lists must stay as they are
   // Scratch kept between steps to avoid reallocating.
   struct Entry {  // one per area taking part, creation order
     Aabb box;
@@ -81,7 +81,7 @@ class Physics : public WorldSystem, public LayerMatrix {
     std::uint32_t layer_bit;  // 1 << layer
     std::uint32_t mask;       // the layers this one meets
   };
-  struct SweepItem {  // what the sweep reads, small so that sorting is cheap
+  struct SweepItem {           // what the sweep reads, small so that sorting is cheap
     float lo, hi;              // extent along the sweep axis
     float other_lo, other_hi;  // and across it
     std::uint32_t index;       // into entries_
@@ -106,7 +106,7 @@ class Physics : public WorldSystem, public LayerMatrix {
   };
   static bool Touch(const Entry& a, const Entry& b);
   std::vector<Entry> entries_;
-  Aabb all_{};  // the bounds of every entry
+  Aabb all_{};                // the bounds of every entry
   float mean_extent_ = 0.0f;  // of the entries' boxes, the longer side
   bool use_grid_ = false;
   std::vector<CellSpan> spans_;
@@ -114,8 +114,8 @@ class Physics : public WorldSystem, public LayerMatrix {
   std::vector<std::size_t> cell_next_;  // each cell's next entry, as they are visited
   std::vector<GridItem> cell_items_;
   std::vector<std::uint32_t> cell_later_layers_;  // per item: the layers from it to its cell's end
-  std::vector<std::uint32_t> passed_;  // the cell's boxes that meet the one tested
-  std::vector<std::uint32_t> hits_;    // the later entries that one entry touches
+  std::vector<std::uint32_t> passed_;             // the cell's boxes that meet the one tested
+  std::vector<std::uint32_t> hits_;               // the later entries that one entry touches
   std::vector<SweepItem> sweep_;
   using Pair = std::pair<std::uint32_t, std::uint32_t>;  // (lower, higher) entry
   std::vector<Pair> pairs_;
@@ -123,7 +123,7 @@ class Physics : public WorldSystem, public LayerMatrix {
   std::vector<std::uint32_t> bucket_start_;
   std::vector<Contact> current_;
   std::vector<Contact> previous_;
-  struct Report {  // one change of the diff that reaches a component
+  struct Report {        // one change of the diff that reaches a component
     std::uint32_t i, j;  // previous_[i] ends, or current[j] begins or stays
     std::uint8_t kind;   // 0 begin, 1 stay, 2 end
   };
