@@ -80,6 +80,15 @@ struct FrameNumbers {
 };
 constexpr FrameNumbers kFrameNumbers;
 
+// How much a near miss at frame t ahead weighs: the near future most.
+struct Weights {
+  float w[Autopilot::kHorizon + 1];
+  Weights() {
+    for (int t = 0; t <= Autopilot::kHorizon; ++t) w[t] = 1.0f / (1.0f + 0.12f * static_cast<float>(t));
+  }
+};
+const Weights kWeights;
+
 // The frames t from `first` to kHorizon (bits of the mask) at which a
 // threat at `position`, moving by `velocity` a frame, is not farther from
 // `from` than `reach_by[t]` beyond touching (`touch`: how far apart the two
@@ -437,67 +446,73 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   auto near_frames = [&](const Hazard& h, Vec2 from, int first, const float* reach_by) {
     return NearFrames(h.position, h.velocity, {half.x + h.half.x, half.y + h.half.y}, from, first, reach_by);
   };
-  // Lists the threats of `masks` (one per candidate) frame by frame, in
-  // their order: out[t * stride .. t * stride + count[t]) are those that
-  // can come near at frame t, stride being the number of candidates.
-  // Returns how many there are.
-  auto list_near = [&](const std::vector<std::uint64_t>& masks, std::vector<Near>& out,
-                       std::uint32_t* count) {
-    const std::size_t stride = masks.size();
-    out.resize((kHorizon + 1) * stride);
-    std::fill(count, count + kHorizon + 2, 0u);
-    std::uint32_t total = 0;
-    for (std::size_t j = 0; j < stride; ++j) {
-      const std::uint32_t k = candidates_[j];
-      const Hazard& h = threats_[k];
-      for (std::uint64_t mask = masks[j]; mask != 0; mask &= mask - 1) {
-        const int t = LowestBit(mask);
-        out[static_cast<std::size_t>(t) * stride + count[t]++] = {
-            h.position.x + h.velocity.x * static_cast<float>(t),
-            h.position.y + h.velocity.y * static_cast<float>(t), half.x + h.half.x, half.y + h.half.y, k};
-        ++total;
-      }
-    }
-    return total;
-  };
-  // Per frame ahead t, near_count_[t] threats can come near then, listed
-  // in their order in near_ from t * (the number of candidates) on.
+  // The threats that can come near at all (candidates_, in threat order),
+  // with what the danger sums read of them side by side.
   candidates_.clear();
   for (std::size_t k = 0; k < threats_.size(); ++k) {
     if (can_come_near(threats_[k], p0, 0)) candidates_.push_back(static_cast<std::uint32_t>(k));
   }
-  near_masks_.resize(candidates_.size());
-  for (std::size_t j = 0; j < candidates_.size(); ++j)
-    near_masks_[j] = near_frames(threats_[candidates_[j]], p0, 1, reach_now);
-  list_near(near_masks_, near_, near_count_);
-  // The same from where a first leg has taken the craft, for the rest of
-  // the horizon: the threats of near_ that can come near from there.
-  // Returns whether any can.
+  const std::size_t count = candidates_.size();
+  const std::size_t words = (count + 63) / 64;
+  near_.resize(count);
+  for (std::size_t j = 0; j < count; ++j) {
+    const Hazard& h = threats_[candidates_[j]];
+    near_[j] = {h.position, h.velocity, {half.x + h.half.x, half.y + h.half.y}};
+  }
+  // Turns one mask of frames per candidate into one set of candidates per
+  // frame ahead: bit j of out[t * words + j / 64] when candidate j can come
+  // near at frame t. Returns the frames at which any can.
+  auto by_frame = [&](const std::vector<std::uint64_t>& masks, std::uint64_t frames,
+                      std::vector<std::uint64_t>& out) {
+    out.assign((kHorizon + 1) * words, 0);
+    std::uint64_t any = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+      const std::uint64_t mask = masks[j] & frames;
+      any |= mask;
+      const std::uint64_t bit = std::uint64_t{1} << (j % 64);
+      for (std::uint64_t m = mask; m != 0; m &= m - 1) out[LowestBit(m) * words + j / 64] |= bit;
+    }
+    return any;
+  };
+  // Per candidate, the frames ahead (bits) at which it can come near; per
+  // frame of the first leg, the candidates that can then.
+  constexpr std::uint64_t kFirstLegFrames = ((std::uint64_t{2} << kFirstLeg) - 1) & ~std::uint64_t{1};
   constexpr std::uint64_t kLaterFrames = ~((std::uint64_t{2} << kFirstLeg) - 1);  // bits kFirstLeg + 1 on
+  near_masks_.resize(count);
+  for (std::size_t j = 0; j < count; ++j)
+    near_masks_[j] = near_frames(threats_[candidates_[j]], p0, 1, reach_now);
+  const std::uint64_t first_frames = by_frame(near_masks_, kFirstLegFrames, near_now_);
+  // The same from where a first leg has taken the craft, for the rest of
+  // the horizon: the candidates that can come near from there. Returns the
+  // frames at which any can.
   auto near_from = [&](Vec2 soon) {
     const Vec2 c{soon.x + area_offset.x, soon.y + area_offset.y};
-    later_masks_.resize(candidates_.size());
-    for (std::size_t j = 0; j < candidates_.size(); ++j) {
+    later_masks_.resize(count);
+    for (std::size_t j = 0; j < count; ++j) {
       const Hazard& h = threats_[candidates_[j]];
       const std::uint64_t before = near_masks_[j] & kLaterFrames;
       later_masks_[j] = before != 0 && can_come_near(h, c, kFirstLeg)
                             ? before & near_frames(h, c, kFirstLeg + 1, reach_later)
                             : 0;
     }
-    return list_near(later_masks_, near_later_, near_later_count_) > 0;
+    return by_frame(later_masks_, kLaterFrames, near_later_);
   };
-  // The danger met at frame t by a craft whose hit area's centre is at c.
-  const std::size_t stride = candidates_.size();
-  auto danger_at = [&](Vec2 c, int t, const std::vector<Near>& near, const std::uint32_t* count,
-                       float& danger) {
-    const float weight = 1.0f / (1.0f + 0.12f * static_cast<float>(t));
-    const Near* at = near.data() + static_cast<std::size_t>(t) * stride;
-    for (std::uint32_t i = 0; i < count[t]; ++i) {
-      const Near& n = at[i];
-      const float gap = std::max(std::fabs(c.x - n.x) - n.reach_x, std::fabs(c.y - n.y) - n.reach_y);
-      // Adding nothing leaves the sum as it is, so this is the same as
-      // adding only the near misses.
-      danger += gap < kSafeGap ? (kSafeGap - gap) * weight : 0.0f;
+  // The danger met at frame t by a craft whose hit area's centre is at c:
+  // the candidates of `near` at frame t, in their order.
+  auto danger_at = [&](Vec2 c, int t, const std::vector<std::uint64_t>& near, float& danger) {
+    const float weight = kWeights.w[t];
+    const float ft = kFrameNumbers.t[t];
+    const std::uint64_t* at = near.data() + static_cast<std::size_t>(t) * words;
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t m = at[w]; m != 0; m &= m - 1) {
+        const Course& n = near_[w * 64 + LowestBit(m)];
+        const float x = n.position.x + n.velocity.x * ft;
+        const float y = n.position.y + n.velocity.y * ft;
+        const float gap = std::max(std::fabs(c.x - x) - n.reach.x, std::fabs(c.y - y) - n.reach.y);
+        // Adding nothing leaves the sum as it is, so this is the same as
+        // adding only the near misses.
+        danger += gap < kSafeGap ? (kSafeGap - gap) * weight : 0.0f;
+      }
     }
   };
 
@@ -575,14 +590,15 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     float first_danger = 0.0f;
     bool out = false;
     for (int t = 1; t <= kFirstLeg && !out; ++t) {
-      if (near_count_[t] == 0) continue;
-      danger_at(course[t], t, near_, near_count_, first_danger);
+      if ((first_frames >> t & 1) == 0) continue;
+      danger_at(course[t], t, near_now_, first_danger);
       out = loses(kDangerWeight * first_danger + goal);
     }
     if (out || loses(kDangerWeight * (first_danger + 0.0f) + goal)) continue;
     // With nothing that can come near, every way on is safe. The way on
     // that was the best for this move last frame is tried first.
-    float escape = near_from(soon) ? std::numeric_limits<float>::max() : 0.0f;
+    const std::uint64_t later_frames = near_from(soon);
+    float escape = later_frames != 0 ? std::numeric_limits<float>::max() : 0.0f;
     const int hint = best_way_[owner][m];
     for (int k = 0; k < 9 && escape > 0.0f; ++k) {
       const int n = k == 0 ? hint : (k <= hint ? k - 1 : k);
@@ -592,8 +608,8 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
       bool given_up = false;
       for (int t = kFirstLeg + 1; t <= kHorizon && !given_up; ++t) {
         advance(p, w);
-        if (near_later_count_[t] == 0) continue;
-        danger_at({p.x + area_offset.x, p.y + area_offset.y}, t, near_later_, near_later_count_, danger);
+        if ((later_frames >> t & 1) == 0) continue;
+        danger_at({p.x + area_offset.x, p.y + area_offset.y}, t, near_later_, danger);
         given_up = danger >= escape || loses(kDangerWeight * (first_danger + danger) + goal);
       }
       if (!given_up && danger < escape) {
