@@ -31,6 +31,20 @@ namespace {
 constexpr int kMoves[9][2] = {{0, 0}, {0, 1}, {0, -1}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
 
 constexpr float kDiagonal = 0.70710677f;
+// Along each axis a move goes one of five ways: none, ahead, back, ahead
+// or back diagonally (a diagonal step is shorter). Per move, x then y.
+constexpr int AxisWay(int k, int other) { return k == 0 ? 0 : (k > 0 ? 1 : 2) + (other != 0 ? 2 : 0); }
+constexpr int kAxisWay[9][2] = {
+    {AxisWay(kMoves[0][0], kMoves[0][1]), AxisWay(kMoves[0][1], kMoves[0][0])},
+    {AxisWay(kMoves[1][0], kMoves[1][1]), AxisWay(kMoves[1][1], kMoves[1][0])},
+    {AxisWay(kMoves[2][0], kMoves[2][1]), AxisWay(kMoves[2][1], kMoves[2][0])},
+    {AxisWay(kMoves[3][0], kMoves[3][1]), AxisWay(kMoves[3][1], kMoves[3][0])},
+    {AxisWay(kMoves[4][0], kMoves[4][1]), AxisWay(kMoves[4][1], kMoves[4][0])},
+    {AxisWay(kMoves[5][0], kMoves[5][1]), AxisWay(kMoves[5][1], kMoves[5][0])},
+    {AxisWay(kMoves[6][0], kMoves[6][1]), AxisWay(kMoves[6][1], kMoves[6][0])},
+    {AxisWay(kMoves[7][0], kMoves[7][1]), AxisWay(kMoves[7][1], kMoves[7][0])},
+    {AxisWay(kMoves[8][0], kMoves[8][1]), AxisWay(kMoves[8][1], kMoves[8][0])},
+};
 constexpr float kSafeGap = 0.3f;         // world units kept between hit areas
 constexpr float kDangerWeight = 60.0f;   // a near miss outweighs any goal
 constexpr float kHomeTop = -3.0f;        // the craft likes to stay low ...
@@ -46,10 +60,6 @@ bool HitBox(const TriggerArea* area, Vec2& centre, Vec2& half) {
   centre = {(box.min_x + box.max_x) * 0.5f, (box.min_y + box.max_y) * 0.5f};
   half = {(box.max_x - box.min_x) * 0.5f, (box.max_y - box.min_y) * 0.5f};
   return true;
-}
-
-bool HitBox(const GameObject& object, Vec2& centre, Vec2& half) {
-  return HitBox(object.GetComponent<TriggerArea>(), centre, half);
 }
 
 bool Alive(const GameObject& o) { return o.active_in_hierarchy() && !o.destroy_requested(); }
@@ -70,6 +80,32 @@ static_assert(Autopilot::kHorizon < kMaskBits);
 constexpr int kFrameSlots = (Autopilot::kHorizon + 4) & ~3;
 
 int LowestBit(std::uint64_t mask) { return __builtin_ctzll(mask); }
+
+// The first place to look for an object id in the table of what the
+// autopilot knows (Fibonacci hashing: ids come in runs).
+std::size_t KnownPlace(std::uint64_t id, std::size_t mask) {
+  return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+// One axis of a move's first leg: from `start`, a step `v` a frame taken
+// only where it stays within [lo, hi] (as the craft's movement keeps it in
+// the keyboard's area). `centre[t]` is the hit area's centre at frame t (the
+// craft's position plus `offset`), `end` the craft's position at the end.
+struct FirstLeg {
+  float centre[Autopilot::kFirstLeg + 1];
+  float end;
+};
+FirstLeg MakeFirstLeg(float start, float v, float lo, float hi, float offset) {
+  FirstLeg leg;
+  float p = start;
+  leg.centre[0] = p + offset;
+  for (int t = 1; t <= Autopilot::kFirstLeg; ++t) {
+    if (p + v <= hi && p + v >= lo) p += v;
+    leg.centre[t] = p + offset;
+  }
+  leg.end = p;
+  return leg;
+}
 
 // Frame t as a float, for t = 0 .. kFrameSlots - 1.
 struct FrameNumbers {
@@ -132,9 +168,39 @@ std::uint64_t NearFrames(Vec2 position, Vec2 velocity, Vec2 touch, Vec2 from, in
 // look. Entries of objects not looked at in the last look are dropped once
 // they outnumber the rest.
 Autopilot::Known& Autopilot::KnownOf(const GameObject& object) {
-  Known& k = known_[object.id()];
+  if ((known_count_ + 1) * 2 > known_ids_.size()) {
+    RebuildKnown(std::max<std::size_t>(64, known_ids_.size() * 2), [](const Known&) { return true; });
+  }
+  const std::uint64_t id = object.id();
+  const std::size_t mask = known_ids_.size() - 1;
+  std::size_t i = KnownPlace(id, mask);
+  while (known_ids_[i] != id && known_ids_[i] != 0) i = (i + 1) & mask;
+  if (known_ids_[i] == 0) {
+    known_ids_[i] = id;
+    known_[i] = Known{};
+    ++known_count_;
+  }
+  Known& k = known_[i];
   k.last_look = look_;
   return k;
+}
+
+template <class F>
+void Autopilot::RebuildKnown(std::size_t size, F&& keep) {
+  std::vector<std::uint64_t> ids(size, 0);
+  std::vector<Known> entries(size);
+  std::size_t count = 0;
+  for (std::size_t j = 0; j < known_ids_.size(); ++j) {
+    if (known_ids_[j] == 0 || !keep(known_[j])) continue;
+    std::size_t i = KnownPlace(known_ids_[j], size - 1);
+    while (ids[i] != 0) i = (i + 1) & (size - 1);
+    ids[i] = known_ids_[j];
+    entries[i] = known_[j];
+    ++count;
+  }
+  known_ids_ = std::move(ids);
+  known_ = std::move(entries);
+  known_count_ = count;
 }
 
 // Kept while the object's components stay the same (its tree version), so
@@ -301,9 +367,9 @@ void Autopilot::FeedInput(World& world, Input& input) {
       if (!Alive(craft->game_object())) continue;
       Steer(world, *craft, keys);
     }
-    if (known_.size() > 2 * kept_ + 256) {
-      std::erase_if(known_, [this](const auto& entry) { return entry.second.last_look != look_; });
-      kept_ = known_.size();
+    if (known_count_ > 2 * kept_ + 256) {
+      RebuildKnown(known_ids_.size(), [this](const Known& k) { return k.last_look == look_; });
+      kept_ = known_count_;
     }
   }
   // Hold exactly the chosen keys.
@@ -320,7 +386,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   GameObject& body = craft.game_object();
   Vec2 p0;
   Vec2 half{0.3f, 0.3f};
-  if (!HitBox(body, p0, half)) p0 = XY(body.position());
+  if (!HitBox(PartsOf(body, KnownOf(body)).area, p0, half)) p0 = XY(body.position());
   const Vec2 anchor = XY(body.position());
   const Vec2 area_offset{p0.x - anchor.x, p0.y - anchor.y};
 
@@ -541,6 +607,22 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     if (mine_hit || theirs_hit) partners_.push_back(XY(o.position()));
   });
 
+  // The first legs, one axis at a time: the keyboard's area holds each
+  // axis on its own, and along one axis a move goes one of five ways.
+  FirstLeg legs_x[5], legs_y[5];
+  bool made_x[5] = {}, made_y[5] = {};
+  for (int n = 0; n < 9; ++n) {
+    const Vec2 v = velocity(n);
+    if (const int i = kAxisWay[n][0]; !made_x[i]) {
+      legs_x[i] = MakeFirstLeg(anchor.x, v.x, left + margin, right - margin, area_offset.x);
+      made_x[i] = true;
+    }
+    if (const int i = kAxisWay[n][1]; !made_y[i]) {
+      legs_y[i] = MakeFirstLeg(anchor.y, v.y, bottom + margin, top - margin, area_offset.y);
+      made_y[i] = true;
+    }
+  }
+
   // The move with the lowest cost wins, the first of the nine on a tie.
   // The move of the last frame is looked at first: it is often the best
   // again, and its cost then rules the others out early.
@@ -551,13 +633,9 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   auto loses = [&](float cost) { return cost > best_cost || (cost == best_cost && m > best); };
   for (int turn = 0; turn < 9; ++turn, m = turn <= last_move_[owner] ? turn - 1 : turn) {
     // Where the move held for kFirstLeg frames takes the craft.
-    Vec2 course[kFirstLeg + 1];
-    Vec2 soon = anchor;
-    const Vec2 v = velocity(m);
-    for (int t = 1; t <= kFirstLeg; ++t) {
-      advance(soon, v);
-      course[t] = {soon.x + area_offset.x, soon.y + area_offset.y};
-    }
+    const FirstLeg& leg_x = legs_x[kAxisWay[m][0]];
+    const FirstLeg& leg_y = legs_y[kAxisWay[m][1]];
+    const Vec2 soon{leg_x.end, leg_y.end};
 
     // Goals, measured where the first leg has taken the craft.
     float goal = 0.0f;
@@ -591,7 +669,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     bool out = false;
     for (int t = 1; t <= kFirstLeg && !out; ++t) {
       if ((first_frames >> t & 1) == 0) continue;
-      danger_at(course[t], t, near_now_, first_danger);
+      danger_at({leg_x.centre[t], leg_y.centre[t]}, t, near_now_, first_danger);
       out = loses(kDangerWeight * first_danger + goal);
     }
     if (out || loses(kDangerWeight * (first_danger + 0.0f) + goal)) continue;

@@ -29,7 +29,6 @@
 // which has the autopilot's keys in its recording, goes the same way).
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/content/assets.h"
@@ -126,11 +125,19 @@ class Autopilot : public WorldSystem {
   const Parts& PartsOf(const GameObject& object, Known& known);
 
   Mode mode_ = Mode::off;
-  std::vector<Key> held_;                           // the keys the autopilot holds down
-  std::vector<Key> keys_;                           // the keys chosen this frame
-  std::unordered_map<std::uint64_t, Known> known_;  // by object id
-  std::size_t kept_ = 0;                            // entries after the last drop
-  std::uint64_t look_ = 0;                          // FeedInput calls that looked at the world
+  std::vector<Key> held_;  // the keys the autopilot holds down
+  std::vector<Key> keys_;  // the keys chosen this frame
+  // What the autopilot knows of objects, by object id: open addressing in
+  // a table of a power-of-two size kept at most half full. known_ids_[i]
+  // is the id whose entry is known_[i] (0: a free place; ids start at 1).
+  std::vector<std::uint64_t> known_ids_;
+  std::vector<Known> known_;
+  std::size_t known_count_ = 0;  // places in use
+  std::size_t kept_ = 0;         // entries after the last drop
+  // Makes the table `size` places, keeping the entries that `keep` accepts.
+  template <class F>
+  void RebuildKnown(std::size_t size, F&& keep);
+  std::uint64_t look_ = 0;  // FeedInput calls that looked at the world
   std::vector<Hazard> hazards_;
   std::vector<const GameObject*> air_;  // the air targets to hunt (not shots), in their order
   std::vector<Hazard> threats_;         // those that can hit the craft being steered
