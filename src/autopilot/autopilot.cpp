@@ -467,8 +467,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     }
   });
 
-  // The course of a move held for `frames` from `from`, kept inside the
-  // keyboard's area as HandleMovement keeps it; adds the danger met.
+  // A move's step a frame (a diagonal step is as long as a straight one).
   auto velocity = [&](int m) {
     const float scale = (kMoves[m][0] != 0 && kMoves[m][1] != 0) ? kDiagonal : 1.0f;
     return Vec2{kMoves[m][0] * step * scale, kMoves[m][1] * step * scale};
@@ -498,14 +497,9 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     const float out_y = std::max(std::min(y0, y1) - from.y, from.y - std::max(y0, y1));
     return !(out_x - (half.x + h.half.x) > reach || out_y - (half.y + h.half.y) > reach);
   };
-  // How far the craft can get by frame t (and the safe gap): reach_now[t]
-  // from now, reach_later[t] from the end of a first leg.
+  // How far the craft can get by frame t (and the safe gap).
   alignas(16) float reach_now[kFrameSlots] = {};
-  alignas(16) float reach_later[kFrameSlots] = {};
-  for (int t = 1; t <= kHorizon; ++t) {
-    reach_now[t] = step * static_cast<float>(t) + kSafeGap + kSlack;
-    if (t > kFirstLeg) reach_later[t] = step * static_cast<float>(t - kFirstLeg) + kSafeGap + kSlack;
-  }
+  for (int t = 1; t <= kHorizon; ++t) reach_now[t] = step * static_cast<float>(t) + kSafeGap + kSlack;
   // The frames from `first` on (bits of a mask) at which threat h can come
   // within the safe gap of a craft that is at `from` at frame first - 1 and
   // can get `reach_by[t]` away by frame t.
@@ -541,28 +535,19 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     return any;
   };
   // Per candidate, the frames ahead (bits) at which it can come near; per
-  // frame of the first leg, the candidates that can then.
-  constexpr std::uint64_t kFirstLegFrames = ((std::uint64_t{2} << kFirstLeg) - 1) & ~std::uint64_t{1};
-  constexpr std::uint64_t kLaterFrames = ~((std::uint64_t{2} << kFirstLeg) - 1);  // bits kFirstLeg + 1 on
+  // frame ahead, the candidates that can then. These are the frames at
+  // which a craft that starts from here can come near the candidate at
+  // all, whatever its course: every other term of a danger sum is zero.
   near_masks_.resize(count);
   for (std::size_t j = 0; j < count; ++j)
     near_masks_[j] = near_frames(threats_[candidates_[j]], p0, 1, reach_now);
-  const std::uint64_t first_frames = by_frame(near_masks_, kFirstLegFrames, near_now_);
-  // The same from where a first leg has taken the craft, for the rest of
-  // the horizon: the candidates that can come near from there. Returns the
-  // frames at which any can.
-  auto near_from = [&](Vec2 soon) {
-    const Vec2 c{soon.x + area_offset.x, soon.y + area_offset.y};
-    later_masks_.resize(count);
-    for (std::size_t j = 0; j < count; ++j) {
-      const Hazard& h = threats_[candidates_[j]];
-      const std::uint64_t before = near_masks_[j] & kLaterFrames;
-      later_masks_[j] = before != 0 && can_come_near(h, c, kFirstLeg)
-                            ? before & near_frames(h, c, kFirstLeg + 1, reach_later)
-                            : 0;
-    }
-    return by_frame(later_masks_, kLaterFrames, near_later_);
-  };
+  constexpr std::uint64_t kAllFrames = (std::uint64_t{2} << kHorizon) - 2;  // bits 1 .. kHorizon
+  const std::uint64_t near_frames_any = by_frame(near_masks_, kAllFrames, near_now_);
+  constexpr std::uint64_t kLaterFrames = ~((std::uint64_t{2} << kFirstLeg) - 1);  // bits kFirstLeg + 1 on
+  const std::uint64_t first_frames = near_frames_any & ~kLaterFrames;
+  const std::uint64_t later_frames = near_frames_any & kLaterFrames;
+  // The last frame of the horizon at which anything can come near.
+  const int last_near = later_frames != 0 ? 63 - __builtin_clzll(later_frames) : 0;
   // The danger met at frame t by a craft whose hit area's centre is at c:
   // the candidates of `near` at frame t, in their order.
   auto danger_at = [&](Vec2 c, int t, const std::vector<std::uint64_t>& near, float& danger) {
@@ -675,7 +660,6 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     if (out || loses(kDangerWeight * (first_danger + 0.0f) + goal)) continue;
     // With nothing that can come near, every way on is safe. The way on
     // that was the best for this move last frame is tried first.
-    const std::uint64_t later_frames = near_from(soon);
     float escape = later_frames != 0 ? std::numeric_limits<float>::max() : 0.0f;
     const int hint = best_way_[owner][m];
     for (int k = 0; k < 9 && escape > 0.0f; ++k) {
@@ -684,10 +668,10 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
       float danger = 0.0f;
       Vec2 p = soon;
       bool given_up = false;
-      for (int t = kFirstLeg + 1; t <= kHorizon && !given_up; ++t) {
+      for (int t = kFirstLeg + 1; t <= last_near && !given_up; ++t) {
         advance(p, w);
         if ((later_frames >> t & 1) == 0) continue;
-        danger_at({p.x + area_offset.x, p.y + area_offset.y}, t, near_later_, danger);
+        danger_at({p.x + area_offset.x, p.y + area_offset.y}, t, near_now_, danger);
         given_up = danger >= escape || loses(kDangerWeight * (first_danger + danger) + goal);
       }
       if (!given_up && danger < escape) {

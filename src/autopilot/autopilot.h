@@ -149,15 +149,13 @@ class Autopilot : public WorldSystem {
     Vec2 velocity;
     Vec2 reach;
   };
-  std::vector<std::uint32_t> candidates_;   // the threats that can come near at all
-  std::vector<Course> near_;                // per candidate, what the danger sums read
-  std::vector<std::uint64_t> near_masks_;   // per candidate: the frames (bits) it can come near
-  std::vector<std::uint64_t> near_now_;     // per frame ahead: the candidates (bits) that can come near
-  std::vector<std::uint64_t> later_masks_;  // the same from the end of a first leg
-  std::vector<std::uint64_t> near_later_;
-  std::vector<Vec2> partners_;  // other crafts not to line up with
-  int last_move_[2] = {0, 0};   // per owner, the move chosen last frame
-  int best_way_[2][9] = {};     // per owner and move, the best way on found last time (tried first)
+  std::vector<std::uint32_t> candidates_;  // the threats that can come near at all
+  std::vector<Course> near_;               // per candidate, what the danger sums read
+  std::vector<std::uint64_t> near_masks_;  // per candidate: the frames (bits) it can come near
+  std::vector<std::uint64_t> near_now_;    // per frame ahead: the candidates (bits) that can come near
+  std::vector<Vec2> partners_;             // other crafts not to line up with
+  int last_move_[2] = {0, 0};              // per owner, the move chosen last frame
+  int best_way_[2][9] = {};  // per owner and move, the best way on found last time (tried first)
 
   // Bookkeeping (input stage).
   Summary summary_;
