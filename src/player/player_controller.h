@@ -17,6 +17,7 @@
 #include "platform/core/component.h"
 #include "platform/core/input.h"
 #include "platform/core/ref.h"
+#include "shared/craft.h"
 #include "shared/owner.h"
 
 namespace kestrin {
@@ -25,7 +26,7 @@ class AIUtility;
 class AudioSource;
 class ReticuleHighlighter;
 
-class PlayerController : public Component {
+class PlayerController : public Craft {
  public:
   enum class PlayerState { spawning = 0, temporary_invincibility = 1, in_game = 2, undefined = 3 };
 
