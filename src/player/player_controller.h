@@ -24,7 +24,6 @@ namespace kestrin {
 
 class AIUtility;
 class AudioSource;
-class ReticuleHighlighter;
 
 class PlayerController : public Craft {
  public:
@@ -50,7 +49,7 @@ class PlayerController : public Craft {
   float bomb_projectile_speed = 0.0f;
   float move_speed_scaler = 0.0f;
   const Template* on_land_reticule_prefab = nullptr;
-  Ref<ReticuleHighlighter> the_reticule;
+  Ref<Reticule> the_reticule;  // its ReticuleHighlighter
   const Template* explosion_prefab = nullptr;
   float gatling_timer = 0.0f;
   float bomb_timer = 0.0f;

@@ -1,7 +1,9 @@
 #pragma once
-// What the enemies' toolkit (enemies/AIUtility, which sits below player/ and
-// combat/) sees of the player's craft and its weapons: whether a craft is
-// still in play, and the shots the craft's launch points fire.
+// The player's craft and what it deals with, as the folders apart from
+// player/ and combat/ see them: the enemies' toolkit (enemies/AIUtility,
+// below both) asks whether a craft is still in play and fires the craft's
+// shots; the craft (player/, below combat/) finds the reticule it carries and
+// knows a life pickup when it touches one.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "shared/owner.h"
@@ -20,5 +22,12 @@ class PlayerShot : public Component {
   // Makes this shot a bomb that bursts at location.
   virtual void SetExplosionLocation(Vec3 location) = 0;
 };
+
+// ReticuleHighlighter: the reticule ahead of the craft, where its bombs
+// burst and their markers go.
+class Reticule : public Component {};
+
+// LifePickUp: an extra life lying in play.
+class ExtraLife : public Component {};
 
 }  // namespace kestrin
