@@ -104,7 +104,9 @@ void PlayerNotice::CollectShapes(int screen_width, int, std::vector<OverlayShape
   const float w = static_cast<float>(screen_width) - 40.0f;
   const float line_height = 22.0f;
   const float h = 24.0f + line_height * static_cast<float>(lines.size());
-  const float y = 150.0f;
+  // Low on the screen, under the WATCH list's frame: the page lays its own
+  // EXPORT and IMPORT over the list's foot, which would cover a notice there.
+  const float y = 40.0f;
   Panel(out, 20.0f, y, w, h);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const float top = y + h - 12.0f - line_height * static_cast<float>(i + 1);
