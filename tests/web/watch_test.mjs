@@ -226,7 +226,7 @@ test('a file that is not a good replay is refused with a clear message, at once,
   await game.close();
 });
 
-test('on every phone the WATCH list, the replay bar\'s speed button and EXIT answer a finger', async () => {
+test('on every phone the WATCH list, the replay bar\'s speed button, the II and EXIT answer a finger', async () => {
   for (const p of everyPhone) {
     const page = await openPage(browser, server.base, { phone: p, query: `?date=${DATE}`, context });
     try {
@@ -243,6 +243,14 @@ test('on every phone the WATCH list, the replay bar\'s speed button and EXIT ans
       await waitFor(page, `${p.name}: x2`, (s) => s.replay && s.replay.speed === 2, 5);
       await sleep(700);
       await page.screenshot({ path: path.join(shots, `watch-replay-${p.name}.png`) });
+      // The game's II pauses the replay where it is; a tap on it again goes on.
+      await tapObject(page, 'PauseButton');
+      const paused = await waitFor(page, `${p.name}: paused`, (s) => s.replay && s.replay.paused, 5);
+      await sleep(500);
+      assert.equal((await state(page)).replay.frame, paused.replay.frame, `${p.name}: the replay stands still`);
+      await page.screenshot({ path: path.join(shots, `watch-paused-${p.name}.png`) });
+      await tapObject(page, 'PauseButton');
+      await waitFor(page, `${p.name}: going on`, (s) => s.replay && !s.replay.paused && s.replay.frame > paused.replay.frame, 5);
       await tapScreen(page, EXIT_BUTTON);
       await waitFor(page, `${p.name}: back on the title`, (s) => s.scene === 'Splash' && !s.replay, 10);
       // A file that is no replay, opened from the list: its refusal shows over the list.
