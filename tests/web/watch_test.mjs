@@ -163,7 +163,12 @@ test('EXPORT on the WATCH list downloads the chosen game, named by date and scor
     assert.equal(fs.readFileSync(file, 'utf8'), kept, 'the download is the kept game');
     assert.equal(await game.evaluate((f) => Module.FS.analyzePath(f).exists, '/save/' + name), false,
                  'the export is not left in the game\'s folder');
-    assert.equal((await state(game)).scene, 'Splash', 'the tap did not reach the game');
+    const afterExport = await state(game);
+    assert.equal(afterExport.scene, 'Splash', 'the tap did not reach the game');
+    assert.equal(afterExport.message, `Downloaded ${name}`, 'the game says where the file went');
+    assert.equal(await game.$eval('#notice', (e) => e.hidden || !e.textContent.startsWith('Downloaded')), true,
+                 'said once, by the game');
+    await game.screenshot({ path: path.join(shots, 'watch-exported.png') });
 
     const [chooser] = await Promise.all([game.waitForFileChooser({ timeout: 5000 }), tapElement('#import-button')]);
     await chooser.accept([file]);
@@ -240,6 +245,14 @@ test('on every phone the WATCH list, the replay bar\'s speed button and EXIT ans
       await page.screenshot({ path: path.join(shots, `watch-replay-${p.name}.png`) });
       await tapScreen(page, EXIT_BUTTON);
       await waitFor(page, `${p.name}: back on the title`, (s) => s.scene === 'Splash' && !s.replay, 10);
+      // A file that is no replay, opened from the list: its refusal shows over the list.
+      await tapObject(page, 'WatchButton');
+      await page.waitForSelector('#share:not([hidden])', { timeout: 5000 });
+      const why = await page.evaluate(() => kestrin.importText('GIF89a not a replay\n', 'holiday.gif'));
+      assert.equal(why, 'This file is not a Kestrin replay', p.name);
+      assert.equal((await state(page)).message, why, `${p.name}: the game shows it`);
+      await sleep(300);
+      await page.screenshot({ path: path.join(shots, `watch-refused-${p.name}.png`) });
       assert.deepEqual(page.errors, [], `${p.name}: console errors`);
     } finally {
       await page.close();
