@@ -50,6 +50,7 @@ constexpr float kDangerWeight = 60.0f;   // a near miss outweighs any goal
 constexpr float kHomeTop = -3.0f;        // the craft likes to stay low ...
 constexpr float kHomeBottom = -5.5f;     // ... but not at the very bottom
 constexpr float kReticuleReach = 10.0f;  // the reticule sits this far above the craft
+constexpr float kNowhere = 1e30f;        // far from anything, yet finite
 
 Vec2 XY(Vec3 v) { return {v.x, v.y}; }
 
@@ -78,8 +79,6 @@ constexpr int kMaskBits = 64;
 static_assert(Autopilot::kHorizon < kMaskBits);
 // Frames 0 .. kHorizon, rounded up to whole groups of four.
 constexpr int kFrameSlots = (Autopilot::kHorizon + 4) & ~3;
-
-int LowestBit(std::uint64_t mask) { return __builtin_ctzll(mask); }
 
 // The first place to look for an object id in the table of what the
 // autopilot knows (Fibonacci hashing: ids come in runs).
@@ -160,6 +159,39 @@ std::uint64_t NearFrames(Vec2 position, Vec2 velocity, Vec2 touch, Vec2 from, in
 #endif
   // Only the frames asked for.
   return mask & ~((std::uint64_t{1} << first) - 1) & ((std::uint64_t{2} << Autopilot::kHorizon) - 1);
+}
+
+// Adds to `danger` the near misses at frame t of a craft whose hit area's
+// centre is at c with the four threats of `group`, in their order: by how
+// much each comes within the safe gap, weighted by how soon. Four at a time
+// where SSE2 is there; the terms and the order of the sum are the same.
+void AddDanger(const Autopilot::Group& group, Vec2 c, int t, float& danger) {
+  const float weight = kWeights.w[t];
+  const float ft = kFrameNumbers.t[t];
+#if defined(__SSE2__)
+  const __m128 f = _mm_set1_ps(ft);
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  const __m128 safe = _mm_set1_ps(kSafeGap);
+  const __m128 x = _mm_add_ps(_mm_load_ps(group.x), _mm_mul_ps(_mm_load_ps(group.vx), f));
+  const __m128 y = _mm_add_ps(_mm_load_ps(group.y), _mm_mul_ps(_mm_load_ps(group.vy), f));
+  const __m128 gap_x =
+      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.x), x)), _mm_load_ps(group.rx));
+  const __m128 gap_y =
+      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.y), y)), _mm_load_ps(group.ry));
+  const __m128 gap = _mm_max_ps(gap_x, gap_y);
+  int near = _mm_movemask_ps(_mm_cmplt_ps(gap, safe));
+  if (near == 0) return;
+  alignas(16) float term[4];
+  _mm_store_ps(term, _mm_mul_ps(_mm_sub_ps(safe, gap), _mm_set1_ps(weight)));
+  for (; near != 0; near &= near - 1) danger += term[__builtin_ctz(static_cast<unsigned>(near))];
+#else
+  for (int i = 0; i < 4; ++i) {
+    const float x = group.x[i] + group.vx[i] * ft;
+    const float y = group.y[i] + group.vy[i] * ft;
+    const float gap = std::max(std::fabs(c.x - x) - group.rx[i], std::fabs(c.y - y) - group.ry[i]);
+    if (gap < kSafeGap) danger += (kSafeGap - gap) * weight;
+  }
+#endif
 }
 
 }  // namespace
@@ -513,57 +545,47 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     if (can_come_near(threats_[k], p0, 0)) candidates_.push_back(static_cast<std::uint32_t>(k));
   }
   const std::size_t count = candidates_.size();
-  const std::size_t words = (count + 63) / 64;
-  near_.resize(count);
-  for (std::size_t j = 0; j < count; ++j) {
-    const Hazard& h = threats_[candidates_[j]];
-    near_[j] = {h.position, h.velocity, {half.x + h.half.x, half.y + h.half.y}};
-  }
-  // Turns one mask of frames per candidate into one set of candidates per
-  // frame ahead: bit j of out[t * words + j / 64] when candidate j can come
-  // near at frame t. Returns the frames at which any can.
-  auto by_frame = [&](const std::vector<std::uint64_t>& masks, std::uint64_t frames,
-                      std::vector<std::uint64_t>& out) {
-    out.assign((kHorizon + 1) * words, 0);
-    std::uint64_t any = 0;
-    for (std::size_t j = 0; j < count; ++j) {
-      const std::uint64_t mask = masks[j] & frames;
-      any |= mask;
-      const std::uint64_t bit = std::uint64_t{1} << (j % 64);
-      for (std::uint64_t m = mask; m != 0; m &= m - 1) out[LowestBit(m) * words + j / 64] |= bit;
-    }
-    return any;
-  };
-  // Per candidate, the frames ahead (bits) at which it can come near; per
-  // frame ahead, the candidates that can then. These are the frames at
-  // which a craft that starts from here can come near the candidate at
-  // all, whatever its course: every other term of a danger sum is zero.
+  // Per candidate, the frames ahead (bits) at which it can come near: a
+  // craft that starts from here cannot come near it at any other frame,
+  // whatever its course, so every other term of a danger sum is zero.
   near_masks_.resize(count);
   for (std::size_t j = 0; j < count; ++j)
     near_masks_[j] = near_frames(threats_[candidates_[j]], p0, 1, reach_now);
-  constexpr std::uint64_t kAllFrames = (std::uint64_t{2} << kHorizon) - 2;  // bits 1 .. kHorizon
-  const std::uint64_t near_frames_any = by_frame(near_masks_, kAllFrames, near_now_);
+  // The candidates four by four, in their order, as the danger sums read
+  // them. A group is looked at only in the frames at which one of its
+  // candidates can come near; the others of the group then add zero terms.
+  groups_.resize((count + 3) / 4);
+  std::uint64_t near_frames_any = 0;
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    Group& group = groups_[g];
+    group.frames = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::size_t j = g * 4 + i;
+      if (j < count) {
+        const Hazard& h = threats_[candidates_[j]];
+        group.x[i] = h.position.x;
+        group.y[i] = h.position.y;
+        group.vx[i] = h.velocity.x;
+        group.vy[i] = h.velocity.y;
+        group.rx[i] = half.x + h.half.x;
+        group.ry[i] = half.y + h.half.y;
+        group.frames |= near_masks_[j];
+      } else {  // a place left over: far away, it adds nothing
+        group.x[i] = group.y[i] = kNowhere;
+        group.vx[i] = group.vy[i] = group.rx[i] = group.ry[i] = 0.0f;
+      }
+    }
+    near_frames_any |= group.frames;
+  }
   constexpr std::uint64_t kLaterFrames = ~((std::uint64_t{2} << kFirstLeg) - 1);  // bits kFirstLeg + 1 on
   const std::uint64_t first_frames = near_frames_any & ~kLaterFrames;
   const std::uint64_t later_frames = near_frames_any & kLaterFrames;
   // The last frame of the horizon at which anything can come near.
   const int last_near = later_frames != 0 ? 63 - __builtin_clzll(later_frames) : 0;
-  // The danger met at frame t by a craft whose hit area's centre is at c:
-  // the candidates of `near` at frame t, in their order.
-  auto danger_at = [&](Vec2 c, int t, const std::vector<std::uint64_t>& near, float& danger) {
-    const float weight = kWeights.w[t];
-    const float ft = kFrameNumbers.t[t];
-    const std::uint64_t* at = near.data() + static_cast<std::size_t>(t) * words;
-    for (std::size_t w = 0; w < words; ++w) {
-      for (std::uint64_t m = at[w]; m != 0; m &= m - 1) {
-        const Course& n = near_[w * 64 + LowestBit(m)];
-        const float x = n.position.x + n.velocity.x * ft;
-        const float y = n.position.y + n.velocity.y * ft;
-        const float gap = std::max(std::fabs(c.x - x) - n.reach.x, std::fabs(c.y - y) - n.reach.y);
-        // Adding nothing leaves the sum as it is, so this is the same as
-        // adding only the near misses.
-        danger += gap < kSafeGap ? (kSafeGap - gap) * weight : 0.0f;
-      }
+  // The danger met at frame t by a craft whose hit area's centre is at c.
+  auto danger_at = [&](Vec2 c, int t, float& danger) {
+    for (const Group& group : groups_) {
+      if ((group.frames >> t & 1) != 0) AddDanger(group, c, t, danger);
     }
   };
 
@@ -654,7 +676,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     bool out = false;
     for (int t = 1; t <= kFirstLeg && !out; ++t) {
       if ((first_frames >> t & 1) == 0) continue;
-      danger_at({leg_x.centre[t], leg_y.centre[t]}, t, near_now_, first_danger);
+      danger_at({leg_x.centre[t], leg_y.centre[t]}, t, first_danger);
       out = loses(kDangerWeight * first_danger + goal);
     }
     if (out || loses(kDangerWeight * (first_danger + 0.0f) + goal)) continue;
@@ -671,7 +693,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
       for (int t = kFirstLeg + 1; t <= last_near && !given_up; ++t) {
         advance(p, w);
         if ((later_frames >> t & 1) == 0) continue;
-        danger_at({p.x + area_offset.x, p.y + area_offset.y}, t, near_now_, danger);
+        danger_at({p.x + area_offset.x, p.y + area_offset.y}, t, danger);
         given_up = danger >= escape || loses(kDangerWeight * (first_danger + danger) + goal);
       }
       if (!given_up && danger < escape) {
