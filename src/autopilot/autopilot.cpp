@@ -161,23 +161,20 @@ std::uint64_t NearFrames(Vec2 position, Vec2 velocity, Vec2 touch, Vec2 from, in
   return mask & ~((std::uint64_t{1} << first) - 1) & ((std::uint64_t{2} << Autopilot::kHorizon) - 1);
 }
 
-// Adds to `danger` the near misses at frame t of a craft whose hit area's
-// centre is at c with the four threats of `group`, in their order: by how
-// much each comes within the safe gap, weighted by how soon. Four at a time
-// where SSE2 is there; the terms and the order of the sum are the same.
-void AddDanger(const Autopilot::Group& group, Vec2 c, int t, float& danger) {
-  const float weight = kWeights.w[t];
-  const float ft = kFrameNumbers.t[t];
+// Adds to `danger` the near misses of a craft whose hit area's centre is
+// at c with the four threats of `group`, at `at` at the frame, in their
+// order: by how much each comes within the safe gap, times `weight`. Four
+// at a time where SSE2 is there; the terms and the order of the sum are the
+// same.
+void AddDanger(const Autopilot::Group& group, const Autopilot::Group::At& at, Vec2 c, float weight,
+               float& danger) {
 #if defined(__SSE2__)
-  const __m128 f = _mm_set1_ps(ft);
   const __m128 sign = _mm_set1_ps(-0.0f);
   const __m128 safe = _mm_set1_ps(kSafeGap);
-  const __m128 x = _mm_add_ps(_mm_load_ps(group.x), _mm_mul_ps(_mm_load_ps(group.vx), f));
-  const __m128 y = _mm_add_ps(_mm_load_ps(group.y), _mm_mul_ps(_mm_load_ps(group.vy), f));
   const __m128 gap_x =
-      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.x), x)), _mm_load_ps(group.rx));
+      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.x), _mm_load_ps(at.x))), _mm_load_ps(group.rx));
   const __m128 gap_y =
-      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.y), y)), _mm_load_ps(group.ry));
+      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.y), _mm_load_ps(at.y))), _mm_load_ps(group.ry));
   const __m128 gap = _mm_max_ps(gap_x, gap_y);
   int near = _mm_movemask_ps(_mm_cmplt_ps(gap, safe));
   if (near == 0) return;
@@ -186,9 +183,8 @@ void AddDanger(const Autopilot::Group& group, Vec2 c, int t, float& danger) {
   for (; near != 0; near &= near - 1) danger += term[__builtin_ctz(static_cast<unsigned>(near))];
 #else
   for (int i = 0; i < 4; ++i) {
-    const float x = group.x[i] + group.vx[i] * ft;
-    const float y = group.y[i] + group.vy[i] * ft;
-    const float gap = std::max(std::fabs(c.x - x) - group.rx[i], std::fabs(c.y - y) - group.ry[i]);
+    const float gap =
+        std::max(std::fabs(c.x - at.x[i]) - group.rx[i], std::fabs(c.y - at.y[i]) - group.ry[i]);
     if (gap < kSafeGap) danger += (kSafeGap - gap) * weight;
   }
 #endif
@@ -316,9 +312,9 @@ void Autopilot::Observe(World& world) {
   // A craft that was in play and is gone, in the same game, was shot down.
   for (int owner = 0; owner < 2; ++owner) {
     PlayerController* now = nullptr;
-    for (PlayerController* craft : world.FindObjectsOfType<PlayerController>()) {
-      if (static_cast<int>(craft->owner) == owner && !craft->game_object().destroy_requested()) now = craft;
-    }
+    ForEachLive<PlayerController>(world, [&](PlayerController& craft) {
+      if (static_cast<int>(craft.owner) == owner && !craft.game_object().destroy_requested()) now = &craft;
+    });
     if (had_craft_[owner] && !crafts_[owner]) {
       ++summary_.deaths;
       had_craft_[owner] = false;
@@ -329,7 +325,7 @@ void Autopilot::Observe(World& world) {
     }
   }
   int score = 0;
-  for (ScoreController* s : world.FindObjectsOfType<ScoreController>()) score += s->score;
+  ForEachLive<ScoreController>(world, [&](ScoreController& s) { score += s.score; });
   summary_.score = score;
   if (const MapScroller* map = world.FindObjectOfType<MapScroller>()) {
     summary_.area = map->current_area;
@@ -395,10 +391,9 @@ void Autopilot::FeedInput(World& world, Input& input) {
     ForEachLive<GunnableObject>(world, [&](GunnableObject& g) { add_hazard(g.game_object(), true); });
     ForEachLive<GunAbsorber>(world, [&](GunAbsorber& a) { add_hazard(a.game_object(), false); });
     ForEachLive<MassDriver>(world, [&](MassDriver& d) { add_hazard(d.game_object(), false); });
-    for (PlayerController* craft : world.FindObjectsOfType<PlayerController>()) {
-      if (!Alive(craft->game_object())) continue;
-      Steer(world, *craft, keys);
-    }
+    ForEachLive<PlayerController>(world, [&](PlayerController& craft) {
+      if (Alive(craft.game_object())) Steer(world, craft, keys);
+    });
     if (known_count_ > 2 * kept_ + 256) {
       RebuildKnown(known_ids_.size(), [this](const Known& k) { return k.last_look == look_; });
       kept_ = known_count_;
@@ -455,7 +450,14 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   // What to go for: a life, else an air target above, else a ground target
   // for the reticule.
   bool want_life = false;
-  if (const LifeController* lives = LifeController::Of(world, craft.owner)) {
+  const LifeController* lives = nullptr;  // as LifeController::Of finds it
+  world.ComponentsOfType<LifeController>().FindFirst([&](Component* c) {
+    if (!c->game_object().active_in_hierarchy() || static_cast<LifeController*>(c)->owner != craft.owner)
+      return false;
+    lives = static_cast<LifeController*>(c);
+    return true;
+  });
+  if (lives) {
     want_life = lives->life_count < lives->life_limit;
   }
   const GameObject* life = nullptr;
@@ -576,6 +578,16 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
       }
     }
     near_frames_any |= group.frames;
+    // Where the four are at each frame at which the group is looked at.
+    for (std::uint64_t frames = group.frames; frames != 0; frames &= frames - 1) {
+      const int t = __builtin_ctzll(frames);
+      const float ft = kFrameNumbers.t[t];
+      Group::At& at = group.at[t];
+      for (int i = 0; i < 4; ++i) {
+        at.x[i] = group.x[i] + group.vx[i] * ft;
+        at.y[i] = group.y[i] + group.vy[i] * ft;
+      }
+    }
   }
   constexpr std::uint64_t kLaterFrames = ~((std::uint64_t{2} << kFirstLeg) - 1);  // bits kFirstLeg + 1 on
   const std::uint64_t first_frames = near_frames_any & ~kLaterFrames;
@@ -585,7 +597,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   // The danger met at frame t by a craft whose hit area's centre is at c.
   auto danger_at = [&](Vec2 c, int t, float& danger) {
     for (const Group& group : groups_) {
-      if ((group.frames >> t & 1) != 0) AddDanger(group, c, t, danger);
+      if ((group.frames >> t & 1) != 0) AddDanger(group, group.at[t], c, kWeights.w[t], danger);
     }
   };
 

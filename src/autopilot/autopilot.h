@@ -91,7 +91,8 @@ class Autopilot : public WorldSystem {
   // Four threats that can come near the craft being steered, side by side:
   // where each is, its course a frame, and how far apart its hit area's
   // centre and the craft's must be along each axis to not touch; `frames`:
-  // the frames ahead (bits) at which any of the four can come near.
+  // the frames ahead (bits) at which any of the four can come near, and
+  // where the four are at each of those frames.
   struct Group {
     alignas(16) float x[4];
     alignas(16) float y[4];
@@ -100,6 +101,10 @@ class Autopilot : public WorldSystem {
     alignas(16) float rx[4];
     alignas(16) float ry[4];
     std::uint64_t frames = 0;
+    struct At {
+      alignas(16) float x[4];
+      alignas(16) float y[4];
+    } at[kHorizon + 1];
   };
 
  private:
