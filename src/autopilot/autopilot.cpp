@@ -86,25 +86,51 @@ std::size_t KnownPlace(std::uint64_t id, std::size_t mask) {
   return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
-// One axis of a move's first leg: from `start`, a step `v` a frame taken
-// only where it stays within [lo, hi] (as the craft's movement keeps it in
-// the keyboard's area). `centre[t]` is the hit area's centre at frame t (the
-// craft's position plus `offset`), `end` the craft's position at the end.
-struct FirstLeg {
-  float centre[Autopilot::kFirstLeg + 1];
-  float end;
-};
-FirstLeg MakeFirstLeg(float start, float v, float lo, float hi, float offset) {
-  FirstLeg leg;
-  float p = start;
-  leg.centre[0] = p + offset;
-  for (int t = 1; t <= Autopilot::kFirstLeg; ++t) {
-    if (p + v <= hi && p + v >= lo) p += v;
-    leg.centre[t] = p + offset;
+// The first legs of the moves, one axis at a time: from `start`, a step
+// `v` a frame taken only where it stays within [lo, hi] (as the craft's
+// movement keeps it in the keyboard's area). Ten of them (five ways along
+// each axis) side by side in lanes, four lanes at a time where SSE2 is
+// there; the same arithmetic lane by lane elsewhere. `centre[t]` is the hit
+// area's centre at frame t (the craft's position plus `offset`), `end` the
+// craft's position at the end.
+struct FirstLegs {
+  static constexpr int kLanes = 12;
+  alignas(16) float start[kLanes];
+  alignas(16) float v[kLanes];
+  alignas(16) float lo[kLanes];
+  alignas(16) float hi[kLanes];
+  alignas(16) float offset[kLanes];
+  alignas(16) float centre[Autopilot::kFirstLeg + 1][kLanes];
+  alignas(16) float end[kLanes];
+
+  void Make() {
+#if defined(__SSE2__)
+    for (int i = 0; i < kLanes; i += 4) {
+      __m128 p = _mm_load_ps(start + i);
+      const __m128 step = _mm_load_ps(v + i), low = _mm_load_ps(lo + i), high = _mm_load_ps(hi + i);
+      const __m128 off = _mm_load_ps(offset + i);
+      _mm_store_ps(centre[0] + i, _mm_add_ps(p, off));
+      for (int t = 1; t <= Autopilot::kFirstLeg; ++t) {
+        const __m128 next = _mm_add_ps(p, step);
+        const __m128 inside = _mm_and_ps(_mm_cmple_ps(next, high), _mm_cmpge_ps(next, low));
+        p = _mm_or_ps(_mm_and_ps(inside, next), _mm_andnot_ps(inside, p));
+        _mm_store_ps(centre[t] + i, _mm_add_ps(p, off));
+      }
+      _mm_store_ps(end + i, p);
+    }
+#else
+    for (int i = 0; i < kLanes; ++i) {
+      float p = start[i];
+      centre[0][i] = p + offset[i];
+      for (int t = 1; t <= Autopilot::kFirstLeg; ++t) {
+        if (p + v[i] <= hi[i] && p + v[i] >= lo[i]) p += v[i];
+        centre[t][i] = p + offset[i];
+      }
+      end[i] = p;
+    }
+#endif
   }
-  leg.end = p;
-  return leg;
-}
+};
 
 // Frame t as a float, for t = 0 .. kFrameSlots - 1.
 struct FrameNumbers {
@@ -161,20 +187,23 @@ std::uint64_t NearFrames(Vec2 position, Vec2 velocity, Vec2 touch, Vec2 from, in
   return mask & ~((std::uint64_t{1} << first) - 1) & ((std::uint64_t{2} << Autopilot::kHorizon) - 1);
 }
 
-// Adds to `danger` the near misses of a craft whose hit area's centre is
-// at c with the four threats of `group`, at `at` at the frame, in their
-// order: by how much each comes within the safe gap, times `weight`. Four
-// at a time where SSE2 is there; the terms and the order of the sum are the
-// same.
-void AddDanger(const Autopilot::Group& group, const Autopilot::Group::At& at, Vec2 c, float weight,
-               float& danger) {
+// Adds to `danger` the near misses at frame t of a craft whose hit area's
+// centre is at c with the four threats of `group`, in their order: by how
+// much each comes within the safe gap, weighted by how soon. Four at a time
+// where SSE2 is there; the terms and the order of the sum are the same.
+void AddDanger(const Autopilot::Group& group, Vec2 c, int t, float& danger) {
+  const float weight = kWeights.w[t];
+  const float ft = kFrameNumbers.t[t];
 #if defined(__SSE2__)
+  const __m128 f = _mm_set1_ps(ft);
   const __m128 sign = _mm_set1_ps(-0.0f);
   const __m128 safe = _mm_set1_ps(kSafeGap);
+  const __m128 x = _mm_add_ps(_mm_load_ps(group.x), _mm_mul_ps(_mm_load_ps(group.vx), f));
+  const __m128 y = _mm_add_ps(_mm_load_ps(group.y), _mm_mul_ps(_mm_load_ps(group.vy), f));
   const __m128 gap_x =
-      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.x), _mm_load_ps(at.x))), _mm_load_ps(group.rx));
+      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.x), x)), _mm_load_ps(group.rx));
   const __m128 gap_y =
-      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.y), _mm_load_ps(at.y))), _mm_load_ps(group.ry));
+      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.y), y)), _mm_load_ps(group.ry));
   const __m128 gap = _mm_max_ps(gap_x, gap_y);
   int near = _mm_movemask_ps(_mm_cmplt_ps(gap, safe));
   if (near == 0) return;
@@ -183,8 +212,9 @@ void AddDanger(const Autopilot::Group& group, const Autopilot::Group::At& at, Ve
   for (; near != 0; near &= near - 1) danger += term[__builtin_ctz(static_cast<unsigned>(near))];
 #else
   for (int i = 0; i < 4; ++i) {
-    const float gap =
-        std::max(std::fabs(c.x - at.x[i]) - group.rx[i], std::fabs(c.y - at.y[i]) - group.ry[i]);
+    const float x = group.x[i] + group.vx[i] * ft;
+    const float y = group.y[i] + group.vy[i] * ft;
+    const float gap = std::max(std::fabs(c.x - x) - group.rx[i], std::fabs(c.y - y) - group.ry[i]);
     if (gap < kSafeGap) danger += (kSafeGap - gap) * weight;
   }
 #endif
@@ -432,7 +462,8 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
 
   // What can hit this craft: the hazards on layers that meet its own, with
   // the shots that are about to aim themselves aimed at it.
-  const LayerMatrix& physics = LayerMatrix::Of(world);
+  if (!layers_) layers_ = &LayerMatrix::Of(world);  // the world's for as long as it lives
+  const LayerMatrix& physics = *layers_;
   threats_.clear();
   for (const Hazard& h : hazards_) {
     if (!physics.LayersCollide(h.layer, body.layer())) continue;
@@ -578,16 +609,6 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
       }
     }
     near_frames_any |= group.frames;
-    // Where the four are at each frame at which the group is looked at.
-    for (std::uint64_t frames = group.frames; frames != 0; frames &= frames - 1) {
-      const int t = __builtin_ctzll(frames);
-      const float ft = kFrameNumbers.t[t];
-      Group::At& at = group.at[t];
-      for (int i = 0; i < 4; ++i) {
-        at.x[i] = group.x[i] + group.vx[i] * ft;
-        at.y[i] = group.y[i] + group.vy[i] * ft;
-      }
-    }
   }
   constexpr std::uint64_t kLaterFrames = ~((std::uint64_t{2} << kFirstLeg) - 1);  // bits kFirstLeg + 1 on
   const std::uint64_t first_frames = near_frames_any & ~kLaterFrames;
@@ -597,7 +618,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   // The danger met at frame t by a craft whose hit area's centre is at c.
   auto danger_at = [&](Vec2 c, int t, float& danger) {
     for (const Group& group : groups_) {
-      if ((group.frames >> t & 1) != 0) AddDanger(group, group.at[t], c, kWeights.w[t], danger);
+      if ((group.frames >> t & 1) != 0) AddDanger(group, c, t, danger);
     }
   };
 
@@ -628,19 +649,21 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
 
   // The first legs, one axis at a time: the keyboard's area holds each
   // axis on its own, and along one axis a move goes one of five ways.
-  FirstLeg legs_x[5], legs_y[5];
-  bool made_x[5] = {}, made_y[5] = {};
+  FirstLegs legs;
+  for (int i = 0; i < FirstLegs::kLanes; ++i) {  // lanes 0-4 along x, 5-9 along y
+    const bool x = i < 5;
+    legs.start[i] = x ? anchor.x : anchor.y;
+    legs.v[i] = 0.0f;
+    legs.lo[i] = x ? left + margin : bottom + margin;
+    legs.hi[i] = x ? right - margin : top - margin;
+    legs.offset[i] = x ? area_offset.x : area_offset.y;
+  }
   for (int n = 0; n < 9; ++n) {
     const Vec2 v = velocity(n);
-    if (const int i = kAxisWay[n][0]; !made_x[i]) {
-      legs_x[i] = MakeFirstLeg(anchor.x, v.x, left + margin, right - margin, area_offset.x);
-      made_x[i] = true;
-    }
-    if (const int i = kAxisWay[n][1]; !made_y[i]) {
-      legs_y[i] = MakeFirstLeg(anchor.y, v.y, bottom + margin, top - margin, area_offset.y);
-      made_y[i] = true;
-    }
+    legs.v[kAxisWay[n][0]] = v.x;
+    legs.v[5 + kAxisWay[n][1]] = v.y;
   }
+  legs.Make();
 
   // The move with the lowest cost wins, the first of the nine on a tie.
   // The move of the last frame is looked at first: it is often the best
@@ -652,9 +675,8 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   auto loses = [&](float cost) { return cost > best_cost || (cost == best_cost && m > best); };
   for (int turn = 0; turn < 9; ++turn, m = turn <= last_move_[owner] ? turn - 1 : turn) {
     // Where the move held for kFirstLeg frames takes the craft.
-    const FirstLeg& leg_x = legs_x[kAxisWay[m][0]];
-    const FirstLeg& leg_y = legs_y[kAxisWay[m][1]];
-    const Vec2 soon{leg_x.end, leg_y.end};
+    const int leg_x = kAxisWay[m][0], leg_y = 5 + kAxisWay[m][1];
+    const Vec2 soon{legs.end[leg_x], legs.end[leg_y]};
 
     // Goals, measured where the first leg has taken the craft.
     float goal = 0.0f;
@@ -686,9 +708,9 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     // followed to the end).
     float first_danger = 0.0f;
     bool out = false;
-    for (int t = 1; t <= kFirstLeg && !out; ++t) {
-      if ((first_frames >> t & 1) == 0) continue;
-      danger_at({leg_x.centre[t], leg_y.centre[t]}, t, first_danger);
+    for (std::uint64_t frames = first_frames; frames != 0 && !out; frames &= frames - 1) {
+      const int t = __builtin_ctzll(frames);
+      danger_at({legs.centre[t][leg_x], legs.centre[t][leg_y]}, t, first_danger);
       out = loses(kDangerWeight * first_danger + goal);
     }
     if (out || loses(kDangerWeight * (first_danger + 0.0f) + goal)) continue;

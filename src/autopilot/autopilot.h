@@ -43,6 +43,7 @@ namespace kestrin {
 class FizzetAI;
 class GameController;
 class GameObject;
+class LayerMatrix;
 class MassDriver;
 class TriggerArea;
 class PlayerController;
@@ -91,8 +92,7 @@ class Autopilot : public WorldSystem {
   // Four threats that can come near the craft being steered, side by side:
   // where each is, its course a frame, and how far apart its hit area's
   // centre and the craft's must be along each axis to not touch; `frames`:
-  // the frames ahead (bits) at which any of the four can come near, and
-  // where the four are at each of those frames.
+  // the frames ahead (bits) at which any of the four can come near.
   struct Group {
     alignas(16) float x[4];
     alignas(16) float y[4];
@@ -101,10 +101,6 @@ class Autopilot : public WorldSystem {
     alignas(16) float rx[4];
     alignas(16) float ry[4];
     std::uint64_t frames = 0;
-    struct At {
-      alignas(16) float x[4];
-      alignas(16) float y[4];
-    } at[kHorizon + 1];
   };
 
  private:
@@ -164,8 +160,9 @@ class Autopilot : public WorldSystem {
   std::vector<std::uint64_t> near_masks_;  // per candidate: the frames (bits) it can come near
   std::vector<Group> groups_;              // the candidates four by four
   std::vector<Vec2> partners_;             // other crafts not to line up with
-  int last_move_[2] = {0, 0};              // per owner, the move chosen last frame
-  int best_way_[2][9] = {};  // per owner and move, the best way on found last time (tried first)
+  const LayerMatrix* layers_ = nullptr;
+  int last_move_[2] = {0, 0};  // per owner, the move chosen last frame
+  int best_way_[2][9] = {};    // per owner and move, the best way on found last time (tried first)
 
   // Bookkeeping (input stage).
   Summary summary_;
