@@ -216,12 +216,13 @@ EMSCRIPTEN_KEEPALIVE int kestrin_watch(int index) {
 }
 
 // Writes entry `index` of the list into /save as kestrin-DATE-SCORE.rec for
-// the page to offer as a download: {"name", "file"}, or {"error"}.
+// the page to offer as a download (the game tells the player it was
+// downloaded): {"name", "file"}, or {"error"}.
 EMSCRIPTEN_KEEPALIVE const char* kestrin_export_replay(int index) {
   kestrin::Json answer = kestrin::Json::object();
   std::string file;
-  const std::string error =
-      live ? live->player().Export(index, file) : std::string("the game is not running");
+  const std::string error = live ? live->player().Export(index, file, kestrin::PlayerRun::ExportTo::download)
+                                 : std::string("the game is not running");
   if (error.empty()) {
     answer["file"] = file;
     answer["name"] = std::filesystem::path(file).filename().string();

@@ -137,8 +137,11 @@ class PlayerRun {
   std::string Import(const std::string& text, const std::string& name);
   std::string ImportFile(const std::string& path);
   // Copies entry `index` of the list into the data folder as
-  // kestrin-DATE-SCORE.rec; its path in `file`, or why not.
-  std::string Export(int index, std::string& file);
+  // kestrin-DATE-SCORE.rec; its path in `file`, or why not. The player is
+  // told where it went: the data folder, or with `download` (the page hands
+  // the file to the browser as a download) the downloads.
+  enum class ExportTo { data_folder, download };
+  std::string Export(int index, std::string& file, ExportTo to = ExportTo::data_folder);
   // The WATCH list: the live world's kept games, as it shows them.
   std::vector<KeptGame> Kept();
   // The replay being watched, if any.
