@@ -66,6 +66,7 @@ kestrin::GameSetup Setup(const std::string& default_content_dir) {
     SceneLoader::ValidateSceneNames(content, errors);
   };
   setup.default_content_dir = default_content_dir;
+  setup.replay_pause_button = "PauseButton";  // content/scenes/game.json's II
   setup.asset_loaders = {{"art", ArtLoader::LoadFolder}, {"sound", SoundSynth::LoadFolder}};
   setup.make_backend = [](const Options& options, const Content&) -> std::unique_ptr<Backend> {
     if (options.headless) return std::make_unique<HeadlessBackend>();
@@ -170,6 +171,7 @@ EMSCRIPTEN_KEEPALIVE const char* kestrin_state() {
                          {"frame", world.frame_count()},
                          {"end", watch->end_frame()},
                          {"speed", watch->speed()},
+                         {"paused", watch->paused()},
                          {"ended", watch->phase() == Phase::ended},
                          {"score", watch->final_score()},
                          {"kept_score", watch->recording().game->score}};

@@ -31,6 +31,10 @@ struct GameSetup {
   // Called after the last frame, before the outputs are written (the
   // autopilot's summary).
   std::function<void(World&)> finish;
+  // The object name of the game's pause button. In a replay the watcher's
+  // input never reaches the replayed game, so a tap on that button pauses
+  // and resumes the playback instead (empty: no button does).
+  std::string replay_pause_button;
 };
 
 // The scene a run starts in when --scene does not say: the first of the
