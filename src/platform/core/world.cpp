@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <queue>
 #include <typeinfo>
@@ -142,7 +143,17 @@ void World::RunStarts() {
 void World::RunUpdates() {
   const std::size_t n = updating_.slots();
   bool dropped = false;
+  // The components and their objects lie all over memory: those a few
+  // places ahead are fetched while this one runs.
+  constexpr std::size_t kComponentsAhead = 8;
+  constexpr std::size_t kObjectsAhead = 4;
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + kComponentsAhead < n) {
+      if (const Component* ahead = updating_.at(i + kComponentsAhead)) __builtin_prefetch(ahead);
+    }
+    if (i + kObjectsAhead < n) {
+      if (const Component* ahead = updating_.at(i + kObjectsAhead)) __builtin_prefetch(ahead->object_);
+    }
     Component* c = updating_.at(i);
     if (c && c->started_ && c->is_active_and_enabled()) {
       c->Update();
@@ -343,6 +354,11 @@ int World::TypeSlot(TypeTest test) {
   return static_cast<int>(slots.tests.size()) - 1;
 }
 
+int World::SystemSlot() {
+  static std::atomic<int> next{0};
+  return next++;
+}
+
 const CreationIndex<Component>& World::TypeList(int slot) const {
   const auto index = static_cast<std::size_t>(slot);
   if (index >= by_type_.size()) by_type_.resize(index + 1);
@@ -368,7 +384,7 @@ const CreationIndex<Component>& World::TypeList(int slot) const {
 }
 
 const std::vector<int>& World::SlotsOf(const Component* c) const {
-  auto [it, fresh] = slots_of_class_.try_emplace(std::type_index(typeid(*c)));
+  auto [it, fresh] = slots_of_class_.try_emplace(&typeid(*c));
   if (fresh) {
     TypeSlots& slots = AllTypeSlots();
     std::lock_guard<std::mutex> lock(slots.mutex);
