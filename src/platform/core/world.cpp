@@ -125,16 +125,23 @@ void World::RunStarts() {
   // Nothing can start until something is created, enabled or activated.
   if (!starts_pending_) return;
   starts_pending_ = false;
-  const std::size_t n = to_start_.slots();
+  // The walk goes in creation order over what was created by now. A start
+  // hook may create components: those registered during the walk wait for
+  // the next one; one registered before it (an older object shown) takes
+  // its place in the list and starts in this walk if the walk has not
+  // passed it yet.
+  const std::uint64_t registered_before = next_id_;
   bool started = false;
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < to_start_.slots() && to_start_.id_at(i) < registered_before; ++i) {
     Component* c = to_start_.at(i);
     if (c && !c->started_ && c->created_ && c->is_active_and_enabled()) {
       c->started_ = true;
       started = true;
       updating_.Insert(c, c->id_);
       fixed_updating_.Insert(c, c->id_);
+      const std::size_t listed = to_start_.slots();
       c->Start();
+      if (to_start_.slots() != listed) i = to_start_.IndexOf(c->id_);
     }
   }
   if (started) to_start_.EraseIf([](Component* c) { return c->started_; });
@@ -226,6 +233,13 @@ void ComponentSlots::Insert(Component* c, std::uint64_t id) {
   entries_.insert(it, {id, c});
 }
 
+std::size_t ComponentSlots::IndexOf(std::uint64_t id) const {
+  return static_cast<std::size_t>(
+      std::lower_bound(entries_.begin(), entries_.end(), id,
+                       [](const Entry& e, std::uint64_t key) { return e.id < key; }) -
+      entries_.begin());
+}
+
 void ComponentSlots::Remove(std::uint64_t id) {
   const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
                                    [](const Entry& e, std::uint64_t key) { return e.id < key; });
@@ -251,7 +265,6 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 
 void World::RegisterComponent(Component* component) {
   component->id_ = next_id_++;
-  to_start_.Add(component, component->id_);
   PassChanged(component->object_);
   component->Registered();
   for (int slot : SlotsOf(component)) {
@@ -435,6 +448,7 @@ void World::CreateThenRefresh(const std::vector<Component*>& components) {
   for (Component* c : components) {
     if (!c->created_ && !c->destroyed_ && c->object_->active_in_hierarchy()) {
       c->created_ = true;
+      to_start_.Insert(c, c->id_);
       c->OnCreate();
     }
   }

@@ -150,7 +150,9 @@ class ComponentSlots {
  public:
   std::size_t slots() const { return entries_.size(); }
   Component* at(std::size_t i) const { return entries_[i].component; }  // null: a hole
-  void Add(Component* c, std::uint64_t id) { entries_.push_back({id, c}); }
+  std::uint64_t id_at(std::size_t i) const { return entries_[i].id; }
+  // Where the entry with this id is, or would go.
+  std::size_t IndexOf(std::uint64_t id) const;
   // Adds in creation order: an append for the newest, else in its place.
   void Insert(Component* c, std::uint64_t id);
   // Leaves a hole where the component with this id is, if it is listed.
@@ -362,10 +364,11 @@ class World {
 
   ObjectList objects_;
   // Components in creation order, only those the stages may need to walk:
-  // not started yet; and, once started, not known to lack an Update or a
-  // FixedUpdate (see Component::Update). A component joins the frame hooks'
-  // lists as it starts, so the many that never start (the menus' hidden
-  // screens) cost the per-frame walks nothing.
+  // created and not started yet; and, once started, not known to lack an
+  // Update or a FixedUpdate (see Component::Update). A component joins the
+  // start list as it is created and the frame hooks' lists as it starts, so
+  // the many that are never shown (the menus' hidden screens) cost the
+  // walks nothing.
   ComponentSlots to_start_;
   ComponentSlots updating_;
   ComponentSlots fixed_updating_;
