@@ -13,13 +13,14 @@
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "shared/ground_parts.h"
 
 namespace kestrin {
 
 class InvisibleRespawn;
 class ScoreAdder;
 
-class BombableObject : public Component {
+class BombableObject : public GroundTarget {
  public:
   const Template* explosion_prefab = nullptr;
   const Template* crater_prefab = nullptr;

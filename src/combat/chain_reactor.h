@@ -12,14 +12,7 @@
 
 namespace kestrin {
 
-class GameObject;
 class ScoreAdder;
-
-// Credits every BombableObject on `root` and its active descendants (the
-// root's own included: it is already going down, so only active flags are
-// read) to the player named by `credit` and destroys it. With
-// `scored_parts_only`, parts without a ScoreAdder are left in place.
-void DestroyGroundParts(GameObject& root, const ScoreAdder& credit, bool scored_parts_only);
 
 class ChainReactor : public Component {
  public:

@@ -5,10 +5,11 @@
 // give nothing more.
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
+#include "shared/craft.h"
 
 namespace kestrin {
 
-class LifePickUp : public Component {
+class LifePickUp : public ExtraLife {
  public:
   static constexpr float kRemovalDelay = 0.1f;
 

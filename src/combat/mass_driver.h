@@ -22,26 +22,25 @@
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "shared/craft.h"
 
 namespace kestrin {
 
 class AIUtility;
 class ExplosionMaker;
 
-class MassDriver : public Component {
+class MassDriver : public PlayerShot {
  public:
   static constexpr float kBurstDistance = 0.05f;
 
   Vec3 projectile_vector;
   Vec3 explosion_location;
   std::vector<Ref<LifeController>> life_controllers;
-  Owner owner = Owner::p1;
   Ref<ExplosionMaker> explosion_maker;
   Ref<AIUtility> ai_util;
 
-  void SetProjectileVector(Vec3 v);
-  // Makes this shot a bomb that bursts at location.
-  void SetExplosionLocation(Vec3 location);
+  void SetProjectileVector(Vec3 v) override;
+  void SetExplosionLocation(Vec3 location) override;
   // Reports the death of dead_player's craft to that player's lives tracker.
   void DecideWhichPlayerIsBai(Owner dead_player);
 

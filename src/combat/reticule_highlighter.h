@@ -9,10 +9,11 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 #include "platform/draw/sprite_renderer.h"
+#include "shared/craft.h"
 
 namespace kestrin {
 
-class ReticuleHighlighter : public Component {
+class ReticuleHighlighter : public Reticule {
  public:
   const Sprite* reticule_default = nullptr;
   const Sprite* reticule_highlit = nullptr;

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "combat/mass_driver.h"
 #include "enemies/fizzet_ai.h"
 #include "platform/ui/camera.h"
 #include "platform/content/content.h"
 #include "platform/core/world.h"
-#include "player/player_controller.h"
+#include "shared/craft.h"
 #include "shared/menus.h"
 
 namespace kestrin {
@@ -149,9 +148,7 @@ Vec3 AIUtility::PickRandomPointOutside(Vec3 position, float safe_zone) {
   return p;
 }
 
-bool AIUtility::PlayerIsStillInPlay() const {
-  return world().FindObjectOfType<PlayerController>() != nullptr;
-}
+bool AIUtility::PlayerIsStillInPlay() const { return world().FindObjectOfType<Craft>() != nullptr; }
 
 GameObject* AIUtility::MakeShot(Vec3 launcher_position) {
   return Instantiate(world(), projectile_prefab, fixate_z_vector(launcher_position));
@@ -198,9 +195,9 @@ float AIUtility::GetCameraWidth(float padding) const {
   return bounds_top_right.x - bounds_bottom_left.x - padding;
 }
 
-MassDriver* AIUtility::MakePlayerShot(Vec3 launcher_position, float speed) {
+PlayerShot* AIUtility::MakePlayerShot(Vec3 launcher_position, float speed) {
   GameObject* shot = Instantiate(world(), projectile_prefab, launcher_position);
-  MassDriver* driver = shot ? shot->GetComponent<MassDriver>() : nullptr;
+  PlayerShot* driver = shot ? shot->GetComponent<PlayerShot>() : nullptr;
   if (!driver) return nullptr;
   driver->owner = owner;
   driver->SetProjectileVector({0.0f, speed, 0.0f});
@@ -213,7 +210,7 @@ void AIUtility::LaunchPlayerProjectile(Vec3 launcher_position, float speed) {
 
 void AIUtility::LaunchPlayerBomb(Vec3 launcher_position, float speed) {
   // The burst point is fixed at launch; it does not follow the craft.
-  if (MassDriver* bomb = MakePlayerShot(launcher_position, speed)) {
+  if (PlayerShot* bomb = MakePlayerShot(launcher_position, speed)) {
     bomb->SetExplosionLocation(launcher_position + Vec3{0.0f, kBombBurstHeight, 0.0f});
   }
 }

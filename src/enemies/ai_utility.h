@@ -21,8 +21,8 @@
 
 namespace kestrin {
 
-class MassDriver;
 class PauseMenu;
+class PlayerShot;
 
 class AIUtility : public Component {
  public:
@@ -86,7 +86,7 @@ class AIUtility : public Component {
   GameObject* MakeShot(Vec3 launcher_position);
   // A player's shot owned by this toolkit's owner, flying (0, speed, 0)
   // per frame; null when the template has no MassDriver.
-  MassDriver* MakePlayerShot(Vec3 launcher_position, float speed);
+  PlayerShot* MakePlayerShot(Vec3 launcher_position, float speed);
 };
 
 }  // namespace kestrin

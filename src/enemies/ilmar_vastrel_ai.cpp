@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "combat/chain_reactor.h"
 #include "enemies/ai_utility.h"
 #include "enemies/ilmar_vastrel_corpse_ai.h"
-#include "flow/score_adder.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "shared/ground_parts.h"
+#include "shared/kill_credit.h"
 
 namespace kestrin {
 
@@ -31,7 +31,7 @@ void IlmarVastrelAI::Bind(Binding<IlmarVastrelAI>& b) {
 void IlmarVastrelAI::OnCreate() {
   ai_state = AIState::move_in;
   ai_util = GetComponent<AIUtility>();
-  sa = GetComponent<ScoreAdder>();
+  sa = GetComponent<KillCredit>();
 }
 
 void IlmarVastrelAI::Update() {

@@ -25,7 +25,7 @@
 namespace kestrin {
 
 class AIUtility;
-class ScoreAdder;
+class KillCredit;
 
 class IlmarVastrelAI : public Component {
  public:
@@ -39,7 +39,7 @@ class IlmarVastrelAI : public Component {
 
   AIState ai_state = AIState::move_in;
   const Template* corpse = nullptr;
-  Ref<ScoreAdder> sa;
+  Ref<KillCredit> sa;  // its ScoreAdder
   Ref<AIUtility> ai_util;
   float ease_speed = 0.0f;
   Vec3 movement_vector;

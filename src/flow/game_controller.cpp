@@ -72,10 +72,6 @@ Vec3 GameController::StartPosition(Owner owner) {
   return owner == Owner::p1 ? Vec3{0.0f, -6.0f, 0.0f} : Vec3{3.0f, -12.0f, 0.0f};
 }
 
-int GameController::StoredPlayerCount(const KeyValueStore& store) {
-  return store.GetInt(kPlayerCountKey, 1) == 2 ? 2 : 1;
-}
-
 void GameController::OnCreate() {
   instance = this;
   AdManager::continue_game = [] {

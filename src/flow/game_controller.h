@@ -26,6 +26,7 @@
 #include "platform/core/component.h"
 #include "platform/core/input.h"
 #include "platform/core/ref.h"
+#include "shared/player_count.h"
 
 namespace kestrin {
 
@@ -43,11 +44,10 @@ class GameController : public Component {
   static constexpr float kNormalScrollSpeed = 0.01f;
   static constexpr float kFastScrollSpeed = 0.05f;
   static constexpr float kVeryFastScrollSpeed = 0.5f;
-  static constexpr const char* kPlayerCountKey = "player_count";
+  static constexpr const char* kPlayerCountKey = kestrin::kPlayerCountKey;
   static Vec3 StartPosition(Owner owner);
-  // The number of players stored by the title screen: 2 when it says two,
-  // else 1 (nothing stored yet, or a value the title never writes).
-  static int StoredPlayerCount(const KeyValueStore& store);
+  // The number of players stored by the title screen (shared/player_count.h).
+  static int StoredPlayerCount(const KeyValueStore& store) { return kestrin::StoredPlayerCount(store); }
 
   // The scene's single controller; empty once it is gone.
   inline static Ref<GameController> instance;

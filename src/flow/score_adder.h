@@ -10,6 +10,7 @@
 #include "platform/content/binding.h"
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "shared/kill_credit.h"
 #include "shared/owner.h"
 
 namespace kestrin {
@@ -17,12 +18,10 @@ namespace kestrin {
 class Aggression;
 class ScoreController;
 
-class ScoreAdder : public Component {
+class ScoreAdder : public KillCredit {
  public:
   int score = 0;
-  bool is_destroyed_by_player = false;
   float aggression_increase = 0.0f;
-  Owner destructor = Owner::p1;
   Ref<Aggression> agc;  // the scene's AggressionController
   std::vector<Ref<ScoreController>> scs;
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "combat/life_pick_up.h"
-#include "combat/reticule_highlighter.h"
 #include "enemies/ai_utility.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/content.h"
@@ -55,7 +53,7 @@ void PlayerController::Spawn() {
 void PlayerController::Start() {
   ai_utils.clear();
   for (AIUtility* u : game_object().GetComponentsInChildren<AIUtility>()) ai_utils.emplace_back(u);
-  the_reticule = GetComponentInChildren<ReticuleHighlighter>();
+  the_reticule = GetComponentInChildren<Reticule>();
   AssignShooter();
   my_audio_source = GetComponent<AudioSource>();
 }
@@ -207,7 +205,7 @@ void PlayerController::FireBomb() {
 void PlayerController::MakeExplodingAnimation() { Instantiate(world(), explosion_prefab, position()); }
 
 void PlayerController::OnContactBegin(TriggerArea& other) {
-  if (!other.game_object().GetComponent<LifePickUp>()) return;
+  if (!other.game_object().GetComponent<ExtraLife>()) return;
   if (my_audio_source) my_audio_source->PlayOneShot(life_picked_up_clip);
 }
 

@@ -17,15 +17,15 @@
 #include "platform/core/component.h"
 #include "platform/core/input.h"
 #include "platform/core/ref.h"
+#include "shared/craft.h"
 #include "shared/owner.h"
 
 namespace kestrin {
 
 class AIUtility;
 class AudioSource;
-class ReticuleHighlighter;
 
-class PlayerController : public Component {
+class PlayerController : public Craft {
  public:
   enum class PlayerState { spawning = 0, temporary_invincibility = 1, in_game = 2, undefined = 3 };
 
@@ -49,7 +49,7 @@ class PlayerController : public Component {
   float bomb_projectile_speed = 0.0f;
   float move_speed_scaler = 0.0f;
   const Template* on_land_reticule_prefab = nullptr;
-  Ref<ReticuleHighlighter> the_reticule;
+  Ref<Reticule> the_reticule;  // its ReticuleHighlighter
   const Template* explosion_prefab = nullptr;
   float gatling_timer = 0.0f;
   float bomb_timer = 0.0f;

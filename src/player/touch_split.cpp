@@ -1,8 +1,8 @@
 #include "player/touch_split.h"
 
-#include "flow/game_controller.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_rect.h"
+#include "shared/player_count.h"
 
 namespace kestrin {
 namespace {
@@ -21,7 +21,7 @@ void SpanHalf(GameObject* object, float from, float to) {
 }  // namespace
 
 void TouchSplit::Start() {
-  if (GameController::StoredPlayerCount(world().store()) < 2) {
+  if (StoredPlayerCount(world().store()) < 2) {
     if (second_drag_area) world().Destroy(second_drag_area.get());
     return;
   }

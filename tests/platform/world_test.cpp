@@ -133,6 +133,26 @@ TEST_F(WorldTest, DisabledComponentNeitherStartsNorUpdates) {
   EXPECT_EQ(Trace(), (std::vector<std::string>{"a.enable", "a.start", "a.update"}));
 }
 
+// A component that starts frames after younger ones did (its object shown,
+// or it enabled, later) still runs its fixed-step and frame hooks in
+// creation order.
+TEST_F(WorldTest, ComponentsThatStartLateKeepCreationOrder) {
+  g_trace_fixed = true;
+  GameObject* hidden = world.CreateObject("hidden");
+  hidden->SetActive(false);
+  hidden->AddComponent<Tracer>();
+  auto* off = world.CreateObject("off")->AddComponent<Tracer>();
+  off->set_enabled(false);
+  world.CreateObject("on")->AddComponent<Tracer>();
+  for (int i = 0; i < 3; ++i) world.Frame(1.0f / 60.0f);  // two steps; 0.01 s left over
+  hidden->SetActive(true);
+  off->set_enabled(true);
+  Trace().clear();
+  world.Frame(0.02f);  // one step
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"hidden.start", "off.start", "hidden.fixed", "off.fixed",
+                                               "on.fixed", "hidden.update", "off.update", "on.update"}));
+}
+
 TEST_F(WorldTest, DestructionRunsParentFirstAtEndOfFrame) {
   GameObject* parent = world.CreateObject("parent");
   auto* p = parent->AddComponent<Tracer>();

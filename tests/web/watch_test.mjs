@@ -163,7 +163,12 @@ test('EXPORT on the WATCH list downloads the chosen game, named by date and scor
     assert.equal(fs.readFileSync(file, 'utf8'), kept, 'the download is the kept game');
     assert.equal(await game.evaluate((f) => Module.FS.analyzePath(f).exists, '/save/' + name), false,
                  'the export is not left in the game\'s folder');
-    assert.equal((await state(game)).scene, 'Splash', 'the tap did not reach the game');
+    const afterExport = await state(game);
+    assert.equal(afterExport.scene, 'Splash', 'the tap did not reach the game');
+    assert.equal(afterExport.message, `Downloaded ${name}`, 'the game says where the file went');
+    assert.equal(await game.$eval('#notice', (e) => e.hidden || !e.textContent.startsWith('Downloaded')), true,
+                 'said once, by the game');
+    await game.screenshot({ path: path.join(shots, 'watch-exported.png') });
 
     const [chooser] = await Promise.all([game.waitForFileChooser({ timeout: 5000 }), tapElement('#import-button')]);
     await chooser.accept([file]);
@@ -182,14 +187,19 @@ test('a file that is not a good replay is refused with a clear message, at once,
   const lines = kept.split('\n');
   const edit = (pattern, to) => lines.map((l) => (pattern.test(l) ? to(l) : l)).join('\n');
   const cases = [
-    { what: 'not a recording', text: 'GIF89a\u0001\u0002 nothing like a replay\n', says: /not a replay Kestrin can play/ },
-    { what: 'another version', text: edit(/^game-version /, () => 'game-version 0.9.0'), says: /recorded by Kestrin 0\.9\.0/ },
-    { what: 'other content', text: edit(/^content /, () => 'content 0123456789abcdef'), says: /other game content/ },
-    { what: 'cut short', text: kept.slice(0, Math.floor(kept.length / 2)), says: /./ },
+    { what: 'not a recording', text: 'GIF89a\u0001\u0002 nothing like a replay\n', says: 'This file is not a Kestrin replay',
+      logs: /^Replay refused: the chosen file:1: not a kestrin recording/ },
+    { what: 'another version', text: edit(/^game-version /, () => 'game-version 0.9.0'),
+      says: 'This replay is from another version of Kestrin', logs: /recorded by Kestrin 0\.9\.0; this is Kestrin / },
+    { what: 'other content', text: edit(/^content /, () => 'content 0123456789abcdef'),
+      says: 'This replay was made with other game content', logs: /recorded with content 0123456789abcdef; / },
+    { what: 'cut short', text: kept.slice(0, Math.floor(kept.length / 2)), says: 'This replay is damaged' },
     { what: 'a game starting a billion frames in', text: edit(/^game /, (l) => l.replace(/^game \d+ \d+/, 'game 999999999 1000000000')),
-      says: /./ },
-    { what: 'events a billion frames in', text: edit(/^end /, () => '999999990 key-down UpArrow\nend 1000000000 0000000000000000'), says: /./ },
-    { what: 'one long line', text: 'kestrin-recording 4\n' + 'x'.repeat(15 * 1024 * 1024), says: /./ },
+      says: 'This replay is damaged' },
+    { what: 'events a billion frames in', text: edit(/^end /, () => '999999990 key-down UpArrow\nend 1000000000 0000000000000000'),
+      says: 'This replay is damaged' },
+    { what: 'one long line', text: 'kestrin-recording 4\n' + 'x'.repeat(15 * 1024 * 1024), says: 'This replay is damaged',
+      logs: /^Replay refused: the chosen file:2: .{1,300}$/ },
   ];
   for (const c of cases) {
     await game.keyboard.press('ShiftLeft');  // a key, so the title's demo does not start meanwhile
@@ -198,16 +208,12 @@ test('a file that is not a good replay is refused with a clear message, at once,
     const took = Date.now() - began;
     const s = await state(game);
     t.diagnostic(`${c.what}: ${why === '' ? 'plays' : JSON.stringify(why)} (${took} ms)`);
-    if (why === '') {
-      // Played after all (a file the game can still read as a whole game): it must not hang the page.
-      assert.ok(s.replay, `${c.what}: plays`);
-      await game.keyboard.press('Escape');
-      await waitFor(game, `${c.what}: back on the title`, (st) => st.scene === 'Splash' && !st.replay, 20);
-      continue;
-    }
-    assert.match(why, c.says, c.what);
+    // The player reads a few plain words; the file's detail goes to the log.
+    assert.equal(why, c.says, c.what);
     assert.ok(took < 5000, `${c.what}: answered in ${took} ms`);
     assert.equal(s.message, why, `${c.what}: the game shows the message`);
+    const logged = await game.evaluate(() => kestrin.log.filter((l) => l.startsWith('Replay refused: ')).pop());
+    assert.match(logged, c.logs || /^Replay refused: the chosen file/, `${c.what}: the log says what is wrong`);
     assert.equal(s.scene, 'Splash', `${c.what}: the title stays`);
     assert.ok(!s.replay, `${c.what}: nothing plays`);
   }
@@ -220,7 +226,7 @@ test('a file that is not a good replay is refused with a clear message, at once,
   await game.close();
 });
 
-test('on every phone the WATCH list, the replay bar\'s speed button and EXIT answer a finger', async () => {
+test('on every phone the WATCH list, the replay bar\'s speed button, the II and EXIT answer a finger', async () => {
   for (const p of everyPhone) {
     const page = await openPage(browser, server.base, { phone: p, query: `?date=${DATE}`, context });
     try {
@@ -237,8 +243,24 @@ test('on every phone the WATCH list, the replay bar\'s speed button and EXIT ans
       await waitFor(page, `${p.name}: x2`, (s) => s.replay && s.replay.speed === 2, 5);
       await sleep(700);
       await page.screenshot({ path: path.join(shots, `watch-replay-${p.name}.png`) });
+      // The game's II pauses the replay where it is; a tap on it again goes on.
+      await tapObject(page, 'PauseButton');
+      const paused = await waitFor(page, `${p.name}: paused`, (s) => s.replay && s.replay.paused, 5);
+      await sleep(500);
+      assert.equal((await state(page)).replay.frame, paused.replay.frame, `${p.name}: the replay stands still`);
+      await page.screenshot({ path: path.join(shots, `watch-paused-${p.name}.png`) });
+      await tapObject(page, 'PauseButton');
+      await waitFor(page, `${p.name}: going on`, (s) => s.replay && !s.replay.paused && s.replay.frame > paused.replay.frame, 5);
       await tapScreen(page, EXIT_BUTTON);
       await waitFor(page, `${p.name}: back on the title`, (s) => s.scene === 'Splash' && !s.replay, 10);
+      // A file that is no replay, opened from the list: its refusal shows over the list.
+      await tapObject(page, 'WatchButton');
+      await page.waitForSelector('#share:not([hidden])', { timeout: 5000 });
+      const why = await page.evaluate(() => kestrin.importText('GIF89a not a replay\n', 'holiday.gif'));
+      assert.equal(why, 'This file is not a Kestrin replay', p.name);
+      assert.equal((await state(page)).message, why, `${p.name}: the game shows it`);
+      await sleep(300);
+      await page.screenshot({ path: path.join(shots, `watch-refused-${p.name}.png`) });
       assert.deepEqual(page.errors, [], `${p.name}: console errors`);
     } finally {
       await page.close();

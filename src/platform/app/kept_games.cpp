@@ -109,31 +109,51 @@ std::vector<std::string> ReplayShelf::Names() const {
 
 std::optional<Recording> CheckWatchable(const std::string& text, const std::string& name,
                                         std::uint64_t content_digest, std::string& message) {
-  if (text.size() > kMaxKeptReplayBytes) {
-    message =
-        "This replay is too large to play (more than " + std::to_string(kMaxKeptReplayBytes >> 20) + " MB)";
+  // The player is told the reason in a few plain words; what exactly is
+  // wrong with the file (its line, what it holds) goes to the log.
+  auto refuse = [&](std::string shown, const std::string& detail) -> std::optional<Recording> {
+    Log::Write("Replay refused: " + PrintableText(detail));
+    message = std::move(shown);
     return std::nullopt;
+  };
+  if (text.size() > kMaxKeptReplayBytes) {
+    return refuse(
+        "This replay is too large to play (more than " + std::to_string(kMaxKeptReplayBytes >> 20) + " MB)",
+        ShownWord(name) + " holds " + std::to_string(text.size()) + " bytes");
   }
   std::vector<std::string> errors;
   auto r = ParseRecording(text, name, errors);
   if (!r) {
-    message = "This file is not a replay Kestrin can play: " +
-              (errors.empty() ? std::string("it is damaged") : PrintableText(errors.front()));
-    return std::nullopt;
+    const std::string detail = errors.empty() ? ShownWord(name) + " cannot be read" : errors.front();
+    switch (ReadRecordingHeader(text)) {
+      case RecordingHeader::none:
+        return refuse("This file is not a Kestrin replay", detail);
+      case RecordingHeader::other_format:
+        return refuse("This replay is from another version of Kestrin", detail);
+      case RecordingHeader::readable:
+        return refuse("This replay is damaged", detail);
+    }
   }
   if (r->game_version != GameVersion()) {
-    message = "This replay was recorded by Kestrin " +
-              ShownWord(r->game_version.empty() ? "(unknown)" : r->game_version) + "; this is Kestrin " +
-              GameVersion();
-    return std::nullopt;
+    return refuse("This replay is from another version of Kestrin",
+                  ShownWord(name) + " was recorded by Kestrin " +
+                      ShownWord(r->game_version.empty() ? "(unknown)" : r->game_version) +
+                      "; this is Kestrin " + GameVersion());
   }
   if (r->content_digest != content_digest) {
-    message = "This replay was recorded with other game content: it would not play the same";
-    return std::nullopt;
+    return refuse("This replay was made with other game content",
+                  ShownWord(name) + " was recorded with content " +
+                      (r->content_digest ? ChecksumText(*r->content_digest) : std::string("(unknown)")) +
+                      "; this game's content is " + ChecksumText(content_digest));
   }
-  if (!r->game || r->frames < 0 || r->game->end != r->frames || r->game->start > r->game->end) {
-    message = "This recording keeps no whole game to watch";
-    return std::nullopt;
+  if (!r->game) return refuse("This replay holds no game to watch", ShownWord(name) + " has no game line");
+  if (r->frames < 0)
+    return refuse("This replay is damaged", ShownWord(name) + " is cut short: it has no end line");
+  if (r->game->end != r->frames || r->game->start > r->game->end) {
+    return refuse("This replay is damaged",
+                  ShownWord(name) + ": its game (frames " + std::to_string(r->game->start) + " to " +
+                      std::to_string(r->game->end) + ") does not end where the recording does (" +
+                      std::to_string(r->frames) + ")");
   }
   return r;
 }

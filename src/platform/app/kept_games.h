@@ -10,7 +10,7 @@
 // Also the check of a recording a player wants to watch (a kept game, an
 // imported file): it must be a recording this build reads, of this version
 // of the game and its content, and keep a game; otherwise the player is told
-// why in one line.
+// why in a few plain words, and the log says what exactly is wrong.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -52,9 +52,10 @@ class ReplayShelf {
 std::string KeptRecordingText(const Recording& run, const KeptGame& game, std::uint64_t checksum);
 
 // Reads `text` as a recording a player asked to watch. Refuses (nothing,
-// with `message` for the player) a file that is not a recording this build
-// reads, names no game, was made by another version of the game or with
-// other content than `content_digest`.
+// with `message` for the player, and one log line "Replay refused: ..." with
+// the file's line or values) a file that is not a recording, is damaged,
+// names no game, or was made by another version of the game or with other
+// content than `content_digest`.
 std::optional<Recording> CheckWatchable(const std::string& text, const std::string& name,
                                         std::uint64_t content_digest, std::string& message);
 

@@ -209,6 +209,13 @@ bool ReadFrameCount(const std::string& word, long long& frames) {
   return ReadNumber(word, frames) && IsFrameCount(frames);
 }
 
+// The first line's words: "kestrin-recording <format>".
+bool ReadMagic(const std::vector<std::string>& w, int& version) {
+  return w.size() == 2 && w[0] == kMagic && ReadNumber(w[1], version);
+}
+
+bool Readable(int version) { return version >= kOldestVersion && version <= kVersion; }
+
 }  // namespace
 
 std::string RecordingText(const Recording& r, long long frames) { return RecordingText(r, r, frames); }
@@ -300,6 +307,18 @@ void RecordingWriter::End(long long frames, std::uint64_t checksum) {
   out_.flush();
 }
 
+RecordingHeader ReadRecordingHeader(const std::string& text) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const std::vector<std::string> w = ScriptWords(line);
+    if (w.empty()) continue;
+    int version = 0;
+    if (!ReadMagic(w, version)) return RecordingHeader::none;
+    return Readable(version) ? RecordingHeader::readable : RecordingHeader::other_format;
+  }
+  return RecordingHeader::none;
+}
+
 std::optional<Recording> ParseRecording(const std::string& text, const std::string& path,
                                         std::vector<std::string>& errors) {
   Recording r;
@@ -321,12 +340,12 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
     };
     if (!magic) {
       int version = 0;
-      if (w.size() != 2 || w[0] != kMagic || !ReadNumber(w[1], version)) {
+      if (!ReadMagic(w, version)) {
         fail("not a kestrin recording (it starts with '" + std::string(kMagic) + " " +
              std::to_string(kVersion) + "')");
         return std::nullopt;
       }
-      if (version < kOldestVersion || version > kVersion) {
+      if (!Readable(version)) {
         fail("recording version " + ShownWord(w[1]) + " is not one this build reads (" +
              std::to_string(kOldestVersion) + " to " + std::to_string(kVersion) + ")");
         return std::nullopt;

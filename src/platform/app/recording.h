@@ -106,6 +106,13 @@ std::uint64_t ContentDigest(const std::filesystem::path& folder);
 std::optional<Recording> ParseRecording(const std::string& text, const std::string& path,
                                         std::vector<std::string>& errors);
 
+// What the first line of `text` says it is (blank and comment lines
+// before it skipped): a recording of a format this build reads, one of
+// another format, or no recording at all. Tells a damaged recording from a
+// file that never was one.
+enum class RecordingHeader { readable, other_format, none };
+RecordingHeader ReadRecordingHeader(const std::string& text);
+
 // The whole recording as text, as RecordingWriter would have written it:
 // the start, then the events and checks in frame order, then the end line
 // when `recording.frames` is not -1. With `frames` given, only what came

@@ -131,6 +131,8 @@ void World::RunStarts() {
     if (c && !c->started_ && c->created_ && c->is_active_and_enabled()) {
       c->started_ = true;
       started = true;
+      updating_.Insert(c, c->id_);
+      fixed_updating_.Insert(c, c->id_);
       c->Start();
     }
   }
@@ -203,6 +205,16 @@ void ObjectList::Compact() {
   holes_ = 0;
 }
 
+void ComponentSlots::Insert(Component* c, std::uint64_t id) {
+  if (entries_.empty() || entries_.back().id < id) {
+    entries_.push_back({id, c});
+    return;
+  }
+  const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
+                                   [](const Entry& e, std::uint64_t key) { return e.id < key; });
+  entries_.insert(it, {id, c});
+}
+
 void ComponentSlots::Remove(std::uint64_t id) {
   const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
                                    [](const Entry& e, std::uint64_t key) { return e.id < key; });
@@ -229,8 +241,6 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 void World::RegisterComponent(Component* component) {
   component->id_ = next_id_++;
   to_start_.Add(component, component->id_);
-  updating_.Add(component, component->id_);
-  fixed_updating_.Add(component, component->id_);
   PassChanged(component->object_);
   component->Registered();
   for (int slot : SlotsOf(component)) {

@@ -151,6 +151,8 @@ class ComponentSlots {
   std::size_t slots() const { return entries_.size(); }
   Component* at(std::size_t i) const { return entries_[i].component; }  // null: a hole
   void Add(Component* c, std::uint64_t id) { entries_.push_back({id, c}); }
+  // Adds in creation order: an append for the newest, else in its place.
+  void Insert(Component* c, std::uint64_t id);
   // Leaves a hole where the component with this id is, if it is listed.
   void Remove(std::uint64_t id);
   // Drops the holes and every component for which drop(c) holds.
@@ -360,8 +362,10 @@ class World {
 
   ObjectList objects_;
   // Components in creation order, only those the stages may need to walk:
-  // not started yet, and not known to lack an Update or a FixedUpdate (see
-  // Component::Update).
+  // not started yet; and, once started, not known to lack an Update or a
+  // FixedUpdate (see Component::Update). A component joins the frame hooks'
+  // lists as it starts, so the many that never start (the menus' hidden
+  // screens) cost the per-frame walks nothing.
   ComponentSlots to_start_;
   ComponentSlots updating_;
   ComponentSlots fixed_updating_;

@@ -28,9 +28,12 @@ EM_JS(void, kestrin_js_replays_changed, (const char* names), {
   }
 });
 // A haptic pulse where the browser offers one (phones; desktops ignore it).
+// The body is JavaScript: clang-format would split its !== into "!= =".
+// clang-format off
 EM_JS(void, kestrin_js_vibrate, (int ms), {
-  if (typeof navigator != = 'undefined' && navigator.vibrate) navigator.vibrate(ms);
+  if (typeof navigator !== 'undefined' && navigator.vibrate) navigator.vibrate(ms);
 });
+// clang-format on
 
 namespace kestrin {
 
