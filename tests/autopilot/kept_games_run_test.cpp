@@ -170,7 +170,7 @@ TEST_F(KeptGamesRunTest, TheIIButtonPausesAReplayWhereItIsAndItGoesOnToTheSameEn
   ASSERT_EQ(PlayOneGame().status, 0);
   std::vector<std::string> errors;
   const auto kept = ParseRecording(ReadFile(scratch / "data" / "replays" / "best.rec"), "best.rec", errors);
-  ASSERT_TRUE(kept && kept->game) << testing::PrintToString(errors);
+  ASSERT_TRUE(kept && kept->game) << ::testing::PrintToString(errors);
   const long long paused_for = 300;
   const long long watched = 40 + (kept->frames - kept->game->start) + 400 + paused_for;
   std::ofstream(scratch / "watch.txt") << "20 down W\n21 up W\n40 down Return\n41 up Return\n"
