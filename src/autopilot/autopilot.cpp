@@ -31,6 +31,20 @@ namespace {
 constexpr int kMoves[9][2] = {{0, 0}, {0, 1}, {0, -1}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
 
 constexpr float kDiagonal = 0.70710677f;
+// Along each axis a move goes one of five ways: none, ahead, back, ahead
+// or back diagonally (a diagonal step is shorter). Per move, x then y.
+constexpr int AxisWay(int k, int other) { return k == 0 ? 0 : (k > 0 ? 1 : 2) + (other != 0 ? 2 : 0); }
+constexpr int kAxisWay[9][2] = {
+    {AxisWay(kMoves[0][0], kMoves[0][1]), AxisWay(kMoves[0][1], kMoves[0][0])},
+    {AxisWay(kMoves[1][0], kMoves[1][1]), AxisWay(kMoves[1][1], kMoves[1][0])},
+    {AxisWay(kMoves[2][0], kMoves[2][1]), AxisWay(kMoves[2][1], kMoves[2][0])},
+    {AxisWay(kMoves[3][0], kMoves[3][1]), AxisWay(kMoves[3][1], kMoves[3][0])},
+    {AxisWay(kMoves[4][0], kMoves[4][1]), AxisWay(kMoves[4][1], kMoves[4][0])},
+    {AxisWay(kMoves[5][0], kMoves[5][1]), AxisWay(kMoves[5][1], kMoves[5][0])},
+    {AxisWay(kMoves[6][0], kMoves[6][1]), AxisWay(kMoves[6][1], kMoves[6][0])},
+    {AxisWay(kMoves[7][0], kMoves[7][1]), AxisWay(kMoves[7][1], kMoves[7][0])},
+    {AxisWay(kMoves[8][0], kMoves[8][1]), AxisWay(kMoves[8][1], kMoves[8][0])},
+};
 constexpr float kSafeGap = 0.3f;         // world units kept between hit areas
 constexpr float kDangerWeight = 60.0f;   // a near miss outweighs any goal
 constexpr float kHomeTop = -3.0f;        // the craft likes to stay low ...
@@ -46,10 +60,6 @@ bool HitBox(const TriggerArea* area, Vec2& centre, Vec2& half) {
   centre = {(box.min_x + box.max_x) * 0.5f, (box.min_y + box.max_y) * 0.5f};
   half = {(box.max_x - box.min_x) * 0.5f, (box.max_y - box.min_y) * 0.5f};
   return true;
-}
-
-bool HitBox(const GameObject& object, Vec2& centre, Vec2& half) {
-  return HitBox(object.GetComponent<TriggerArea>(), centre, half);
 }
 
 bool Alive(const GameObject& o) { return o.active_in_hierarchy() && !o.destroy_requested(); }
@@ -71,6 +81,32 @@ constexpr int kFrameSlots = (Autopilot::kHorizon + 4) & ~3;
 
 int LowestBit(std::uint64_t mask) { return __builtin_ctzll(mask); }
 
+// The first place to look for an object id in the table of what the
+// autopilot knows (Fibonacci hashing: ids come in runs).
+std::size_t KnownPlace(std::uint64_t id, std::size_t mask) {
+  return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+// One axis of a move's first leg: from `start`, a step `v` a frame taken
+// only where it stays within [lo, hi] (as the craft's movement keeps it in
+// the keyboard's area). `centre[t]` is the hit area's centre at frame t (the
+// craft's position plus `offset`), `end` the craft's position at the end.
+struct FirstLeg {
+  float centre[Autopilot::kFirstLeg + 1];
+  float end;
+};
+FirstLeg MakeFirstLeg(float start, float v, float lo, float hi, float offset) {
+  FirstLeg leg;
+  float p = start;
+  leg.centre[0] = p + offset;
+  for (int t = 1; t <= Autopilot::kFirstLeg; ++t) {
+    if (p + v <= hi && p + v >= lo) p += v;
+    leg.centre[t] = p + offset;
+  }
+  leg.end = p;
+  return leg;
+}
+
 // Frame t as a float, for t = 0 .. kFrameSlots - 1.
 struct FrameNumbers {
   alignas(16) float t[kFrameSlots];
@@ -79,6 +115,15 @@ struct FrameNumbers {
   }
 };
 constexpr FrameNumbers kFrameNumbers;
+
+// How much a near miss at frame t ahead weighs: the near future most.
+struct Weights {
+  float w[Autopilot::kHorizon + 1];
+  Weights() {
+    for (int t = 0; t <= Autopilot::kHorizon; ++t) w[t] = 1.0f / (1.0f + 0.12f * static_cast<float>(t));
+  }
+};
+const Weights kWeights;
 
 // The frames t from `first` to kHorizon (bits of the mask) at which a
 // threat at `position`, moving by `velocity` a frame, is not farther from
@@ -123,9 +168,39 @@ std::uint64_t NearFrames(Vec2 position, Vec2 velocity, Vec2 touch, Vec2 from, in
 // look. Entries of objects not looked at in the last look are dropped once
 // they outnumber the rest.
 Autopilot::Known& Autopilot::KnownOf(const GameObject& object) {
-  Known& k = known_[object.id()];
+  if ((known_count_ + 1) * 2 > known_ids_.size()) {
+    RebuildKnown(std::max<std::size_t>(64, known_ids_.size() * 2), [](const Known&) { return true; });
+  }
+  const std::uint64_t id = object.id();
+  const std::size_t mask = known_ids_.size() - 1;
+  std::size_t i = KnownPlace(id, mask);
+  while (known_ids_[i] != id && known_ids_[i] != 0) i = (i + 1) & mask;
+  if (known_ids_[i] == 0) {
+    known_ids_[i] = id;
+    known_[i] = Known{};
+    ++known_count_;
+  }
+  Known& k = known_[i];
   k.last_look = look_;
   return k;
+}
+
+template <class F>
+void Autopilot::RebuildKnown(std::size_t size, F&& keep) {
+  std::vector<std::uint64_t> ids(size, 0);
+  std::vector<Known> entries(size);
+  std::size_t count = 0;
+  for (std::size_t j = 0; j < known_ids_.size(); ++j) {
+    if (known_ids_[j] == 0 || !keep(known_[j])) continue;
+    std::size_t i = KnownPlace(known_ids_[j], size - 1);
+    while (ids[i] != 0) i = (i + 1) & (size - 1);
+    ids[i] = known_ids_[j];
+    entries[i] = known_[j];
+    ++count;
+  }
+  known_ids_ = std::move(ids);
+  known_ = std::move(entries);
+  known_count_ = count;
 }
 
 // Kept while the object's components stay the same (its tree version), so
@@ -292,9 +367,9 @@ void Autopilot::FeedInput(World& world, Input& input) {
       if (!Alive(craft->game_object())) continue;
       Steer(world, *craft, keys);
     }
-    if (known_.size() > 2 * kept_ + 256) {
-      std::erase_if(known_, [this](const auto& entry) { return entry.second.last_look != look_; });
-      kept_ = known_.size();
+    if (known_count_ > 2 * kept_ + 256) {
+      RebuildKnown(known_ids_.size(), [this](const Known& k) { return k.last_look == look_; });
+      kept_ = known_count_;
     }
   }
   // Hold exactly the chosen keys.
@@ -311,7 +386,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   GameObject& body = craft.game_object();
   Vec2 p0;
   Vec2 half{0.3f, 0.3f};
-  if (!HitBox(body, p0, half)) p0 = XY(body.position());
+  if (!HitBox(PartsOf(body, KnownOf(body)).area, p0, half)) p0 = XY(body.position());
   const Vec2 anchor = XY(body.position());
   const Vec2 area_offset{p0.x - anchor.x, p0.y - anchor.y};
 
@@ -392,8 +467,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     }
   });
 
-  // The course of a move held for `frames` from `from`, kept inside the
-  // keyboard's area as HandleMovement keeps it; adds the danger met.
+  // A move's step a frame (a diagonal step is as long as a straight one).
   auto velocity = [&](int m) {
     const float scale = (kMoves[m][0] != 0 && kMoves[m][1] != 0) ? kDiagonal : 1.0f;
     return Vec2{kMoves[m][0] * step * scale, kMoves[m][1] * step * scale};
@@ -423,81 +497,73 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     const float out_y = std::max(std::min(y0, y1) - from.y, from.y - std::max(y0, y1));
     return !(out_x - (half.x + h.half.x) > reach || out_y - (half.y + h.half.y) > reach);
   };
-  // How far the craft can get by frame t (and the safe gap): reach_now[t]
-  // from now, reach_later[t] from the end of a first leg.
+  // How far the craft can get by frame t (and the safe gap).
   alignas(16) float reach_now[kFrameSlots] = {};
-  alignas(16) float reach_later[kFrameSlots] = {};
-  for (int t = 1; t <= kHorizon; ++t) {
-    reach_now[t] = step * static_cast<float>(t) + kSafeGap + kSlack;
-    if (t > kFirstLeg) reach_later[t] = step * static_cast<float>(t - kFirstLeg) + kSafeGap + kSlack;
-  }
+  for (int t = 1; t <= kHorizon; ++t) reach_now[t] = step * static_cast<float>(t) + kSafeGap + kSlack;
   // The frames from `first` on (bits of a mask) at which threat h can come
   // within the safe gap of a craft that is at `from` at frame first - 1 and
   // can get `reach_by[t]` away by frame t.
   auto near_frames = [&](const Hazard& h, Vec2 from, int first, const float* reach_by) {
     return NearFrames(h.position, h.velocity, {half.x + h.half.x, half.y + h.half.y}, from, first, reach_by);
   };
-  // Lists the threats of `masks` (one per candidate) frame by frame, in
-  // their order: out[t * stride .. t * stride + count[t]) are those that
-  // can come near at frame t, stride being the number of candidates.
-  // Returns how many there are.
-  auto list_near = [&](const std::vector<std::uint64_t>& masks, std::vector<Near>& out,
-                       std::uint32_t* count) {
-    const std::size_t stride = masks.size();
-    out.resize((kHorizon + 1) * stride);
-    std::fill(count, count + kHorizon + 2, 0u);
-    std::uint32_t total = 0;
-    for (std::size_t j = 0; j < stride; ++j) {
-      const std::uint32_t k = candidates_[j];
-      const Hazard& h = threats_[k];
-      for (std::uint64_t mask = masks[j]; mask != 0; mask &= mask - 1) {
-        const int t = LowestBit(mask);
-        out[static_cast<std::size_t>(t) * stride + count[t]++] = {
-            h.position.x + h.velocity.x * static_cast<float>(t),
-            h.position.y + h.velocity.y * static_cast<float>(t), half.x + h.half.x, half.y + h.half.y, k};
-        ++total;
-      }
-    }
-    return total;
-  };
-  // Per frame ahead t, near_count_[t] threats can come near then, listed
-  // in their order in near_ from t * (the number of candidates) on.
+  // The threats that can come near at all (candidates_, in threat order),
+  // with what the danger sums read of them side by side.
   candidates_.clear();
   for (std::size_t k = 0; k < threats_.size(); ++k) {
     if (can_come_near(threats_[k], p0, 0)) candidates_.push_back(static_cast<std::uint32_t>(k));
   }
-  near_masks_.resize(candidates_.size());
-  for (std::size_t j = 0; j < candidates_.size(); ++j)
-    near_masks_[j] = near_frames(threats_[candidates_[j]], p0, 1, reach_now);
-  list_near(near_masks_, near_, near_count_);
-  // The same from where a first leg has taken the craft, for the rest of
-  // the horizon: the threats of near_ that can come near from there.
-  // Returns whether any can.
-  constexpr std::uint64_t kLaterFrames = ~((std::uint64_t{2} << kFirstLeg) - 1);  // bits kFirstLeg + 1 on
-  auto near_from = [&](Vec2 soon) {
-    const Vec2 c{soon.x + area_offset.x, soon.y + area_offset.y};
-    later_masks_.resize(candidates_.size());
-    for (std::size_t j = 0; j < candidates_.size(); ++j) {
-      const Hazard& h = threats_[candidates_[j]];
-      const std::uint64_t before = near_masks_[j] & kLaterFrames;
-      later_masks_[j] = before != 0 && can_come_near(h, c, kFirstLeg)
-                            ? before & near_frames(h, c, kFirstLeg + 1, reach_later)
-                            : 0;
+  const std::size_t count = candidates_.size();
+  const std::size_t words = (count + 63) / 64;
+  near_.resize(count);
+  for (std::size_t j = 0; j < count; ++j) {
+    const Hazard& h = threats_[candidates_[j]];
+    near_[j] = {h.position, h.velocity, {half.x + h.half.x, half.y + h.half.y}};
+  }
+  // Turns one mask of frames per candidate into one set of candidates per
+  // frame ahead: bit j of out[t * words + j / 64] when candidate j can come
+  // near at frame t. Returns the frames at which any can.
+  auto by_frame = [&](const std::vector<std::uint64_t>& masks, std::uint64_t frames,
+                      std::vector<std::uint64_t>& out) {
+    out.assign((kHorizon + 1) * words, 0);
+    std::uint64_t any = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+      const std::uint64_t mask = masks[j] & frames;
+      any |= mask;
+      const std::uint64_t bit = std::uint64_t{1} << (j % 64);
+      for (std::uint64_t m = mask; m != 0; m &= m - 1) out[LowestBit(m) * words + j / 64] |= bit;
     }
-    return list_near(later_masks_, near_later_, near_later_count_) > 0;
+    return any;
   };
-  // The danger met at frame t by a craft whose hit area's centre is at c.
-  const std::size_t stride = candidates_.size();
-  auto danger_at = [&](Vec2 c, int t, const std::vector<Near>& near, const std::uint32_t* count,
-                       float& danger) {
-    const float weight = 1.0f / (1.0f + 0.12f * static_cast<float>(t));
-    const Near* at = near.data() + static_cast<std::size_t>(t) * stride;
-    for (std::uint32_t i = 0; i < count[t]; ++i) {
-      const Near& n = at[i];
-      const float gap = std::max(std::fabs(c.x - n.x) - n.reach_x, std::fabs(c.y - n.y) - n.reach_y);
-      // Adding nothing leaves the sum as it is, so this is the same as
-      // adding only the near misses.
-      danger += gap < kSafeGap ? (kSafeGap - gap) * weight : 0.0f;
+  // Per candidate, the frames ahead (bits) at which it can come near; per
+  // frame ahead, the candidates that can then. These are the frames at
+  // which a craft that starts from here can come near the candidate at
+  // all, whatever its course: every other term of a danger sum is zero.
+  near_masks_.resize(count);
+  for (std::size_t j = 0; j < count; ++j)
+    near_masks_[j] = near_frames(threats_[candidates_[j]], p0, 1, reach_now);
+  constexpr std::uint64_t kAllFrames = (std::uint64_t{2} << kHorizon) - 2;  // bits 1 .. kHorizon
+  const std::uint64_t near_frames_any = by_frame(near_masks_, kAllFrames, near_now_);
+  constexpr std::uint64_t kLaterFrames = ~((std::uint64_t{2} << kFirstLeg) - 1);  // bits kFirstLeg + 1 on
+  const std::uint64_t first_frames = near_frames_any & ~kLaterFrames;
+  const std::uint64_t later_frames = near_frames_any & kLaterFrames;
+  // The last frame of the horizon at which anything can come near.
+  const int last_near = later_frames != 0 ? 63 - __builtin_clzll(later_frames) : 0;
+  // The danger met at frame t by a craft whose hit area's centre is at c:
+  // the candidates of `near` at frame t, in their order.
+  auto danger_at = [&](Vec2 c, int t, const std::vector<std::uint64_t>& near, float& danger) {
+    const float weight = kWeights.w[t];
+    const float ft = kFrameNumbers.t[t];
+    const std::uint64_t* at = near.data() + static_cast<std::size_t>(t) * words;
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t m = at[w]; m != 0; m &= m - 1) {
+        const Course& n = near_[w * 64 + LowestBit(m)];
+        const float x = n.position.x + n.velocity.x * ft;
+        const float y = n.position.y + n.velocity.y * ft;
+        const float gap = std::max(std::fabs(c.x - x) - n.reach.x, std::fabs(c.y - y) - n.reach.y);
+        // Adding nothing leaves the sum as it is, so this is the same as
+        // adding only the near misses.
+        danger += gap < kSafeGap ? (kSafeGap - gap) * weight : 0.0f;
+      }
     }
   };
 
@@ -526,6 +592,22 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     if (mine_hit || theirs_hit) partners_.push_back(XY(o.position()));
   });
 
+  // The first legs, one axis at a time: the keyboard's area holds each
+  // axis on its own, and along one axis a move goes one of five ways.
+  FirstLeg legs_x[5], legs_y[5];
+  bool made_x[5] = {}, made_y[5] = {};
+  for (int n = 0; n < 9; ++n) {
+    const Vec2 v = velocity(n);
+    if (const int i = kAxisWay[n][0]; !made_x[i]) {
+      legs_x[i] = MakeFirstLeg(anchor.x, v.x, left + margin, right - margin, area_offset.x);
+      made_x[i] = true;
+    }
+    if (const int i = kAxisWay[n][1]; !made_y[i]) {
+      legs_y[i] = MakeFirstLeg(anchor.y, v.y, bottom + margin, top - margin, area_offset.y);
+      made_y[i] = true;
+    }
+  }
+
   // The move with the lowest cost wins, the first of the nine on a tie.
   // The move of the last frame is looked at first: it is often the best
   // again, and its cost then rules the others out early.
@@ -536,13 +618,9 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   auto loses = [&](float cost) { return cost > best_cost || (cost == best_cost && m > best); };
   for (int turn = 0; turn < 9; ++turn, m = turn <= last_move_[owner] ? turn - 1 : turn) {
     // Where the move held for kFirstLeg frames takes the craft.
-    Vec2 course[kFirstLeg + 1];
-    Vec2 soon = anchor;
-    const Vec2 v = velocity(m);
-    for (int t = 1; t <= kFirstLeg; ++t) {
-      advance(soon, v);
-      course[t] = {soon.x + area_offset.x, soon.y + area_offset.y};
-    }
+    const FirstLeg& leg_x = legs_x[kAxisWay[m][0]];
+    const FirstLeg& leg_y = legs_y[kAxisWay[m][1]];
+    const Vec2 soon{leg_x.end, leg_y.end};
 
     // Goals, measured where the first leg has taken the craft.
     float goal = 0.0f;
@@ -575,14 +653,14 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     float first_danger = 0.0f;
     bool out = false;
     for (int t = 1; t <= kFirstLeg && !out; ++t) {
-      if (near_count_[t] == 0) continue;
-      danger_at(course[t], t, near_, near_count_, first_danger);
+      if ((first_frames >> t & 1) == 0) continue;
+      danger_at({leg_x.centre[t], leg_y.centre[t]}, t, near_now_, first_danger);
       out = loses(kDangerWeight * first_danger + goal);
     }
     if (out || loses(kDangerWeight * (first_danger + 0.0f) + goal)) continue;
     // With nothing that can come near, every way on is safe. The way on
     // that was the best for this move last frame is tried first.
-    float escape = near_from(soon) ? std::numeric_limits<float>::max() : 0.0f;
+    float escape = later_frames != 0 ? std::numeric_limits<float>::max() : 0.0f;
     const int hint = best_way_[owner][m];
     for (int k = 0; k < 9 && escape > 0.0f; ++k) {
       const int n = k == 0 ? hint : (k <= hint ? k - 1 : k);
@@ -590,10 +668,10 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
       float danger = 0.0f;
       Vec2 p = soon;
       bool given_up = false;
-      for (int t = kFirstLeg + 1; t <= kHorizon && !given_up; ++t) {
+      for (int t = kFirstLeg + 1; t <= last_near && !given_up; ++t) {
         advance(p, w);
-        if (near_later_count_[t] == 0) continue;
-        danger_at({p.x + area_offset.x, p.y + area_offset.y}, t, near_later_, near_later_count_, danger);
+        if ((later_frames >> t & 1) == 0) continue;
+        danger_at({p.x + area_offset.x, p.y + area_offset.y}, t, near_now_, danger);
         given_up = danger >= escape || loses(kDangerWeight * (first_danger + danger) + goal);
       }
       if (!given_up && danger < escape) {

@@ -4,34 +4,28 @@
 // game downloads and imports again; a file that is not a good replay is
 // refused with a clear message and leaves the game as it was. Run by
 // scripts/test-web.sh.
-import { test, before, after } from 'node:test';
+import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  repo, nativeBinary, shots, phones, everyPhone, serveRelease, launchBrowser, openPage, sleep, state, waitFor,
-  tapObject, pagePoint,
+  repo, nativeBinary, shots, phones, everyPhone, openPage, sleep, state, waitFor, tapObject, pagePoint,
+  pageSession,
 } from './harness.mjs';
 
-let server;
-let browser;
 let context;
 let game;       // the page of the game played, shared by the tests below in order
 let played;     // its final score
 let kept;       // the text of its kept file
 const DATE = '2027-01-02';
 
-before(async () => {
-  server = await serveRelease();
-  browser = await launchBrowser();
-  context = await browser.createBrowserContext();
-});
+const web = pageSession();
 
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
+before(async () => {
+  await web.started();
+  context = await web.browser.createBrowserContext();
 });
 
 function native(args) {
@@ -48,7 +42,7 @@ function gameLine(text) {
 }
 
 test('a game played in the page is kept in the browser\'s storage', async () => {
-  game = await openPage(browser, server.base, { phone: phones.pixel, query: `?speed=8&seed=5&date=${DATE}`, context });
+  game = await openPage(web.browser, web.server.base, { phone: phones.pixel, query: `?speed=8&seed=5&date=${DATE}`, context });
   await waitFor(game, 'the title', (s) => s.scene === 'Splash');
   await tapObject(game, 'StartButton');
   await waitFor(game, 'the game scene with a craft', (s) => s.scene === 'Game' && s.craft);
@@ -100,7 +94,7 @@ test('WATCH on the title plays the best game back to its end, with the same fina
   // A new visit, at twice the speed (the title's demo waits 10 s): the list
   // comes from the browser's storage.
   await game.close();
-  game = await openPage(browser, server.base, { phone: phones.pixel, query: `?speed=2&date=${DATE}`, context });
+  game = await openPage(web.browser, web.server.base, { phone: phones.pixel, query: `?speed=2&date=${DATE}`, context });
   await waitFor(game, 'the title', (s) => s.scene === 'Splash');
   await sleep(500);
   await tapObject(game, 'WatchButton');
@@ -228,7 +222,7 @@ test('a file that is not a good replay is refused with a clear message, at once,
 
 test('on every phone the WATCH list, the replay bar\'s speed button, the II and EXIT answer a finger', async () => {
   for (const p of everyPhone) {
-    const page = await openPage(browser, server.base, { phone: p, query: `?date=${DATE}`, context });
+    const page = await openPage(web.browser, web.server.base, { phone: p, query: `?date=${DATE}`, context });
     try {
       await waitFor(page, `${p.name}: the title`, (s) => s.scene === 'Splash');
       await sleep(500);
