@@ -66,6 +66,7 @@ kestrin::GameSetup Setup(const std::string& default_content_dir) {
     SceneLoader::ValidateSceneNames(content, errors);
   };
   setup.default_content_dir = default_content_dir;
+  setup.replay_pause_button = "PauseButton";  // content/scenes/game.json's II
   setup.asset_loaders = {{"art", ArtLoader::LoadFolder}, {"sound", SoundSynth::LoadFolder}};
   setup.make_backend = [](const Options& options, const Content&) -> std::unique_ptr<Backend> {
     if (options.headless) return std::make_unique<HeadlessBackend>();
@@ -170,6 +171,7 @@ EMSCRIPTEN_KEEPALIVE const char* kestrin_state() {
                          {"frame", world.frame_count()},
                          {"end", watch->end_frame()},
                          {"speed", watch->speed()},
+                         {"paused", watch->paused()},
                          {"ended", watch->phase() == Phase::ended},
                          {"score", watch->final_score()},
                          {"kept_score", watch->recording().game->score}};
@@ -216,12 +218,13 @@ EMSCRIPTEN_KEEPALIVE int kestrin_watch(int index) {
 }
 
 // Writes entry `index` of the list into /save as kestrin-DATE-SCORE.rec for
-// the page to offer as a download: {"name", "file"}, or {"error"}.
+// the page to offer as a download (the game tells the player it was
+// downloaded): {"name", "file"}, or {"error"}.
 EMSCRIPTEN_KEEPALIVE const char* kestrin_export_replay(int index) {
   kestrin::Json answer = kestrin::Json::object();
   std::string file;
-  const std::string error =
-      live ? live->player().Export(index, file) : std::string("the game is not running");
+  const std::string error = live ? live->player().Export(index, file, kestrin::PlayerRun::ExportTo::download)
+                                 : std::string("the game is not running");
   if (error.empty()) {
     answer["file"] = file;
     answer["name"] = std::filesystem::path(file).filename().string();

@@ -233,7 +233,7 @@
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     kestrin.exported.push(link.download);
-    warn('Downloaded ' + link.download, 6);
+    // The game says "Downloaded NAME" over its picture.
     return true;
   }
   async function importFile(file) {

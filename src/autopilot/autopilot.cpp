@@ -31,11 +31,26 @@ namespace {
 constexpr int kMoves[9][2] = {{0, 0}, {0, 1}, {0, -1}, {-1, 0}, {1, 0}, {-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
 
 constexpr float kDiagonal = 0.70710677f;
+// Along each axis a move goes one of five ways: none, ahead, back, ahead
+// or back diagonally (a diagonal step is shorter). Per move, x then y.
+constexpr int AxisWay(int k, int other) { return k == 0 ? 0 : (k > 0 ? 1 : 2) + (other != 0 ? 2 : 0); }
+constexpr int kAxisWay[9][2] = {
+    {AxisWay(kMoves[0][0], kMoves[0][1]), AxisWay(kMoves[0][1], kMoves[0][0])},
+    {AxisWay(kMoves[1][0], kMoves[1][1]), AxisWay(kMoves[1][1], kMoves[1][0])},
+    {AxisWay(kMoves[2][0], kMoves[2][1]), AxisWay(kMoves[2][1], kMoves[2][0])},
+    {AxisWay(kMoves[3][0], kMoves[3][1]), AxisWay(kMoves[3][1], kMoves[3][0])},
+    {AxisWay(kMoves[4][0], kMoves[4][1]), AxisWay(kMoves[4][1], kMoves[4][0])},
+    {AxisWay(kMoves[5][0], kMoves[5][1]), AxisWay(kMoves[5][1], kMoves[5][0])},
+    {AxisWay(kMoves[6][0], kMoves[6][1]), AxisWay(kMoves[6][1], kMoves[6][0])},
+    {AxisWay(kMoves[7][0], kMoves[7][1]), AxisWay(kMoves[7][1], kMoves[7][0])},
+    {AxisWay(kMoves[8][0], kMoves[8][1]), AxisWay(kMoves[8][1], kMoves[8][0])},
+};
 constexpr float kSafeGap = 0.3f;         // world units kept between hit areas
 constexpr float kDangerWeight = 60.0f;   // a near miss outweighs any goal
 constexpr float kHomeTop = -3.0f;        // the craft likes to stay low ...
 constexpr float kHomeBottom = -5.5f;     // ... but not at the very bottom
 constexpr float kReticuleReach = 10.0f;  // the reticule sits this far above the craft
+constexpr float kNowhere = 1e30f;        // far from anything, yet finite
 
 Vec2 XY(Vec3 v) { return {v.x, v.y}; }
 
@@ -46,10 +61,6 @@ bool HitBox(const TriggerArea* area, Vec2& centre, Vec2& half) {
   centre = {(box.min_x + box.max_x) * 0.5f, (box.min_y + box.max_y) * 0.5f};
   half = {(box.max_x - box.min_x) * 0.5f, (box.max_y - box.min_y) * 0.5f};
   return true;
-}
-
-bool HitBox(const GameObject& object, Vec2& centre, Vec2& half) {
-  return HitBox(object.GetComponent<TriggerArea>(), centre, half);
 }
 
 bool Alive(const GameObject& o) { return o.active_in_hierarchy() && !o.destroy_requested(); }
@@ -69,7 +80,57 @@ static_assert(Autopilot::kHorizon < kMaskBits);
 // Frames 0 .. kHorizon, rounded up to whole groups of four.
 constexpr int kFrameSlots = (Autopilot::kHorizon + 4) & ~3;
 
-int LowestBit(std::uint64_t mask) { return __builtin_ctzll(mask); }
+// The first place to look for an object id in the table of what the
+// autopilot knows (Fibonacci hashing: ids come in runs).
+std::size_t KnownPlace(std::uint64_t id, std::size_t mask) {
+  return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+// The first legs of the moves, one axis at a time: from `start`, a step
+// `v` a frame taken only where it stays within [lo, hi] (as the craft's
+// movement keeps it in the keyboard's area). Ten of them (five ways along
+// each axis) side by side in lanes, four lanes at a time where SSE2 is
+// there; the same arithmetic lane by lane elsewhere. `centre[t]` is the hit
+// area's centre at frame t (the craft's position plus `offset`), `end` the
+// craft's position at the end.
+struct FirstLegs {
+  static constexpr int kLanes = 12;
+  alignas(16) float start[kLanes];
+  alignas(16) float v[kLanes];
+  alignas(16) float lo[kLanes];
+  alignas(16) float hi[kLanes];
+  alignas(16) float offset[kLanes];
+  alignas(16) float centre[Autopilot::kFirstLeg + 1][kLanes];
+  alignas(16) float end[kLanes];
+
+  void Make() {
+#if defined(__SSE2__)
+    for (int i = 0; i < kLanes; i += 4) {
+      __m128 p = _mm_load_ps(start + i);
+      const __m128 step = _mm_load_ps(v + i), low = _mm_load_ps(lo + i), high = _mm_load_ps(hi + i);
+      const __m128 off = _mm_load_ps(offset + i);
+      _mm_store_ps(centre[0] + i, _mm_add_ps(p, off));
+      for (int t = 1; t <= Autopilot::kFirstLeg; ++t) {
+        const __m128 next = _mm_add_ps(p, step);
+        const __m128 inside = _mm_and_ps(_mm_cmple_ps(next, high), _mm_cmpge_ps(next, low));
+        p = _mm_or_ps(_mm_and_ps(inside, next), _mm_andnot_ps(inside, p));
+        _mm_store_ps(centre[t] + i, _mm_add_ps(p, off));
+      }
+      _mm_store_ps(end + i, p);
+    }
+#else
+    for (int i = 0; i < kLanes; ++i) {
+      float p = start[i];
+      centre[0][i] = p + offset[i];
+      for (int t = 1; t <= Autopilot::kFirstLeg; ++t) {
+        if (p + v[i] <= hi[i] && p + v[i] >= lo[i]) p += v[i];
+        centre[t][i] = p + offset[i];
+      }
+      end[i] = p;
+    }
+#endif
+  }
+};
 
 // Frame t as a float, for t = 0 .. kFrameSlots - 1.
 struct FrameNumbers {
@@ -79,6 +140,15 @@ struct FrameNumbers {
   }
 };
 constexpr FrameNumbers kFrameNumbers;
+
+// How much a near miss at frame t ahead weighs: the near future most.
+struct Weights {
+  float w[Autopilot::kHorizon + 1];
+  Weights() {
+    for (int t = 0; t <= Autopilot::kHorizon; ++t) w[t] = 1.0f / (1.0f + 0.12f * static_cast<float>(t));
+  }
+};
+const Weights kWeights;
 
 // The frames t from `first` to kHorizon (bits of the mask) at which a
 // threat at `position`, moving by `velocity` a frame, is not farther from
@@ -117,15 +187,78 @@ std::uint64_t NearFrames(Vec2 position, Vec2 velocity, Vec2 touch, Vec2 from, in
   return mask & ~((std::uint64_t{1} << first) - 1) & ((std::uint64_t{2} << Autopilot::kHorizon) - 1);
 }
 
+// Adds to `danger` the near misses at frame t of a craft whose hit area's
+// centre is at c with the four threats of `group`, in their order: by how
+// much each comes within the safe gap, weighted by how soon. Four at a time
+// where SSE2 is there; the terms and the order of the sum are the same.
+void AddDanger(const Autopilot::Group& group, Vec2 c, int t, float& danger) {
+  const float weight = kWeights.w[t];
+  const float ft = kFrameNumbers.t[t];
+#if defined(__SSE2__)
+  const __m128 f = _mm_set1_ps(ft);
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  const __m128 safe = _mm_set1_ps(kSafeGap);
+  const __m128 x = _mm_add_ps(_mm_load_ps(group.x), _mm_mul_ps(_mm_load_ps(group.vx), f));
+  const __m128 y = _mm_add_ps(_mm_load_ps(group.y), _mm_mul_ps(_mm_load_ps(group.vy), f));
+  const __m128 gap_x =
+      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.x), x)), _mm_load_ps(group.rx));
+  const __m128 gap_y =
+      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.y), y)), _mm_load_ps(group.ry));
+  const __m128 gap = _mm_max_ps(gap_x, gap_y);
+  int near = _mm_movemask_ps(_mm_cmplt_ps(gap, safe));
+  if (near == 0) return;
+  alignas(16) float term[4];
+  _mm_store_ps(term, _mm_mul_ps(_mm_sub_ps(safe, gap), _mm_set1_ps(weight)));
+  for (; near != 0; near &= near - 1) danger += term[__builtin_ctz(static_cast<unsigned>(near))];
+#else
+  for (int i = 0; i < 4; ++i) {
+    const float x = group.x[i] + group.vx[i] * ft;
+    const float y = group.y[i] + group.vy[i] * ft;
+    const float gap = std::max(std::fabs(c.x - x) - group.rx[i], std::fabs(c.y - y) - group.ry[i]);
+    if (gap < kSafeGap) danger += (kSafeGap - gap) * weight;
+  }
+#endif
+}
+
 }  // namespace
 
 // What the autopilot keeps of an object it has looked at, found once per
 // look. Entries of objects not looked at in the last look are dropped once
 // they outnumber the rest.
 Autopilot::Known& Autopilot::KnownOf(const GameObject& object) {
-  Known& k = known_[object.id()];
+  if ((known_count_ + 1) * 2 > known_ids_.size()) {
+    RebuildKnown(std::max<std::size_t>(64, known_ids_.size() * 2), [](const Known&) { return true; });
+  }
+  const std::uint64_t id = object.id();
+  const std::size_t mask = known_ids_.size() - 1;
+  std::size_t i = KnownPlace(id, mask);
+  while (known_ids_[i] != id && known_ids_[i] != 0) i = (i + 1) & mask;
+  if (known_ids_[i] == 0) {
+    known_ids_[i] = id;
+    known_[i] = Known{};
+    ++known_count_;
+  }
+  Known& k = known_[i];
   k.last_look = look_;
   return k;
+}
+
+template <class F>
+void Autopilot::RebuildKnown(std::size_t size, F&& keep) {
+  std::vector<std::uint64_t> ids(size, 0);
+  std::vector<Known> entries(size);
+  std::size_t count = 0;
+  for (std::size_t j = 0; j < known_ids_.size(); ++j) {
+    if (known_ids_[j] == 0 || !keep(known_[j])) continue;
+    std::size_t i = KnownPlace(known_ids_[j], size - 1);
+    while (ids[i] != 0) i = (i + 1) & (size - 1);
+    ids[i] = known_ids_[j];
+    entries[i] = known_[j];
+    ++count;
+  }
+  known_ids_ = std::move(ids);
+  known_ = std::move(entries);
+  known_count_ = count;
 }
 
 // Kept while the object's components stay the same (its tree version), so
@@ -209,9 +342,9 @@ void Autopilot::Observe(World& world) {
   // A craft that was in play and is gone, in the same game, was shot down.
   for (int owner = 0; owner < 2; ++owner) {
     PlayerController* now = nullptr;
-    for (PlayerController* craft : world.FindObjectsOfType<PlayerController>()) {
-      if (static_cast<int>(craft->owner) == owner && !craft->game_object().destroy_requested()) now = craft;
-    }
+    ForEachLive<PlayerController>(world, [&](PlayerController& craft) {
+      if (static_cast<int>(craft.owner) == owner && !craft.game_object().destroy_requested()) now = &craft;
+    });
     if (had_craft_[owner] && !crafts_[owner]) {
       ++summary_.deaths;
       had_craft_[owner] = false;
@@ -222,7 +355,7 @@ void Autopilot::Observe(World& world) {
     }
   }
   int score = 0;
-  for (ScoreController* s : world.FindObjectsOfType<ScoreController>()) score += s->score;
+  ForEachLive<ScoreController>(world, [&](ScoreController& s) { score += s.score; });
   summary_.score = score;
   if (const MapScroller* map = world.FindObjectOfType<MapScroller>()) {
     summary_.area = map->current_area;
@@ -288,13 +421,12 @@ void Autopilot::FeedInput(World& world, Input& input) {
     ForEachLive<GunnableObject>(world, [&](GunnableObject& g) { add_hazard(g.game_object(), true); });
     ForEachLive<GunAbsorber>(world, [&](GunAbsorber& a) { add_hazard(a.game_object(), false); });
     ForEachLive<MassDriver>(world, [&](MassDriver& d) { add_hazard(d.game_object(), false); });
-    for (PlayerController* craft : world.FindObjectsOfType<PlayerController>()) {
-      if (!Alive(craft->game_object())) continue;
-      Steer(world, *craft, keys);
-    }
-    if (known_.size() > 2 * kept_ + 256) {
-      std::erase_if(known_, [this](const auto& entry) { return entry.second.last_look != look_; });
-      kept_ = known_.size();
+    ForEachLive<PlayerController>(world, [&](PlayerController& craft) {
+      if (Alive(craft.game_object())) Steer(world, craft, keys);
+    });
+    if (known_count_ > 2 * kept_ + 256) {
+      RebuildKnown(known_ids_.size(), [this](const Known& k) { return k.last_look == look_; });
+      kept_ = known_count_;
     }
   }
   // Hold exactly the chosen keys.
@@ -311,7 +443,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   GameObject& body = craft.game_object();
   Vec2 p0;
   Vec2 half{0.3f, 0.3f};
-  if (!HitBox(body, p0, half)) p0 = XY(body.position());
+  if (!HitBox(PartsOf(body, KnownOf(body)).area, p0, half)) p0 = XY(body.position());
   const Vec2 anchor = XY(body.position());
   const Vec2 area_offset{p0.x - anchor.x, p0.y - anchor.y};
 
@@ -330,7 +462,8 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
 
   // What can hit this craft: the hazards on layers that meet its own, with
   // the shots that are about to aim themselves aimed at it.
-  const LayerMatrix& physics = LayerMatrix::Of(world);
+  if (!layers_) layers_ = &LayerMatrix::Of(world);  // the world's for as long as it lives
+  const LayerMatrix& physics = *layers_;
   threats_.clear();
   for (const Hazard& h : hazards_) {
     if (!physics.LayersCollide(h.layer, body.layer())) continue;
@@ -348,7 +481,14 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   // What to go for: a life, else an air target above, else a ground target
   // for the reticule.
   bool want_life = false;
-  if (const LifeController* lives = LifeController::Of(world, craft.owner)) {
+  const LifeController* lives = nullptr;  // as LifeController::Of finds it
+  world.ComponentsOfType<LifeController>().FindFirst([&](Component* c) {
+    if (!c->game_object().active_in_hierarchy() || static_cast<LifeController*>(c)->owner != craft.owner)
+      return false;
+    lives = static_cast<LifeController*>(c);
+    return true;
+  });
+  if (lives) {
     want_life = lives->life_count < lives->life_limit;
   }
   const GameObject* life = nullptr;
@@ -392,8 +532,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     }
   });
 
-  // The course of a move held for `frames` from `from`, kept inside the
-  // keyboard's area as HandleMovement keeps it; adds the danger met.
+  // A move's step a frame (a diagonal step is as long as a straight one).
   auto velocity = [&](int m) {
     const float scale = (kMoves[m][0] != 0 && kMoves[m][1] != 0) ? kDiagonal : 1.0f;
     return Vec2{kMoves[m][0] * step * scale, kMoves[m][1] * step * scale};
@@ -423,81 +562,63 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     const float out_y = std::max(std::min(y0, y1) - from.y, from.y - std::max(y0, y1));
     return !(out_x - (half.x + h.half.x) > reach || out_y - (half.y + h.half.y) > reach);
   };
-  // How far the craft can get by frame t (and the safe gap): reach_now[t]
-  // from now, reach_later[t] from the end of a first leg.
+  // How far the craft can get by frame t (and the safe gap).
   alignas(16) float reach_now[kFrameSlots] = {};
-  alignas(16) float reach_later[kFrameSlots] = {};
-  for (int t = 1; t <= kHorizon; ++t) {
-    reach_now[t] = step * static_cast<float>(t) + kSafeGap + kSlack;
-    if (t > kFirstLeg) reach_later[t] = step * static_cast<float>(t - kFirstLeg) + kSafeGap + kSlack;
-  }
+  for (int t = 1; t <= kHorizon; ++t) reach_now[t] = step * static_cast<float>(t) + kSafeGap + kSlack;
   // The frames from `first` on (bits of a mask) at which threat h can come
   // within the safe gap of a craft that is at `from` at frame first - 1 and
   // can get `reach_by[t]` away by frame t.
   auto near_frames = [&](const Hazard& h, Vec2 from, int first, const float* reach_by) {
     return NearFrames(h.position, h.velocity, {half.x + h.half.x, half.y + h.half.y}, from, first, reach_by);
   };
-  // Lists the threats of `masks` (one per candidate) frame by frame, in
-  // their order: out[t * stride .. t * stride + count[t]) are those that
-  // can come near at frame t, stride being the number of candidates.
-  // Returns how many there are.
-  auto list_near = [&](const std::vector<std::uint64_t>& masks, std::vector<Near>& out,
-                       std::uint32_t* count) {
-    const std::size_t stride = masks.size();
-    out.resize((kHorizon + 1) * stride);
-    std::fill(count, count + kHorizon + 2, 0u);
-    std::uint32_t total = 0;
-    for (std::size_t j = 0; j < stride; ++j) {
-      const std::uint32_t k = candidates_[j];
-      const Hazard& h = threats_[k];
-      for (std::uint64_t mask = masks[j]; mask != 0; mask &= mask - 1) {
-        const int t = LowestBit(mask);
-        out[static_cast<std::size_t>(t) * stride + count[t]++] = {
-            h.position.x + h.velocity.x * static_cast<float>(t),
-            h.position.y + h.velocity.y * static_cast<float>(t), half.x + h.half.x, half.y + h.half.y, k};
-        ++total;
-      }
-    }
-    return total;
-  };
-  // Per frame ahead t, near_count_[t] threats can come near then, listed
-  // in their order in near_ from t * (the number of candidates) on.
+  // The threats that can come near at all (candidates_, in threat order),
+  // with what the danger sums read of them side by side.
   candidates_.clear();
   for (std::size_t k = 0; k < threats_.size(); ++k) {
     if (can_come_near(threats_[k], p0, 0)) candidates_.push_back(static_cast<std::uint32_t>(k));
   }
-  near_masks_.resize(candidates_.size());
-  for (std::size_t j = 0; j < candidates_.size(); ++j)
+  const std::size_t count = candidates_.size();
+  // Per candidate, the frames ahead (bits) at which it can come near: a
+  // craft that starts from here cannot come near it at any other frame,
+  // whatever its course, so every other term of a danger sum is zero.
+  near_masks_.resize(count);
+  for (std::size_t j = 0; j < count; ++j)
     near_masks_[j] = near_frames(threats_[candidates_[j]], p0, 1, reach_now);
-  list_near(near_masks_, near_, near_count_);
-  // The same from where a first leg has taken the craft, for the rest of
-  // the horizon: the threats of near_ that can come near from there.
-  // Returns whether any can.
-  constexpr std::uint64_t kLaterFrames = ~((std::uint64_t{2} << kFirstLeg) - 1);  // bits kFirstLeg + 1 on
-  auto near_from = [&](Vec2 soon) {
-    const Vec2 c{soon.x + area_offset.x, soon.y + area_offset.y};
-    later_masks_.resize(candidates_.size());
-    for (std::size_t j = 0; j < candidates_.size(); ++j) {
-      const Hazard& h = threats_[candidates_[j]];
-      const std::uint64_t before = near_masks_[j] & kLaterFrames;
-      later_masks_[j] = before != 0 && can_come_near(h, c, kFirstLeg)
-                            ? before & near_frames(h, c, kFirstLeg + 1, reach_later)
-                            : 0;
+  // The candidates four by four, in their order, as the danger sums read
+  // them. A group is looked at only in the frames at which one of its
+  // candidates can come near; the others of the group then add zero terms.
+  groups_.resize((count + 3) / 4);
+  std::uint64_t near_frames_any = 0;
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    Group& group = groups_[g];
+    group.frames = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::size_t j = g * 4 + i;
+      if (j < count) {
+        const Hazard& h = threats_[candidates_[j]];
+        group.x[i] = h.position.x;
+        group.y[i] = h.position.y;
+        group.vx[i] = h.velocity.x;
+        group.vy[i] = h.velocity.y;
+        group.rx[i] = half.x + h.half.x;
+        group.ry[i] = half.y + h.half.y;
+        group.frames |= near_masks_[j];
+      } else {  // a place left over: far away, it adds nothing
+        group.x[i] = group.y[i] = kNowhere;
+        group.vx[i] = group.vy[i] = group.rx[i] = group.ry[i] = 0.0f;
+      }
     }
-    return list_near(later_masks_, near_later_, near_later_count_) > 0;
-  };
+    near_frames_any |= group.frames;
+  }
+  constexpr std::uint64_t kLaterFrames = ~((std::uint64_t{2} << kFirstLeg) - 1);  // bits kFirstLeg + 1 on
+  const std::uint64_t first_frames = near_frames_any & ~kLaterFrames;
+  const std::uint64_t later_frames = near_frames_any & kLaterFrames;
+  // The last frame of the horizon at which anything can come near.
+  const int last_near = later_frames != 0 ? 63 - __builtin_clzll(later_frames) : 0;
   // The danger met at frame t by a craft whose hit area's centre is at c.
-  const std::size_t stride = candidates_.size();
-  auto danger_at = [&](Vec2 c, int t, const std::vector<Near>& near, const std::uint32_t* count,
-                       float& danger) {
-    const float weight = 1.0f / (1.0f + 0.12f * static_cast<float>(t));
-    const Near* at = near.data() + static_cast<std::size_t>(t) * stride;
-    for (std::uint32_t i = 0; i < count[t]; ++i) {
-      const Near& n = at[i];
-      const float gap = std::max(std::fabs(c.x - n.x) - n.reach_x, std::fabs(c.y - n.y) - n.reach_y);
-      // Adding nothing leaves the sum as it is, so this is the same as
-      // adding only the near misses.
-      danger += gap < kSafeGap ? (kSafeGap - gap) * weight : 0.0f;
+  auto danger_at = [&](Vec2 c, int t, float& danger) {
+    for (const Group& group : groups_) {
+      if ((group.frames >> t & 1) != 0) AddDanger(group, c, t, danger);
     }
   };
 
@@ -526,6 +647,24 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     if (mine_hit || theirs_hit) partners_.push_back(XY(o.position()));
   });
 
+  // The first legs, one axis at a time: the keyboard's area holds each
+  // axis on its own, and along one axis a move goes one of five ways.
+  FirstLegs legs;
+  for (int i = 0; i < FirstLegs::kLanes; ++i) {  // lanes 0-4 along x, 5-9 along y
+    const bool x = i < 5;
+    legs.start[i] = x ? anchor.x : anchor.y;
+    legs.v[i] = 0.0f;
+    legs.lo[i] = x ? left + margin : bottom + margin;
+    legs.hi[i] = x ? right - margin : top - margin;
+    legs.offset[i] = x ? area_offset.x : area_offset.y;
+  }
+  for (int n = 0; n < 9; ++n) {
+    const Vec2 v = velocity(n);
+    legs.v[kAxisWay[n][0]] = v.x;
+    legs.v[5 + kAxisWay[n][1]] = v.y;
+  }
+  legs.Make();
+
   // The move with the lowest cost wins, the first of the nine on a tie.
   // The move of the last frame is looked at first: it is often the best
   // again, and its cost then rules the others out early.
@@ -536,13 +675,8 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   auto loses = [&](float cost) { return cost > best_cost || (cost == best_cost && m > best); };
   for (int turn = 0; turn < 9; ++turn, m = turn <= last_move_[owner] ? turn - 1 : turn) {
     // Where the move held for kFirstLeg frames takes the craft.
-    Vec2 course[kFirstLeg + 1];
-    Vec2 soon = anchor;
-    const Vec2 v = velocity(m);
-    for (int t = 1; t <= kFirstLeg; ++t) {
-      advance(soon, v);
-      course[t] = {soon.x + area_offset.x, soon.y + area_offset.y};
-    }
+    const int leg_x = kAxisWay[m][0], leg_y = 5 + kAxisWay[m][1];
+    const Vec2 soon{legs.end[leg_x], legs.end[leg_y]};
 
     // Goals, measured where the first leg has taken the craft.
     float goal = 0.0f;
@@ -574,15 +708,15 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     // followed to the end).
     float first_danger = 0.0f;
     bool out = false;
-    for (int t = 1; t <= kFirstLeg && !out; ++t) {
-      if (near_count_[t] == 0) continue;
-      danger_at(course[t], t, near_, near_count_, first_danger);
+    for (std::uint64_t frames = first_frames; frames != 0 && !out; frames &= frames - 1) {
+      const int t = __builtin_ctzll(frames);
+      danger_at({legs.centre[t][leg_x], legs.centre[t][leg_y]}, t, first_danger);
       out = loses(kDangerWeight * first_danger + goal);
     }
     if (out || loses(kDangerWeight * (first_danger + 0.0f) + goal)) continue;
     // With nothing that can come near, every way on is safe. The way on
     // that was the best for this move last frame is tried first.
-    float escape = near_from(soon) ? std::numeric_limits<float>::max() : 0.0f;
+    float escape = later_frames != 0 ? std::numeric_limits<float>::max() : 0.0f;
     const int hint = best_way_[owner][m];
     for (int k = 0; k < 9 && escape > 0.0f; ++k) {
       const int n = k == 0 ? hint : (k <= hint ? k - 1 : k);
@@ -590,10 +724,10 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
       float danger = 0.0f;
       Vec2 p = soon;
       bool given_up = false;
-      for (int t = kFirstLeg + 1; t <= kHorizon && !given_up; ++t) {
+      for (int t = kFirstLeg + 1; t <= last_near && !given_up; ++t) {
         advance(p, w);
-        if (near_later_count_[t] == 0) continue;
-        danger_at({p.x + area_offset.x, p.y + area_offset.y}, t, near_later_, near_later_count_, danger);
+        if ((later_frames >> t & 1) == 0) continue;
+        danger_at({p.x + area_offset.x, p.y + area_offset.y}, t, danger);
         given_up = danger >= escape || loses(kDangerWeight * (first_danger + danger) + goal);
       }
       if (!given_up && danger < escape) {

@@ -29,7 +29,6 @@
 // which has the autopilot's keys in its recording, goes the same way).
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/content/assets.h"
@@ -44,6 +43,7 @@ namespace kestrin {
 class FizzetAI;
 class GameController;
 class GameObject;
+class LayerMatrix;
 class MassDriver;
 class TriggerArea;
 class PlayerController;
@@ -89,6 +89,20 @@ class Autopilot : public WorldSystem {
   void FeedInput(World& world, Input& input) override;
   void InputStage(World& world) override;
 
+  // Four threats that can come near the craft being steered, side by side:
+  // where each is, its course a frame, and how far apart its hit area's
+  // centre and the craft's must be along each axis to not touch; `frames`:
+  // the frames ahead (bits) at which any of the four can come near.
+  struct Group {
+    alignas(16) float x[4];
+    alignas(16) float y[4];
+    alignas(16) float vx[4];
+    alignas(16) float vy[4];
+    alignas(16) float rx[4];
+    alignas(16) float ry[4];
+    std::uint64_t frames = 0;
+  };
+
  private:
   struct Hazard {
     Vec2 position;
@@ -126,31 +140,29 @@ class Autopilot : public WorldSystem {
   const Parts& PartsOf(const GameObject& object, Known& known);
 
   Mode mode_ = Mode::off;
-  std::vector<Key> held_;                           // the keys the autopilot holds down
-  std::vector<Key> keys_;                           // the keys chosen this frame
-  std::unordered_map<std::uint64_t, Known> known_;  // by object id
-  std::size_t kept_ = 0;                            // entries after the last drop
-  std::uint64_t look_ = 0;                          // FeedInput calls that looked at the world
+  std::vector<Key> held_;  // the keys the autopilot holds down
+  std::vector<Key> keys_;  // the keys chosen this frame
+  // What the autopilot knows of objects, by object id: open addressing in
+  // a table of a power-of-two size kept at most half full. known_ids_[i]
+  // is the id whose entry is known_[i] (0: a free place; ids start at 1).
+  std::vector<std::uint64_t> known_ids_;
+  std::vector<Known> known_;
+  std::size_t known_count_ = 0;  // places in use
+  std::size_t kept_ = 0;         // entries after the last drop
+  // Makes the table `size` places, keeping the entries that `keep` accepts.
+  template <class F>
+  void RebuildKnown(std::size_t size, F&& keep);
+  std::uint64_t look_ = 0;  // FeedInput calls that looked at the world
   std::vector<Hazard> hazards_;
-  std::vector<const GameObject*> air_;  // the air targets to hunt (not shots), in their order
-  std::vector<Hazard> threats_;         // those that can hit the craft being steered
-  // A threat at one frame ahead: where it is, and how far apart its hit
-  // area's centre and the craft's must be along each axis to not touch.
-  struct Near {
-    float x, y;
-    float reach_x, reach_y;
-    std::uint32_t threat;  // its index in threats_
-  };
-  std::vector<std::uint32_t> candidates_;        // the threats that can come near at all
-  std::vector<std::uint64_t> near_masks_;        // per candidate: the frames (bits) it can come near
-  std::vector<Near> near_;                       // the threats that can come near, frame by frame ahead
-  std::uint32_t near_count_[kHorizon + 2] = {};  // how many at each frame
-  std::vector<std::uint64_t> later_masks_;       // the same from the end of a first leg
-  std::vector<Near> near_later_;
-  std::uint32_t near_later_count_[kHorizon + 2] = {};
-  std::vector<Vec2> partners_;  // other crafts not to line up with
-  int last_move_[2] = {0, 0};   // per owner, the move chosen last frame
-  int best_way_[2][9] = {};     // per owner and move, the best way on found last time (tried first)
+  std::vector<const GameObject*> air_;     // the air targets to hunt (not shots), in their order
+  std::vector<Hazard> threats_;            // those that can hit the craft being steered
+  std::vector<std::uint32_t> candidates_;  // the threats that can come near at all
+  std::vector<std::uint64_t> near_masks_;  // per candidate: the frames (bits) it can come near
+  std::vector<Group> groups_;              // the candidates four by four
+  std::vector<Vec2> partners_;             // other crafts not to line up with
+  const LayerMatrix* layers_ = nullptr;
+  int last_move_[2] = {0, 0};  // per owner, the move chosen last frame
+  int best_way_[2][9] = {};    // per owner and move, the best way on found last time (tried first)
 
   // Bookkeeping (input stage).
   Summary summary_;

@@ -20,6 +20,7 @@
 #include "platform/core/component.h"
 #include "platform/core/input.h"
 #include "platform/core/ref.h"
+#include "shared/player_count.h"
 
 namespace kestrin {
 
@@ -33,7 +34,7 @@ class SplashScreenController : public Component {
   static constexpr int kScreenWidth = 450;
   static constexpr int kScreenHeight = 800;
   static constexpr int kGameScene = 1;
-  static constexpr const char* kPlayerCountKey = "player_count";
+  static constexpr const char* kPlayerCountKey = kestrin::kPlayerCountKey;
 
   Key mover_up = Key::None;
   Key mover_down = Key::None;

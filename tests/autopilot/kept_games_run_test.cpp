@@ -54,7 +54,7 @@ TEST_F(KeptGamesRunTest, AGameOverKeepsARecordingThatReplaysToTheGamesEnd) {
   EXPECT_EQ(best, ReadFile(scratch / "data" / "replays" / "last-1.rec"));
   std::vector<std::string> errors;
   const auto r = ParseRecording(best, "best.rec", errors);
-  ASSERT_TRUE(r) << testing::PrintToString(errors);
+  ASSERT_TRUE(r) << ::testing::PrintToString(errors);
   EXPECT_EQ(r->scene, "Splash") << "the whole run from its first frame";
   EXPECT_EQ(r->date, "2027-01-02");
   ASSERT_TRUE(r->game);
@@ -124,7 +124,7 @@ TEST_F(KeptGamesRunTest, WatchPlaysTheBestGameToItsScoreAndLeavesTheSaveAlone) {
   ASSERT_EQ(PlayOneGame().status, 0);
   std::vector<std::string> errors;
   const auto kept = ParseRecording(ReadFile(scratch / "data" / "replays" / "best.rec"), "best.rec", errors);
-  ASSERT_TRUE(kept && kept->game) << testing::PrintToString(errors);
+  ASSERT_TRUE(kept && kept->game) << ::testing::PrintToString(errors);
   const std::string save = ReadFile(scratch / "data" / "kestrin-save.json");
   // WATCH (W), the first row (RETURN), then the whole game and its final
   // score; E on a second visit exports the game.
@@ -161,6 +161,45 @@ TEST_F(KeptGamesRunTest, WatchPlaysTheBestGameToItsScoreAndLeavesTheSaveAlone) {
   EXPECT_NE(replayed.output.find("matched the recording for " + std::to_string(kept->frames) + " frames"),
             std::string::npos)
       << replayed.output;
+}
+
+// The game's II button (its top right corner, in window pixels) pauses a
+// replay and resumes it, as Space and P do; paused, the replayed game stands
+// still, and it goes on to the same end.
+TEST_F(KeptGamesRunTest, TheIIButtonPausesAReplayWhereItIsAndItGoesOnToTheSameEnd) {
+  ASSERT_EQ(PlayOneGame().status, 0);
+  std::vector<std::string> errors;
+  const auto kept = ParseRecording(ReadFile(scratch / "data" / "replays" / "best.rec"), "best.rec", errors);
+  ASSERT_TRUE(kept && kept->game) << ::testing::PrintToString(errors);
+  const long long paused_for = 300;
+  const long long watched = 40 + (kept->frames - kept->game->start) + 400 + paused_for;
+  std::ofstream(scratch / "watch.txt") << "20 down W\n21 up W\n40 down Return\n41 up Return\n"
+                                       << "300 pointer-down 420 30\n301 pointer-up 420 30\n"   // II: pause
+                                       << "400 down Space\n401 up Space\n"                     // resume
+                                       << "500 down P\n501 up P\n"                             // pause
+                                       << "700 pointer-down 420 30\n701 pointer-up 420 30\n";  // resume
+  const auto run =
+      RunKestrinProcess("--headless --seed 3 --frames " + std::to_string(watched) + " --content " +
+                            SourceContent() + " --data-dir " + Path("data") + " --input " + Path("watch.txt"),
+                        120);
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::vector<std::pair<std::string, long long>> toggles;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) {
+    for (const std::string what : {"Replay paused at frame ", "Replay resumed at frame "}) {
+      if (line.rfind(what, 0) == 0)
+        toggles.emplace_back(what.substr(7, 6), std::stoll(line.substr(what.size())));
+    }
+  }
+  ASSERT_EQ(toggles.size(), 4u) << run.output;
+  EXPECT_EQ(toggles[0].first, "paused");
+  EXPECT_EQ(toggles[1].first, "resume");
+  EXPECT_EQ(toggles[1].second, toggles[0].second) << "the game stood still while paused";
+  EXPECT_GT(toggles[2].second, toggles[1].second) << "and went on once resumed";
+  EXPECT_EQ(toggles[3].second, toggles[2].second);
+  EXPECT_NE(run.output.find("Replay over: score " + std::to_string(kept->game->score) + "\n"),
+            std::string::npos)
+      << run.output;
 }
 
 }  // namespace

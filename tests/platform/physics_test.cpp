@@ -272,6 +272,46 @@ TEST_F(PhysicsTest, EveryTouchingPairBeginsOnceInCreationOrder) {
   EXPECT_EQ(log.events, expected);
 }
 
+// The same in a crowd where layers keep some areas apart and some objects
+// carry two areas that overlap each other: the grid pairs neither, and an
+// object's two areas each report their own contacts, in the areas' order.
+TEST_F(PhysicsTest, TheGridKeepsLayersAndAnObjectsOwnAreasApart) {
+  SeededRandom r(11);
+  std::vector<TriggerArea*> areas;  // creation order
+  for (int i = 0; i < 360; ++i) {
+    const Vec2 at{r.Range(-4.5f, 4.5f), r.Range(-8.0f, 8.0f)};
+    const std::string name = "o" + std::to_string(i);
+    GameObject* o = i % 3 ? Box(name, at, {0.12f, 0.3f}) : Circle(name, at, 0.4f);
+    o->set_layer(i % 4);
+    areas.push_back(o->GetComponent<TriggerArea>());
+    if (i % 5 == 0) {
+      auto* second = o->AddComponent<CircleArea>();
+      second->radius = 0.3f;
+      second->offset = {0.1f, 0.0f};
+      areas.push_back(second);
+    }
+  }
+  Physics& physics = Physics::Of(world);
+  physics.SetLayerCollision(1, 2, false);
+  physics.SetLayerCollision(3, 0, false);
+  physics.SetLayerCollision(3, 1, false);
+  world.Frame(0.02f);
+
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    for (std::size_t j = i + 1; j < areas.size(); ++j) {
+      GameObject& a = areas[i]->game_object();
+      GameObject& b = areas[j]->game_object();
+      if (&a == &b || !physics.LayersCollide(a.layer(), b.layer()) || !areas[i]->Overlaps(*areas[j]))
+        continue;
+      expected.push_back(a.name() + " begin " + b.name());
+      expected.push_back(b.name() + " begin " + a.name());
+    }
+  }
+  EXPECT_GT(expected.size(), 400u);
+  EXPECT_EQ(log.events, expected);
+}
+
 // An object whose components take no stays is passed over; one that gains a
 // listener in the middle of the step's reports hears the rest of them.
 TEST_F(PhysicsTest, AComponentAddedDuringTheReportsHearsTheRestOfThem) {

@@ -6,25 +6,15 @@
 // only and stops it on screen; the pause menu opened by a tap shows no key
 // hint; a finger held through a death steers the new craft, and the death
 // asked the page for a vibration. Run by scripts/test-web.sh.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import {
-  shots, phones, serveRelease, launchBrowser, openPage, sleep, state, waitFor, waitTitle, pagePoint, tapObject,
+  shots, phones, openPage, sleep, state, waitFor, waitTitle, pagePoint, tapObject, pageSession,
 } from './harness.mjs';
 
-let server;
-let browser;
 
-before(async () => {
-  server = await serveRelease();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+const web = pageSession();
 
 const dump = (page) => page.evaluate(() => kestrin.dump());
 
@@ -79,7 +69,7 @@ async function slide(page, from, to, steps = 5) {
 
 for (const screen of [phones.pixel, phones.large, phones.small, phones.tablet]) {
   test(`touch controls at ${screen.name}`, async () => {
-    const page = await openPage(browser, server.base, { phone: screen, query: '?seed=2&speed=2' });
+    const page = await openPage(web.browser, web.server.base, { phone: screen, query: '?seed=2&speed=2' });
     // Every vibration the game asks the page for.
     await page.evaluate(() => {
       window.vibrations = [];

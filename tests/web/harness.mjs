@@ -3,9 +3,8 @@
 // headless Chromium, pages on emulated phones, and helpers that read the
 // game's state and touch its picture.
 //
-//   const site = await serveRelease();         // { base, stop() }
-//   const browser = await launchBrowser();
-//   const page = await openPage(browser, site.base, { phone: phones.pixel, query: '?seed=5' });
+//   const web = pageSession();                 // at the top of a test file
+//   const page = await openPage(web.browser, web.server.base, { phone: phones.pixel, query: '?seed=5' });
 //
 // The release folder is build-release/web (scripts/release-web.sh writes
 // it), or KESTRIN_WEB_DIR.
@@ -14,6 +13,7 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import readline from 'node:readline';
+import { before, after } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -90,6 +90,32 @@ export async function launchBrowser() {
     headless: true,
     args: ['--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
   });
+}
+
+// The release served and a browser, shared by the tests of one file: called
+// once at the file's top level, it starts both before the file's first test
+// (its `server` and `browser` are set by then) and stops them after its
+// last. `serve: false` for a file that serves the release in its own tests.
+// Node 20 starts a file's top-level `before` hooks without waiting for the
+// one before, so a hook of the file that needs the browser awaits
+// `web.started()`.
+export function pageSession({ serve = true } = {}) {
+  const web = { server: null, browser: null };
+  let starting = null;
+  web.started = () => {
+    starting ||= (async () => {
+      if (serve) web.server = await serveRelease();
+      web.browser = await launchBrowser();
+      return web;
+    })();
+    return starting;
+  };
+  before(() => web.started());
+  after(async () => {
+    if (web.browser) await web.browser.close();
+    if (web.server) await web.server.stop();
+  });
+  return web;
 }
 
 // A page on a phone, with every console error and uncaught exception kept in

@@ -3,25 +3,18 @@
 // _headers note, the whole first load stays under 1 MB, the manifest and
 // its icons are there, and the service worker lets the page start and play
 // with no network at all; a new release replaces the old cache.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  site, shots, phones, serveRelease, launchBrowser, openPage, sleep, waitFor, waitTitle, tapObject,
+  site, shots, phones, serveRelease, openPage, sleep, waitFor, waitTitle, tapObject, pageSession,
 } from './harness.mjs';
 
-let browser;
 
-before(async () => {
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-});
+const web = pageSession({ serve: false });
 
 const release = JSON.parse(fs.readFileSync(path.join(site, 'index.html'), 'utf8')
   .match(/<script id="release" type="application\/json">(.*?)<\/script>/s)[1]);
@@ -89,9 +82,9 @@ test('the zip holds the release folder as it is, named by the version', () => {
 
 test('the first visit downloads under 1 MB, the service worker\'s copies included', async () => {
   const server = await serveRelease();
-  const context = await browser.createBrowserContext();
+  const context = await web.browser.createBrowserContext();
   try {
-    const page = await openPage(browser, server.base, { phone: phones.pixel, context });
+    const page = await openPage(web.browser, server.base, { phone: phones.pixel, context });
     await waitTitle(page);
     // The service worker keeps its copies of the hashed files from the
     // browser's cache: they are not sent twice.
@@ -119,9 +112,9 @@ test('after one visit the page starts and plays with no network, and a new relea
   let server = await serveRelease(dir);
   const base = server.base;
   const port = new URL(base).port;
-  const context = await browser.createBrowserContext();
+  const context = await web.browser.createBrowserContext();
   try {
-    let page = await openPage(browser, base, { phone: phones.pixel, context });
+    let page = await openPage(web.browser, base, { phone: phones.pixel, context });
     await waitTitle(page);
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 })
@@ -153,7 +146,7 @@ test('after one visit the page starts and plays with no network, and a new relea
     fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/"build": "([0-9a-f]+)"/, '"build": "$1new"'));
     for (const f of ['sw.js.br', 'sw.js.gz']) fs.rmSync(path.join(dir, f), { force: true });
     server = await serveRelease(dir, port);
-    page = await openPage(browser, base, { phone: phones.pixel, context });
+    page = await openPage(web.browser, base, { phone: phones.pixel, context });
     await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
     const newCacheAlone = async () => {
       const keys = await caches.keys();
@@ -168,7 +161,7 @@ test('after one visit the page starts and plays with no network, and a new relea
       assert.match(await page.$eval('#notice', (n) => n.textContent), /new version/);
     }
     await page.close();
-    page = await openPage(browser, base, { phone: phones.pixel, context });
+    page = await openPage(web.browser, base, { phone: phones.pixel, context });
     await page.waitForFunction(newCacheAlone, { timeout: 20000, polling: 200 }).catch(async (e) => {
       const seen = await page.evaluate(async () => {
         const r = await navigator.serviceWorker.getRegistration();

@@ -9,31 +9,21 @@
 // score and the setting are still there. A second page runs a scripted game
 // headless inside the same WebAssembly program and must write the very same
 // scene dump as the native build.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  repo, nativeBinary, shots, phones, serveRelease, launchBrowser, openPage as open, sleep, state, waitFor,
-  waitTitle, pagePoint, tapObject, valuesOf, paused, key,
+  repo, nativeBinary, shots, phones, openPage as open, sleep, state, waitFor, waitTitle, pagePoint,
+  tapObject, valuesOf, paused, key, pageSession,
 } from './harness.mjs';
 
-let server;
-let browser;
 
-before(async () => {
-  server = await serveRelease();
-  browser = await launchBrowser();
-});
+const web = pageSession();
 
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
-
-const openPage = (query = '') => open(browser, server.base, { phone: phones.pixel, query });
+const openPage = (query = '') => open(web.browser, web.server.base, { phone: phones.pixel, query });
 
 let game;  // the page of the game played through, shared by the tests below in order
 

@@ -5,26 +5,16 @@
 // the page's WebAssembly program. And the other way round: a game recorded
 // in the page replays natively with --check and the same final dump. Run by
 // scripts/test-web.sh.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { repo, nativeBinary, phones, serveRelease, launchBrowser, openPage } from './harness.mjs';
+import { repo, nativeBinary, phones, openPage, pageSession } from './harness.mjs';
 
-let server;
-let browser;
 
-before(async () => {
-  server = await serveRelease();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+const web = pageSession();
 
 // The first line where two dumps differ, for the failure message.
 function sameDump(got, expected, what) {
@@ -65,7 +55,7 @@ test('a native recording with a continue replays in the browser with the same fi
   const expected = fs.readFileSync(path.join(scratch, 'dump.json'), 'utf8');
   fs.rmSync(scratch, { recursive: true, force: true });
 
-  const page = await openPage(browser, server.base, { phone: phones.pixel, query: '?idle' });
+  const page = await openPage(web.browser, web.server.base, { phone: phones.pixel, query: '?idle' });
   const got = await page.evaluate((text) => {
     kestrin.writeFile('/tmp/game.rec', text);
     const status = kestrin.run('--headless --replay /tmp/game.rec --check --dump /tmp/dump.json');
@@ -88,7 +78,7 @@ test('a game recorded in the browser replays natively with the same final dump',
     '3028 touch-down 225 460', '3030 touch-up 225 460', '3400 pointer-down 225 380', '3402 pointer-up 225 380',
     '3700 down Space', '3760 up Space',
   ].join('\n') + '\n';
-  const page = await openPage(browser, server.base, { phone: phones.pixel, query: '?idle' });
+  const page = await openPage(web.browser, web.server.base, { phone: phones.pixel, query: '?idle' });
   const got = await page.evaluate((text) => {
     kestrin.writeFile('/tmp/input.txt', text);
     const status = kestrin.run('--headless --scene Game --seed 4 --frames 4200 --data-dir /tmp/data ' +

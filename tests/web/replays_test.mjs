@@ -2,27 +2,17 @@
 // /save/replays/ outlive the page (IndexedDB), a full or missing storage
 // costs a replay but never the save file, and a file that cannot be a replay
 // is refused before it reaches the game. Run by scripts/test-web.sh.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { phones, serveRelease, launchBrowser, openPage, waitFor, key } from './harness.mjs';
+import { phones, openPage, waitFor, key, pageSession } from './harness.mjs';
 
-let server;
-let browser;
 
-before(async () => {
-  server = await serveRelease();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+const web = pageSession();
 
 // A page of its own storage; `prepare` runs in it before the page's script.
 async function fresh(query = '?idle', prepare) {
-  const context = await browser.createBrowserContext();
-  const page = await openPage(browser, server.base, { phone: phones.pixel, query, context, prepare });
+  const context = await web.browser.createBrowserContext();
+  const page = await openPage(web.browser, web.server.base, { phone: phones.pixel, query, context, prepare });
   return { context, page };
 }
 

@@ -2,26 +2,16 @@
 // on a slow link, the "turn your phone upright" prompt and pause when the
 // phone lies on its side, the picture inside the safe areas of a notched
 // screen, and the wake lock while a game is played.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import {
-  shots, phones, everyPhone, sideways, serveRelease, launchBrowser, openPage, sleep, state, waitFor,
-  waitTitle, tapObject, canvasBox, key,
+  shots, phones, everyPhone, sideways, openPage, sleep, state, waitFor, waitTitle, tapObject, canvasBox,
+  key, pageSession,
 } from './harness.mjs';
 
-let server;
-let browser;
 
-before(async () => {
-  server = await serveRelease();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
-});
+const web = pageSession();
 
 async function startGame(page) {
   await waitTitle(page);
@@ -31,7 +21,7 @@ async function startGame(page) {
 
 test('a loading bar fills while the game downloads on a slow phone link', async () => {
   for (const p of everyPhone) {
-    const context = await browser.createBrowserContext();  // nothing cached
+    const context = await web.browser.createBrowserContext();  // nothing cached
     const page = await context.newPage();
     await page.emulate(p);
     const cdp = await page.createCDPSession();
@@ -40,7 +30,7 @@ test('a loading bar fills while the game downloads on a slow phone link', async 
                    { offline: false, latency: 150, downloadThroughput: 200000, uploadThroughput: 90000 });
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
     const started = Date.now();
-    await page.goto(server.base, { waitUntil: 'domcontentloaded' });
+    await page.goto(web.server.base, { waitUntil: 'domcontentloaded' });
     await page.waitForFunction(() => {
       const n = Number(document.getElementById('loading').getAttribute('aria-valuenow'));
       return n >= 30 && n <= 80;
@@ -65,7 +55,7 @@ test('a loading bar fills while the game downloads on a slow phone link', async 
 
 test('turned sideways, the page asks for the phone upright and the game waits paused', async () => {
   for (const p of [...everyPhone, phones.tablet]) {
-    const page = await openPage(browser, server.base, { phone: p, query: '?seed=4' });
+    const page = await openPage(web.browser, web.server.base, { phone: p, query: '?seed=4' });
     await startGame(page);
     await sleep(300);
     assert.equal(await page.$eval('#turn', (n) => n.hidden), true, `${p.name}: no prompt upright`);
@@ -96,7 +86,7 @@ test('turned sideways, the page asks for the phone upright and the game waits pa
 test('a wide window on a desktop (no touch) shows no prompt', async () => {
   const desktop = { viewport: { width: 1280, height: 720, deviceScaleFactor: 1, isMobile: false, hasTouch: false },
                     userAgent: 'Mozilla/5.0 (X11; Linux x86_64) Chrome/120.0 Safari/537.36' };
-  const page = await openPage(browser, server.base, { phone: desktop });
+  const page = await openPage(web.browser, web.server.base, { phone: desktop });
   await waitTitle(page);
   assert.equal(await page.$eval('#turn', (n) => n.hidden), true);
   assert.deepEqual(await page.evaluate(() => kestrin.away()), []);
@@ -107,7 +97,7 @@ test('on a notched screen the picture, and so its buttons, stay inside the safe 
   // A notch and a home bar upright; upright phones have no side insets.
   const insets = { top: 47, bottom: 34, left: 0, right: 0 };
   for (const p of everyPhone) {
-    const page = await openPage(browser, server.base, { phone: p, wait: false });
+    const page = await openPage(web.browser, web.server.base, { phone: p, wait: false });
     const cdp = await page.createCDPSession();
     await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
     await page.waitForFunction(() => window.kestrin && kestrin.ready, { timeout: 30000 });
@@ -127,7 +117,7 @@ test('on a notched screen the picture, and so its buttons, stay inside the safe 
 });
 
 test('the screen is kept awake while a game is played, and let go when hidden or paused', async () => {
-  const page = await (await browser.createBrowserContext()).newPage();
+  const page = await (await web.browser.createBrowserContext()).newPage();
   // The wake lock of the browser, recorded (headless Chromium grants none).
   await page.evaluateOnNewDocument(() => {
     window.wakeLog = [];
@@ -144,7 +134,7 @@ test('the screen is kept awake while a game is played, and let go when hidden or
     });
   });
   await page.emulate(phones.pixel);
-  await page.goto(server.base + '?seed=6');
+  await page.goto(web.server.base + '?seed=6');
   await page.waitForFunction(() => window.kestrin && kestrin.ready, { timeout: 30000 });
   await waitTitle(page);
   await sleep(1200);

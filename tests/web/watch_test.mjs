@@ -4,34 +4,28 @@
 // game downloads and imports again; a file that is not a good replay is
 // refused with a clear message and leaves the game as it was. Run by
 // scripts/test-web.sh.
-import { test, before, after } from 'node:test';
+import { test, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  repo, nativeBinary, shots, phones, everyPhone, serveRelease, launchBrowser, openPage, sleep, state, waitFor,
-  tapObject, pagePoint,
+  repo, nativeBinary, shots, phones, everyPhone, openPage, sleep, state, waitFor, tapObject, pagePoint,
+  pageSession,
 } from './harness.mjs';
 
-let server;
-let browser;
 let context;
 let game;       // the page of the game played, shared by the tests below in order
 let played;     // its final score
 let kept;       // the text of its kept file
 const DATE = '2027-01-02';
 
-before(async () => {
-  server = await serveRelease();
-  browser = await launchBrowser();
-  context = await browser.createBrowserContext();
-});
+const web = pageSession();
 
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.stop();
+before(async () => {
+  await web.started();
+  context = await web.browser.createBrowserContext();
 });
 
 function native(args) {
@@ -48,7 +42,7 @@ function gameLine(text) {
 }
 
 test('a game played in the page is kept in the browser\'s storage', async () => {
-  game = await openPage(browser, server.base, { phone: phones.pixel, query: `?speed=8&seed=5&date=${DATE}`, context });
+  game = await openPage(web.browser, web.server.base, { phone: phones.pixel, query: `?speed=8&seed=5&date=${DATE}`, context });
   await waitFor(game, 'the title', (s) => s.scene === 'Splash');
   await tapObject(game, 'StartButton');
   await waitFor(game, 'the game scene with a craft', (s) => s.scene === 'Game' && s.craft);
@@ -100,7 +94,7 @@ test('WATCH on the title plays the best game back to its end, with the same fina
   // A new visit, at twice the speed (the title's demo waits 10 s): the list
   // comes from the browser's storage.
   await game.close();
-  game = await openPage(browser, server.base, { phone: phones.pixel, query: `?speed=2&date=${DATE}`, context });
+  game = await openPage(web.browser, web.server.base, { phone: phones.pixel, query: `?speed=2&date=${DATE}`, context });
   await waitFor(game, 'the title', (s) => s.scene === 'Splash');
   await sleep(500);
   await tapObject(game, 'WatchButton');
@@ -163,7 +157,12 @@ test('EXPORT on the WATCH list downloads the chosen game, named by date and scor
     assert.equal(fs.readFileSync(file, 'utf8'), kept, 'the download is the kept game');
     assert.equal(await game.evaluate((f) => Module.FS.analyzePath(f).exists, '/save/' + name), false,
                  'the export is not left in the game\'s folder');
-    assert.equal((await state(game)).scene, 'Splash', 'the tap did not reach the game');
+    const afterExport = await state(game);
+    assert.equal(afterExport.scene, 'Splash', 'the tap did not reach the game');
+    assert.equal(afterExport.message, `Downloaded ${name}`, 'the game says where the file went');
+    assert.equal(await game.$eval('#notice', (e) => e.hidden || !e.textContent.startsWith('Downloaded')), true,
+                 'said once, by the game');
+    await game.screenshot({ path: path.join(shots, 'watch-exported.png') });
 
     const [chooser] = await Promise.all([game.waitForFileChooser({ timeout: 5000 }), tapElement('#import-button')]);
     await chooser.accept([file]);
@@ -221,9 +220,9 @@ test('a file that is not a good replay is refused with a clear message, at once,
   await game.close();
 });
 
-test('on every phone the WATCH list, the replay bar\'s speed button and EXIT answer a finger', async () => {
+test('on every phone the WATCH list, the replay bar\'s speed button, the II and EXIT answer a finger', async () => {
   for (const p of everyPhone) {
-    const page = await openPage(browser, server.base, { phone: p, query: `?date=${DATE}`, context });
+    const page = await openPage(web.browser, web.server.base, { phone: p, query: `?date=${DATE}`, context });
     try {
       await waitFor(page, `${p.name}: the title`, (s) => s.scene === 'Splash');
       await sleep(500);
@@ -238,8 +237,24 @@ test('on every phone the WATCH list, the replay bar\'s speed button and EXIT ans
       await waitFor(page, `${p.name}: x2`, (s) => s.replay && s.replay.speed === 2, 5);
       await sleep(700);
       await page.screenshot({ path: path.join(shots, `watch-replay-${p.name}.png`) });
+      // The game's II pauses the replay where it is; a tap on it again goes on.
+      await tapObject(page, 'PauseButton');
+      const paused = await waitFor(page, `${p.name}: paused`, (s) => s.replay && s.replay.paused, 5);
+      await sleep(500);
+      assert.equal((await state(page)).replay.frame, paused.replay.frame, `${p.name}: the replay stands still`);
+      await page.screenshot({ path: path.join(shots, `watch-paused-${p.name}.png`) });
+      await tapObject(page, 'PauseButton');
+      await waitFor(page, `${p.name}: going on`, (s) => s.replay && !s.replay.paused && s.replay.frame > paused.replay.frame, 5);
       await tapScreen(page, EXIT_BUTTON);
       await waitFor(page, `${p.name}: back on the title`, (s) => s.scene === 'Splash' && !s.replay, 10);
+      // A file that is no replay, opened from the list: its refusal shows over the list.
+      await tapObject(page, 'WatchButton');
+      await page.waitForSelector('#share:not([hidden])', { timeout: 5000 });
+      const why = await page.evaluate(() => kestrin.importText('GIF89a not a replay\n', 'holiday.gif'));
+      assert.equal(why, 'This file is not a Kestrin replay', p.name);
+      assert.equal((await state(page)).message, why, `${p.name}: the game shows it`);
+      await sleep(300);
+      await page.screenshot({ path: path.join(shots, `watch-refused-${p.name}.png`) });
       assert.deepEqual(page.errors, [], `${p.name}: console errors`);
     } finally {
       await page.close();

@@ -104,7 +104,9 @@ void PlayerNotice::CollectShapes(int screen_width, int, std::vector<OverlayShape
   const float w = static_cast<float>(screen_width) - 40.0f;
   const float line_height = 22.0f;
   const float h = 24.0f + line_height * static_cast<float>(lines.size());
-  const float y = 150.0f;
+  // Low on the screen, under the WATCH list's frame: the page lays its own
+  // EXPORT and IMPORT over the list's foot, which would cover a notice there.
+  const float y = 40.0f;
   Panel(out, 20.0f, y, w, h);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const float top = y + h - 12.0f - line_height * static_cast<float>(i + 1);
@@ -118,6 +120,7 @@ ReplayWatch::ReplayWatch(const GameSetup& setup, const Options& options, Content
       backend_(backend),
       recording_(std::move(recording)),
       attract_(attract),
+      pause_button_(setup.replay_pause_button),
       pacer_(World::kDefaultFrameTime, backend.Now()) {
   AdSettings ads = recording_.ads;
   ads.frame_clock = true;
@@ -170,14 +173,34 @@ bool ReplayWatch::Controls(const Input& control) {
     return false;
   bool faster = control.GetKeyDown(Key::F) || control.GetKeyDown(Key::RightArrow) ||
                 control.GetPadButtonDown(kAnyPad, PadButton::RightShoulder);
+  bool pause = control.GetKeyDown(Key::Space) || control.GetKeyDown(Key::P) ||
+               control.GetPadButtonDown(kAnyPad, PadButton::Start);
   const Bar bar(world_->screen_height() > 0 ? world_->screen_height() : 800);
+  const std::optional<ScreenRect> pause_button = PauseButtonRect();
   for (const PointerEvent& p : control.pointer_events()) {
     if (p.phase != PointerPhase::down) continue;
     if (bar.InExit(p.position)) return false;
     if (bar.InSpeed(p.position, world_->screen_width() > 0 ? world_->screen_width() : 450)) faster = true;
+    if (pause_button && pause_button->Contains(p.position)) pause = true;
   }
-  if (faster && phase_ == Phase::watching) speed_ = speed_ >= 4 ? 1 : speed_ * 2;
+  if (phase_ != Phase::watching) return true;
+  if (faster) speed_ = speed_ >= 4 ? 1 : speed_ * 2;
+  if (pause) {
+    paused_ = !paused_;
+    // Resumed: the time spent paused is not caught up.
+    if (!paused_) pacer_ = FramePacer(World::kDefaultFrameTime, backend_.Now());
+    Log::Write(std::string(paused_ ? "Replay paused" : "Replay resumed") + " at frame " +
+               std::to_string(world_->frame_count()));
+  }
   return true;
+}
+
+std::optional<ScreenRect> ReplayWatch::PauseButtonRect() const {
+  if (pause_button_.empty()) return std::nullopt;
+  const GameObject* button = world_->Find(pause_button_);  // none while it is hidden (after game over)
+  const UiRect* rect = button ? button->GetComponent<UiRect>() : nullptr;
+  if (!rect) return std::nullopt;
+  return rect->screen_rect();
 }
 
 bool ReplayWatch::RightToDraw() const { return backend_.realtime() || !options_.screenshot_file.empty(); }
@@ -218,7 +241,7 @@ bool ReplayWatch::Step(const std::function<void(Input&)>& feed) {
     }
   }
   if (phase_ == Phase::watching) {
-    const int due = backend_.realtime() ? pacer_.FramesDue(backend_.Now()) : 1;
+    const int due = paused_ ? 0 : backend_.realtime() ? pacer_.FramesDue(backend_.Now()) : 1;
     for (int i = 0; i < due * speed_ && static_cast<long long>(world.frame_count()) < end; ++i) RunFrame();
     if (static_cast<long long>(world.frame_count()) >= end) {
       phase_ = Phase::ended;
@@ -259,8 +282,19 @@ void ReplayWatch::CollectShapes(int screen_width, int screen_height, std::vector
   // The banner in the middle, the way out on the left, the speed on the right.
   const float bw = 180.0f;
   Panel(out, (w - bw) * 0.5f, bar.y, bw, Bar::kHeight);
-  Add(out, (w - bw) * 0.5f, bar.y, bw, Bar::kHeight, Hex(0xf2b234), attract_ ? "DEMO" : "REPLAY", 3.0f);
+  Add(out, (w - bw) * 0.5f, bar.y, bw, Bar::kHeight, Hex(0xf2b234),
+      attract_  ? "DEMO"
+      : paused_ ? "PAUSED"
+                : "REPLAY",
+      3.0f);
   if (attract_) return;
+  if (paused_) {
+    // The game's II turns into a play sign: a tap there goes on.
+    if (const std::optional<ScreenRect> r = PauseButtonRect()) {
+      Add(out, r->x, r->y, r->width, r->height, Hex(0x2e3448));
+      Add(out, r->x, r->y, r->width, r->height, Hex(0xf4f4ec), ">", 3.0f);
+    }
+  }
   Button(out, Bar::kExitX, bar.y, Bar::kExitWidth, Bar::kHeight, "EXIT");
   Button(out, w - 8.0f - Bar::kSpeedWidth, bar.y, Bar::kSpeedWidth, Bar::kHeight,
          ">> x" + std::to_string(speed_));

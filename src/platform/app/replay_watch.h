@@ -16,6 +16,7 @@
 // seconds (a replay that cannot be played, and why).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "platform/app/recording.h"
 #include "platform/core/input.h"
 #include "platform/draw/screen_overlay.h"
+#include "platform/ui/ui_rect.h"
 
 namespace kestrin {
 
@@ -70,6 +72,9 @@ class ReplayWatch : public ScreenOverlay {
   World& world() { return *world_; }
   Phase phase() const { return phase_; }
   int speed() const { return speed_; }
+  // The watcher paused the playback (the game's II button, Space, P, a
+  // pad's Start); the replayed game stands still until they resume.
+  bool paused() const { return paused_; }
   long long end_frame() const { return recording_.frames; }
   const Recording& recording() const { return recording_; }
   // The score the replayed game ended with (-1 until it has ended).
@@ -79,8 +84,10 @@ class ReplayWatch : public ScreenOverlay {
 
  private:
   void RunFrame();
-  // The player's keys and taps: speed and leaving. False to leave.
+  // The player's keys and taps: speed, pause and leaving. False to leave.
   bool Controls(const Input& control);
+  // Where the game's pause button is on the screen, while it shows.
+  std::optional<ScreenRect> PauseButtonRect() const;
   bool RightToDraw() const;
 
   const Options& options_;
@@ -91,6 +98,8 @@ class ReplayWatch : public ScreenOverlay {
   std::size_t cursor_ = 0;
   Phase phase_ = Phase::catching_up;
   int speed_ = 1;
+  bool paused_ = false;
+  std::string pause_button_;  // GameSetup::replay_pause_button
   bool closed_ = false;
   FramePacer pacer_;
   double ended_at_ = 0.0;

@@ -606,7 +606,7 @@ std::string PlayerRun::ImportFile(const std::string& path) {
   return Import(text, path);
 }
 
-std::string PlayerRun::Export(int index, std::string& file) {
+std::string PlayerRun::Export(int index, std::string& file, ExportTo where) {
   const std::vector<KeptGame> kept = Kept();
   if (index < 0 || index >= static_cast<int>(kept.size())) return "There is no such kept game to export";
   const KeptGame& game = kept[static_cast<std::size_t>(index)];
@@ -618,7 +618,9 @@ std::string PlayerRun::Export(int index, std::string& file) {
   const auto to = DataFolder(options_) / ExportName(game);
   if (!WriteFileAtomically(to, text, why)) return Refuse("Exporting the game failed: " + why);
   file = to.string();
-  notice_->Show("Saved as " + ExportName(game) + " in the data folder", backend_.Now());
+  notice_->Show(where == ExportTo::download ? "Downloaded " + ExportName(game)
+                                            : "Saved as " + ExportName(game) + " in the data folder",
+                backend_.Now());
   return {};
 }
 

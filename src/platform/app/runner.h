@@ -31,6 +31,10 @@ struct GameSetup {
   // Called after the last frame, before the outputs are written (the
   // autopilot's summary).
   std::function<void(World&)> finish;
+  // The object name of the game's pause button. In a replay the watcher's
+  // input never reaches the replayed game, so a tap on that button pauses
+  // and resumes the playback instead (empty: no button does).
+  std::string replay_pause_button;
 };
 
 // The scene a run starts in when --scene does not say: the first of the
@@ -137,8 +141,11 @@ class PlayerRun {
   std::string Import(const std::string& text, const std::string& name);
   std::string ImportFile(const std::string& path);
   // Copies entry `index` of the list into the data folder as
-  // kestrin-DATE-SCORE.rec; its path in `file`, or why not.
-  std::string Export(int index, std::string& file);
+  // kestrin-DATE-SCORE.rec; its path in `file`, or why not. The player is
+  // told where it went: the data folder, or with `download` (the page hands
+  // the file to the browser as a download) the downloads.
+  enum class ExportTo { data_folder, download };
+  std::string Export(int index, std::string& file, ExportTo to = ExportTo::data_folder);
   // The WATCH list: the live world's kept games, as it shows them.
   std::vector<KeptGame> Kept();
   // The replay being watched, if any.

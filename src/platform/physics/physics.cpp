@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KESTRIN_PHYSICS_PORTABLE)
+// The grid tests four areas at a time; KESTRIN_PHYSICS_PORTABLE builds the
+// one-at-a-time form that other targets (the browser's) use.
+#define KESTRIN_GRID_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -267,60 +270,207 @@ int CellOf(float v, float origin, float inverse_size, int cells) {
   return static_cast<int>(f);
 }
 
-// Lists in `out` the items (by their place in `items`) whose box meets the
-// one whose (max x, max y, -min x, -min y) is `high`, whose layer is in
-// `mask`, and that have the `need` bits of their flags. No branches: the few
-// that pass are collected as the run goes.
-template <class Item>
-std::size_t BoxesMeeting(const Item* items, std::size_t count, const float (&high)[4], std::uint32_t mask,
-                         std::uint32_t need, std::uint32_t* out) {
+constexpr std::uint32_t kCircleFlag = 4;
+
+// A cell's listed entries as the tests read them.
+struct Lists {
+  const float* low[4];
+  const std::uint32_t* layer_bit;
+  const std::uint32_t* flags;
+};
+
+#if defined(KESTRIN_GRID_SSE2)
+// For each four-bit set, the places of its bits, lowest first.
+struct Compacted {
+  alignas(16) std::uint32_t at[16][4];
+  std::uint8_t count[16];
+  constexpr Compacted() : at{}, count{} {
+    for (int bits = 0; bits < 16; ++bits) {
+      int n = 0;
+      for (int k = 0; k < 4; ++k) {
+        if (bits & (1 << k)) at[bits][n++] = static_cast<std::uint32_t>(k);
+      }
+      count[bits] = static_cast<std::uint8_t>(n);
+    }
+  }
+};
+constexpr Compacted kCompacted;
+#endif
+
+// Lists in `out` the items from..from+count (by their place after `from`)
+// whose box meets the one whose (max x, max y, -min x, -min y) is `high`,
+// whose layer is in `mask`, and that have the `need` bits of their flags.
+// Four at a time and no branches: the few that pass are collected as the run
+// goes. `out` has room for count + 4.
+std::size_t BoxesMeeting(const Lists& l, std::size_t from, std::size_t count, const float (&high)[4],
+                         std::uint32_t mask, std::uint32_t need, std::uint32_t* out) {
   std::size_t found = 0;
-#if defined(__SSE2__)
-  const __m128 h = _mm_loadu_ps(high);
-  for (std::size_t q = 0; q < count; ++q) {
-    const Item& b = items[q];
-    const int below = _mm_movemask_ps(_mm_cmple_ps(_mm_load_ps(b.low), h));
-    out[found] = static_cast<std::uint32_t>(q);
-    found +=
-        static_cast<std::size_t>((below == 15) & ((mask & b.layer_bit) != 0) & ((b.flags & need) == need));
+#if defined(KESTRIN_GRID_SSE2)
+  const __m128 h0 = _mm_set1_ps(high[0]);
+  const __m128 h1 = _mm_set1_ps(high[1]);
+  const __m128 h2 = _mm_set1_ps(high[2]);
+  const __m128 h3 = _mm_set1_ps(high[3]);
+  const __m128i layers = _mm_set1_epi32(static_cast<int>(mask));
+  const __m128i needed = _mm_set1_epi32(static_cast<int>(need));
+  const __m128i zero = _mm_setzero_si128();
+  for (std::size_t q = 0; q < count; q += 4) {
+    const std::size_t k = from + q;
+    const __m128 meets = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(l.low[0] + k), h0),
+                                               _mm_cmple_ps(_mm_loadu_ps(l.low[1] + k), h1)),
+                                    _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(l.low[2] + k), h2),
+                                               _mm_cmple_ps(_mm_loadu_ps(l.low[3] + k), h3)));
+    const __m128i layer =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.layer_bit + k)), layers);
+    const __m128i flags =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.flags + k)), needed);
+    const __m128i wanted = _mm_andnot_si128(_mm_cmpeq_epi32(layer, zero), _mm_cmpeq_epi32(flags, needed));
+    const std::size_t left = count - q;
+    const int valid = left >= 4 ? 15 : (1 << left) - 1;
+    const int bits = _mm_movemask_ps(_mm_and_ps(meets, _mm_castsi128_ps(wanted))) & valid;
+    const __m128i at = _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(kCompacted.at[bits])),
+                                     _mm_set1_epi32(static_cast<int>(q)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + found), at);
+    found += kCompacted.count[bits];
   }
 #else
   for (std::size_t q = 0; q < count; ++q) {
-    const Item& b = items[q];
+    const std::size_t k = from + q;
     out[found] = static_cast<std::uint32_t>(q);
-    found += static_cast<std::size_t>((b.low[0] <= high[0]) & (b.low[1] <= high[1]) & (b.low[2] <= high[2]) &
-                                      (b.low[3] <= high[3]) & ((mask & b.layer_bit) != 0) &
-                                      ((b.flags & need) == need));
+    found += static_cast<std::size_t>((l.low[0][k] <= high[0]) & (l.low[1][k] <= high[1]) &
+                                      (l.low[2][k] <= high[2]) & (l.low[3][k] <= high[3]) &
+                                      ((mask & l.layer_bit[k]) != 0) & ((l.flags[k] & need) == need));
   }
 #endif
   return found;
 }
 
-constexpr std::uint32_t kCircleFlag = 4;
-
+#if !defined(KESTRIN_GRID_SSE2)
 // The exact test of two grid items whose boxes meet, as Touch makes it on
 // their entries: a circle's centre and radius are its box's middle and half
 // width, worked out as the entry's are. With a circle on either side both
 // round tests are made and one chosen (two boxes whose boxes meet touch),
 // as the shapes of a cell's pairs follow no pattern.
-template <class Item>
-bool ShapesTouch(const Item& a, const Item& b) {
-  const bool a_round = (a.flags & kCircleFlag) != 0;
-  const bool b_round = (b.flags & kCircleFlag) != 0;
-  const float a_max_x = -a.low[2], a_max_y = -a.low[3];
-  const float b_max_x = -b.low[2], b_max_y = -b.low[3];
-  const Vec2 ac{0.5f * (a.low[0] + a_max_x), 0.5f * (a.low[1] + a_max_y)};
-  const Vec2 bc{0.5f * (b.low[0] + b_max_x), 0.5f * (b.low[1] + b_max_y)};
-  const float ar = 0.5f * (a_max_x - a.low[0]);
-  const float br = 0.5f * (b_max_x - b.low[0]);
+bool ShapesTouch(const float (&a)[4], bool a_round, const float (&b)[4], bool b_round) {
+  const float a_max_x = -a[2], a_max_y = -a[3];
+  const float b_max_x = -b[2], b_max_y = -b[3];
+  const Vec2 ac{0.5f * (a[0] + a_max_x), 0.5f * (a[1] + a_max_y)};
+  const Vec2 bc{0.5f * (b[0] + b_max_x), 0.5f * (b[1] + b_max_y)};
+  const float ar = 0.5f * (a_max_x - a[0]);
+  const float br = 0.5f * (b_max_x - b[0]);
   const bool round_round = CircleCircle(ac, ar, bc, br);
   // One of each: the box is the side that is not round.
-  const Item& box = a_round ? b : a;
-  const Aabb box_bounds{box.low[0], box.low[1], -box.low[2], -box.low[3]};
+  const float(&box)[4] = a_round ? b : a;
+  const Aabb box_bounds{box[0], box[1], -box[2], -box[3]};
   const bool box_round = BoxCircle(box_bounds, a_round ? ac : bc, a_round ? ar : br);
   // Two boxes that meet touch. Chosen without branches too.
   return static_cast<bool>((!a_round & !b_round) | (a_round & b_round & round_round) |
                            ((a_round ^ b_round) & box_round));
+}
+#endif
+
+// The area of one visit, as the exact tests read it.
+struct Visitor {
+  float low[4];  // (min x, min y, -max x, -max y)
+  bool round;
+  std::uint32_t object_key;
+  const GameObject* object;
+};
+
+// Appends to `hits` the entries (their indices) of the items at
+// from + found[0..count) that touch the visitor, in that order: the exact
+// test, skipping areas of the visitor's own object. Returns the new count
+// of hits. `found` and `hits` have room for four more. Four at a time, the
+// same arithmetic as ShapesTouch's, one side's shape chosen per lane.
+template <class Entry>
+std::size_t AddTouching(const Lists& l, const std::uint32_t* indices, const std::uint32_t* object_keys,
+                        const Entry* entries, const Visitor& v, std::size_t from, std::uint32_t* found,
+                        std::size_t count, std::uint32_t* hits, std::size_t touching) {
+#if defined(KESTRIN_GRID_SSE2)
+  if (count == 0) return touching;
+  // The last group of four reads the first found item again where it
+  // runs short, and drops it.
+  for (std::size_t h = count; h < count + 3; ++h) found[h] = found[0];
+  const float a_max_x = -v.low[2], a_max_y = -v.low[3];
+  const __m128 a_cx = _mm_set1_ps(0.5f * (v.low[0] + a_max_x));
+  const __m128 a_cy = _mm_set1_ps(0.5f * (v.low[1] + a_max_y));
+  const __m128 a_r = _mm_set1_ps(0.5f * (a_max_x - v.low[0]));
+  const __m128 a_min_x = _mm_set1_ps(v.low[0]);
+  const __m128 a_min_y = _mm_set1_ps(v.low[1]);
+  const __m128 a_hi_x = _mm_set1_ps(a_max_x);
+  const __m128 a_hi_y = _mm_set1_ps(a_max_y);
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  const __m128i circle = _mm_set1_epi32(static_cast<int>(kCircleFlag));
+  const __m128i self_key = _mm_set1_epi32(static_cast<int>(v.object_key));
+  for (std::size_t h = 0; h < count; h += 4) {
+    const std::size_t k0 = from + found[h], k1 = from + found[h + 1];
+    const std::size_t k2 = from + found[h + 2], k3 = from + found[h + 3];
+    const __m128 b0 = _mm_setr_ps(l.low[0][k0], l.low[0][k1], l.low[0][k2], l.low[0][k3]);
+    const __m128 b1 = _mm_setr_ps(l.low[1][k0], l.low[1][k1], l.low[1][k2], l.low[1][k3]);
+    const __m128 b_max_x =
+        _mm_xor_ps(_mm_setr_ps(l.low[2][k0], l.low[2][k1], l.low[2][k2], l.low[2][k3]), sign);
+    const __m128 b_max_y =
+        _mm_xor_ps(_mm_setr_ps(l.low[3][k0], l.low[3][k1], l.low[3][k2], l.low[3][k3]), sign);
+    const __m128i b_flags = _mm_setr_epi32(static_cast<int>(l.flags[k0]), static_cast<int>(l.flags[k1]),
+                                           static_cast<int>(l.flags[k2]), static_cast<int>(l.flags[k3]));
+    const __m128 b_round = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(b_flags, circle), circle));
+    const __m128 b_cx = _mm_mul_ps(half, _mm_add_ps(b0, b_max_x));
+    const __m128 b_cy = _mm_mul_ps(half, _mm_add_ps(b1, b_max_y));
+    const __m128 b_r = _mm_mul_ps(half, _mm_sub_ps(b_max_x, b0));
+    __m128 touch;
+    if (v.round) {
+      // Round and round: the centres no further apart than the radii.
+      const __m128 dx = _mm_sub_ps(a_cx, b_cx);
+      const __m128 dy = _mm_sub_ps(a_cy, b_cy);
+      const __m128 r = _mm_add_ps(a_r, b_r);
+      const __m128 rr = _mm_cmple_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(r, r));
+      // Their box and our circle: the box's nearest point to our centre.
+      const __m128 nx = _mm_min_ps(_mm_max_ps(a_cx, b0), b_max_x);
+      const __m128 ny = _mm_min_ps(_mm_max_ps(a_cy, b1), b_max_y);
+      const __m128 ex = _mm_sub_ps(a_cx, nx);
+      const __m128 ey = _mm_sub_ps(a_cy, ny);
+      const __m128 br =
+          _mm_cmple_ps(_mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)), _mm_mul_ps(a_r, a_r));
+      touch = _mm_or_ps(_mm_and_ps(b_round, rr), _mm_andnot_ps(b_round, br));
+    } else {
+      // Our box and their circle; two boxes whose boxes meet touch.
+      const __m128 nx = _mm_min_ps(_mm_max_ps(b_cx, a_min_x), a_hi_x);
+      const __m128 ny = _mm_min_ps(_mm_max_ps(b_cy, a_min_y), a_hi_y);
+      const __m128 ex = _mm_sub_ps(b_cx, nx);
+      const __m128 ey = _mm_sub_ps(b_cy, ny);
+      const __m128 br =
+          _mm_cmple_ps(_mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey)), _mm_mul_ps(b_r, b_r));
+      touch = _mm_or_ps(_mm_andnot_ps(b_round, _mm_castsi128_ps(_mm_set1_epi32(-1))), br);
+    }
+    const std::size_t left = count - h;
+    const int valid = left >= 4 ? 15 : (1 << left) - 1;
+    int bits = _mm_movemask_ps(touch) & valid;
+    const __m128i keys = _mm_setr_epi32(static_cast<int>(object_keys[k0]), static_cast<int>(object_keys[k1]),
+                                        static_cast<int>(object_keys[k2]), static_cast<int>(object_keys[k3]));
+    const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(keys, self_key))) & bits;
+    const std::size_t k[4] = {k0, k1, k2, k3};
+    if (same) {
+      // Areas of one object never pair; the key only narrows it down.
+      for (int j = 0; j < 4; ++j) {
+        if ((same >> j & 1) && entries[indices[k[j]]].object == v.object) bits &= ~(1 << j);
+      }
+    }
+    for (int j = 0; j < 4; ++j) {
+      hits[touching] = indices[k[j]];
+      touching += static_cast<std::size_t>(bits >> j & 1);
+    }
+  }
+  return touching;
+#else
+  for (std::size_t h = 0; h < count; ++h) {
+    const std::size_t k = from + found[h];
+    if (object_keys[k] == v.object_key && entries[indices[k]].object == v.object) continue;
+    const float other[4] = {l.low[0][k], l.low[1][k], l.low[2][k], l.low[3][k]};
+    hits[touching] = indices[k];
+    touching += ShapesTouch(v.low, v.round, other, (l.flags[k] & kCircleFlag) != 0) ? 1 : 0;
+  }
+  return touching;
+#endif
 }
 
 // Insertion sort: an area's pairs, from the few cells it covers, are few.
@@ -339,8 +489,8 @@ void SortSmall(std::uint32_t* v, std::size_t n) {
 
 }  // namespace
 
-// A uniform grid over the areas' bounds, with cells about the size of an
-// area (and never more cells than four per area). Each area is listed in
+// A uniform grid over the areas' bounds, with cells a few times the size of
+// an area (and never more cells than four per area). Each area is listed in
 // every cell its box covers, in creation order. The areas are then visited
 // in creation order, and each is tested against the later areas of its
 // cells; a pair is taken only in the first cell the two share (the one at
@@ -354,9 +504,11 @@ void Physics::FindContactsInGrid() {
   if (n < 2) return;
   const float width = all_.max_x - all_.min_x;
   const float height = all_.max_y - all_.min_y;
-  // Half as wide again as the mean area: most areas cover one to four
-  // cells, and a cell holds few enough to test every two of them.
-  float size = 1.5f * mean_extent_;
+  // Four times the mean area: most areas lie in one or two cells, and a
+  // cell holds a few tens of them, tested four at a time (smaller cells
+  // cost more in visits and in putting hits from several cells in order
+  // than they save in tests).
+  float size = 4.0f * mean_extent_;
   if (!(size > 0.0f)) size = 1.0f;  // every area a point, all in one place
   const double max_cells = 4.0 * static_cast<double>(n) + 16.0;
   int columns = 1;
@@ -396,23 +548,36 @@ void Physics::FindContactsInGrid() {
     fullest = std::max(fullest, cell_start_[c + 1]);
     cell_start_[c + 1] += cell_start_[c];
   }
-  cell_items_.resize(cell_start_[cells]);
-  passed_.resize(fullest);
+  const std::size_t listed = cell_start_[cells];
+  CellLists& lists = cell_items_;
+  for (auto& figure : lists.low) figure.resize(listed + 4);
+  lists.layer_bit.resize(listed + 4);
+  lists.flags.resize(listed + 4);
+  lists.index.resize(listed + 4);
+  lists.object_key.resize(listed + 4);
+  passed_.resize(fullest + 4);
   cell_next_.assign(cell_start_.begin(), cell_start_.end() - 1);
-  GridItem* items = cell_items_.data();
+  float* low[4] = {lists.low[0].data(), lists.low[1].data(), lists.low[2].data(), lists.low[3].data()};
+  std::uint32_t* layer_bits = lists.layer_bit.data();
+  std::uint32_t* flags = lists.flags.data();
+  std::uint32_t* indices = lists.index.data();
+  std::uint32_t* object_keys = lists.object_key.data();
   for (std::size_t i = 0; i < n; ++i) {
     const CellSpan& s = spans_[i];
     const Entry& e = entries_[i];
     const std::uint32_t shape = e.circle ? kCircleFlag : 0u;
-    GridItem item{{e.box.min_x, e.box.min_y, -e.box.max_x, -e.box.max_y},
-                  e.layer_bit,
-                  static_cast<std::uint32_t>(i),
-                  0,
-                  static_cast<std::uint32_t>(e.object->id())};
+    const std::uint32_t object_key = static_cast<std::uint32_t>(e.object->id());
     for (int y = s.y0; y <= s.y1; ++y) {
       for (int x = s.x0; x <= s.x1; ++x) {
-        item.flags = shape | (x == s.x0 ? 1u : 0u) | (y == s.y0 ? 2u : 0u);
-        items[cell_next_[cell(x, y)]++] = item;
+        const std::size_t k = cell_next_[cell(x, y)]++;
+        low[0][k] = e.box.min_x;
+        low[1][k] = e.box.min_y;
+        low[2][k] = -e.box.max_x;
+        low[3][k] = -e.box.max_y;
+        layer_bits[k] = e.layer_bit;
+        flags[k] = shape | (x == s.x0 ? 1u : 0u) | (y == s.y0 ? 2u : 0u);
+        indices[k] = static_cast<std::uint32_t>(i);
+        object_keys[k] = object_key;
       }
     }
   }
@@ -421,12 +586,12 @@ void Physics::FindContactsInGrid() {
   // cell: an area none of whose layers are among its cell's later ones has
   // nothing to test there. Crowds that never meet (air and ground targets
   // over one spot) then cost their listing, not their pairs.
-  cell_later_layers_.resize(cell_items_.size());
+  cell_later_layers_.resize(listed);
   std::uint32_t* later_layers = cell_later_layers_.data();
   for (std::size_t c = 0; c < cells; ++c) {
     std::uint32_t layers = 0;
     for (std::size_t k = cell_start_[c + 1]; k-- > cell_start_[c];) {
-      layers |= items[k].layer_bit;
+      layers |= layer_bits[k];
       later_layers[k] = layers;
     }
   }
@@ -437,18 +602,18 @@ void Physics::FindContactsInGrid() {
   cell_next_.assign(cell_start_.begin(), cell_start_.end() - 1);
   const Entry* entries = entries_.data();
   std::uint32_t* passed = passed_.data();
-  hits_.resize(n);  // an area touches fewer than all of them
+  const Lists view{{low[0], low[1], low[2], low[3]}, layer_bits, flags};
+  hits_.resize(n + 4);  // an area touches fewer than all of them
   std::uint32_t* hits = hits_.data();
   for (std::size_t i = 0; i < n; ++i) {
     const Entry& ea = entries[i];
     const CellSpan& s = spans_[i];
     const float high[4] = {ea.box.max_x, ea.box.max_y, -ea.box.min_x, -ea.box.min_y};
     const std::uint32_t mask = ea.mask;
-    const GridItem self{{ea.box.min_x, ea.box.min_y, -ea.box.max_x, -ea.box.max_y},
-                        0,
-                        0,
-                        ea.circle ? kCircleFlag : 0u,
-                        static_cast<std::uint32_t>(ea.object->id())};
+    const Visitor self{{ea.box.min_x, ea.box.min_y, -ea.box.max_x, -ea.box.max_y},
+                       ea.circle,
+                       static_cast<std::uint32_t>(ea.object->id()),
+                       ea.object};
     std::size_t touching = 0;
     bool merged = false;  // hits from more than one cell, to be put in order
     for (int y = s.y0; y <= s.y1; ++y) {
@@ -460,15 +625,10 @@ void Physics::FindContactsInGrid() {
         // The pair belongs to this cell when it is the first column (and
         // row) of one side: ours, or else the other's.
         const std::uint32_t need = (x != s.x0 ? 1u : 0u) | (y != s.y0 ? 2u : 0u);
-        const std::size_t found = BoxesMeeting(items + from, last - from, high, mask, need, passed);
+        const std::size_t found = BoxesMeeting(view, from, last - from, high, mask, need, passed);
         const std::size_t before = touching;
-        for (std::size_t h = 0; h < found; ++h) {
-          const GridItem& b = items[from + passed[h]];
-          // Areas of one object never pair; the key only narrows it down.
-          if (b.object_key == self.object_key && entries[b.index].object == ea.object) continue;
-          hits[touching] = b.index;
-          touching += ShapesTouch(self, b) ? 1 : 0;
-        }
+        touching =
+            AddTouching(view, indices, object_keys, entries, self, from, passed, found, hits, touching);
         merged = merged || (before > 0 && touching > before);
       }
     }

@@ -46,6 +46,10 @@ class Physics : public WorldSystem, public LayerMatrix {
   // EndContactsOfDestroyed before the area is freed, and freeing it moves
   // the later slots down (RemoveFreedAreas renames the kept contacts).
   struct Contact {
+    // Left unset: the step makes room for an area's contacts, then writes
+    // every one of them.
+    Contact() {}
+    Contact(std::uint64_t k, std::uint8_t a, std::uint8_t b) : key(k), a_skips(a), b_skips(b) {}
     std::uint64_t key;     // lower slot << 32 | higher slot
     std::uint8_t a_skips;  // the contact hooks that no component of a side takes
     std::uint8_t b_skips;
@@ -89,20 +93,21 @@ class Physics : public WorldSystem, public LayerMatrix {
   struct CellSpan {  // the grid cells an entry's box covers, ends included
     int x0, x1, y0, y1;
   };
-  // An entry as listed in one cell. The box is kept as (min x, min y,
-  // -max x, -max y): it meets another box exactly when each of its four
-  // figures is at most the other's (max x, max y, -min x, -min y), four
-  // comparisons of the same direction that are made at once. The item holds
-  // all that the exact test needs, so that a cell's run is tested without
-  // reaching into the entries.
-  struct alignas(16) GridItem {
-    float low[4];
-    std::uint32_t layer_bit;
-    std::uint32_t index;  // into entries_
+  // The entries as listed in the cells, one array per figure, so that a
+  // cell's run is tested four items at a time without reaching into the
+  // entries. The box is kept as (min x, min y, -max x, -max y): it meets
+  // another box exactly when each of its four figures is at most the
+  // other's (max x, max y, -min x, -min y), comparisons of one direction.
+  // Each array has four spare places at the end, so that a run's last four
+  // can be read at once.
+  struct CellLists {
+    std::vector<float> low[4];
+    std::vector<std::uint32_t> layer_bit;
     // Bit 0: the entry's first column is this cell's, bit 1: its first
     // row; bit 2: a circle.
-    std::uint32_t flags;
-    std::uint32_t object_key;  // the low half of its object's id
+    std::vector<std::uint32_t> flags;
+    std::vector<std::uint32_t> index;       // into entries_
+    std::vector<std::uint32_t> object_key;  // the low half of its object's id
   };
   static bool Touch(const Entry& a, const Entry& b);
   std::vector<Entry> entries_;
@@ -112,7 +117,7 @@ class Physics : public WorldSystem, public LayerMatrix {
   std::vector<CellSpan> spans_;
   std::vector<std::size_t> cell_start_;
   std::vector<std::size_t> cell_next_;  // each cell's next entry, as they are visited
-  std::vector<GridItem> cell_items_;
+  CellLists cell_items_;
   std::vector<std::uint32_t> cell_later_layers_;  // per item: the layers from it to its cell's end
   std::vector<std::uint32_t> passed_;             // the cell's boxes that meet the one tested
   std::vector<std::uint32_t> hits_;               // the later entries that one entry touches
