@@ -50,6 +50,7 @@ constexpr float kDangerWeight = 60.0f;   // a near miss outweighs any goal
 constexpr float kHomeTop = -3.0f;        // the craft likes to stay low ...
 constexpr float kHomeBottom = -5.5f;     // ... but not at the very bottom
 constexpr float kReticuleReach = 10.0f;  // the reticule sits this far above the craft
+constexpr float kNowhere = 1e30f;        // far from anything, yet finite
 
 Vec2 XY(Vec3 v) { return {v.x, v.y}; }
 
@@ -79,33 +80,57 @@ static_assert(Autopilot::kHorizon < kMaskBits);
 // Frames 0 .. kHorizon, rounded up to whole groups of four.
 constexpr int kFrameSlots = (Autopilot::kHorizon + 4) & ~3;
 
-int LowestBit(std::uint64_t mask) { return __builtin_ctzll(mask); }
-
 // The first place to look for an object id in the table of what the
 // autopilot knows (Fibonacci hashing: ids come in runs).
 std::size_t KnownPlace(std::uint64_t id, std::size_t mask) {
   return static_cast<std::size_t>((id * 0x9E3779B97F4A7C15ull) >> 32) & mask;
 }
 
-// One axis of a move's first leg: from `start`, a step `v` a frame taken
-// only where it stays within [lo, hi] (as the craft's movement keeps it in
-// the keyboard's area). `centre[t]` is the hit area's centre at frame t (the
-// craft's position plus `offset`), `end` the craft's position at the end.
-struct FirstLeg {
-  float centre[Autopilot::kFirstLeg + 1];
-  float end;
-};
-FirstLeg MakeFirstLeg(float start, float v, float lo, float hi, float offset) {
-  FirstLeg leg;
-  float p = start;
-  leg.centre[0] = p + offset;
-  for (int t = 1; t <= Autopilot::kFirstLeg; ++t) {
-    if (p + v <= hi && p + v >= lo) p += v;
-    leg.centre[t] = p + offset;
+// The first legs of the moves, one axis at a time: from `start`, a step
+// `v` a frame taken only where it stays within [lo, hi] (as the craft's
+// movement keeps it in the keyboard's area). Ten of them (five ways along
+// each axis) side by side in lanes, four lanes at a time where SSE2 is
+// there; the same arithmetic lane by lane elsewhere. `centre[t]` is the hit
+// area's centre at frame t (the craft's position plus `offset`), `end` the
+// craft's position at the end.
+struct FirstLegs {
+  static constexpr int kLanes = 12;
+  alignas(16) float start[kLanes];
+  alignas(16) float v[kLanes];
+  alignas(16) float lo[kLanes];
+  alignas(16) float hi[kLanes];
+  alignas(16) float offset[kLanes];
+  alignas(16) float centre[Autopilot::kFirstLeg + 1][kLanes];
+  alignas(16) float end[kLanes];
+
+  void Make() {
+#if defined(__SSE2__)
+    for (int i = 0; i < kLanes; i += 4) {
+      __m128 p = _mm_load_ps(start + i);
+      const __m128 step = _mm_load_ps(v + i), low = _mm_load_ps(lo + i), high = _mm_load_ps(hi + i);
+      const __m128 off = _mm_load_ps(offset + i);
+      _mm_store_ps(centre[0] + i, _mm_add_ps(p, off));
+      for (int t = 1; t <= Autopilot::kFirstLeg; ++t) {
+        const __m128 next = _mm_add_ps(p, step);
+        const __m128 inside = _mm_and_ps(_mm_cmple_ps(next, high), _mm_cmpge_ps(next, low));
+        p = _mm_or_ps(_mm_and_ps(inside, next), _mm_andnot_ps(inside, p));
+        _mm_store_ps(centre[t] + i, _mm_add_ps(p, off));
+      }
+      _mm_store_ps(end + i, p);
+    }
+#else
+    for (int i = 0; i < kLanes; ++i) {
+      float p = start[i];
+      centre[0][i] = p + offset[i];
+      for (int t = 1; t <= Autopilot::kFirstLeg; ++t) {
+        if (p + v[i] <= hi[i] && p + v[i] >= lo[i]) p += v[i];
+        centre[t][i] = p + offset[i];
+      }
+      end[i] = p;
+    }
+#endif
   }
-  leg.end = p;
-  return leg;
-}
+};
 
 // Frame t as a float, for t = 0 .. kFrameSlots - 1.
 struct FrameNumbers {
@@ -160,6 +185,39 @@ std::uint64_t NearFrames(Vec2 position, Vec2 velocity, Vec2 touch, Vec2 from, in
 #endif
   // Only the frames asked for.
   return mask & ~((std::uint64_t{1} << first) - 1) & ((std::uint64_t{2} << Autopilot::kHorizon) - 1);
+}
+
+// Adds to `danger` the near misses at frame t of a craft whose hit area's
+// centre is at c with the four threats of `group`, in their order: by how
+// much each comes within the safe gap, weighted by how soon. Four at a time
+// where SSE2 is there; the terms and the order of the sum are the same.
+void AddDanger(const Autopilot::Group& group, Vec2 c, int t, float& danger) {
+  const float weight = kWeights.w[t];
+  const float ft = kFrameNumbers.t[t];
+#if defined(__SSE2__)
+  const __m128 f = _mm_set1_ps(ft);
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  const __m128 safe = _mm_set1_ps(kSafeGap);
+  const __m128 x = _mm_add_ps(_mm_load_ps(group.x), _mm_mul_ps(_mm_load_ps(group.vx), f));
+  const __m128 y = _mm_add_ps(_mm_load_ps(group.y), _mm_mul_ps(_mm_load_ps(group.vy), f));
+  const __m128 gap_x =
+      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.x), x)), _mm_load_ps(group.rx));
+  const __m128 gap_y =
+      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.y), y)), _mm_load_ps(group.ry));
+  const __m128 gap = _mm_max_ps(gap_x, gap_y);
+  int near = _mm_movemask_ps(_mm_cmplt_ps(gap, safe));
+  if (near == 0) return;
+  alignas(16) float term[4];
+  _mm_store_ps(term, _mm_mul_ps(_mm_sub_ps(safe, gap), _mm_set1_ps(weight)));
+  for (; near != 0; near &= near - 1) danger += term[__builtin_ctz(static_cast<unsigned>(near))];
+#else
+  for (int i = 0; i < 4; ++i) {
+    const float x = group.x[i] + group.vx[i] * ft;
+    const float y = group.y[i] + group.vy[i] * ft;
+    const float gap = std::max(std::fabs(c.x - x) - group.rx[i], std::fabs(c.y - y) - group.ry[i]);
+    if (gap < kSafeGap) danger += (kSafeGap - gap) * weight;
+  }
+#endif
 }
 
 }  // namespace
@@ -284,9 +342,9 @@ void Autopilot::Observe(World& world) {
   // A craft that was in play and is gone, in the same game, was shot down.
   for (int owner = 0; owner < 2; ++owner) {
     PlayerController* now = nullptr;
-    for (PlayerController* craft : world.FindObjectsOfType<PlayerController>()) {
-      if (static_cast<int>(craft->owner) == owner && !craft->game_object().destroy_requested()) now = craft;
-    }
+    ForEachLive<PlayerController>(world, [&](PlayerController& craft) {
+      if (static_cast<int>(craft.owner) == owner && !craft.game_object().destroy_requested()) now = &craft;
+    });
     if (had_craft_[owner] && !crafts_[owner]) {
       ++summary_.deaths;
       had_craft_[owner] = false;
@@ -297,7 +355,7 @@ void Autopilot::Observe(World& world) {
     }
   }
   int score = 0;
-  for (ScoreController* s : world.FindObjectsOfType<ScoreController>()) score += s->score;
+  ForEachLive<ScoreController>(world, [&](ScoreController& s) { score += s.score; });
   summary_.score = score;
   if (const MapScroller* map = world.FindObjectOfType<MapScroller>()) {
     summary_.area = map->current_area;
@@ -363,10 +421,9 @@ void Autopilot::FeedInput(World& world, Input& input) {
     ForEachLive<GunnableObject>(world, [&](GunnableObject& g) { add_hazard(g.game_object(), true); });
     ForEachLive<GunAbsorber>(world, [&](GunAbsorber& a) { add_hazard(a.game_object(), false); });
     ForEachLive<MassDriver>(world, [&](MassDriver& d) { add_hazard(d.game_object(), false); });
-    for (PlayerController* craft : world.FindObjectsOfType<PlayerController>()) {
-      if (!Alive(craft->game_object())) continue;
-      Steer(world, *craft, keys);
-    }
+    ForEachLive<PlayerController>(world, [&](PlayerController& craft) {
+      if (Alive(craft.game_object())) Steer(world, craft, keys);
+    });
     if (known_count_ > 2 * kept_ + 256) {
       RebuildKnown(known_ids_.size(), [this](const Known& k) { return k.last_look == look_; });
       kept_ = known_count_;
@@ -405,7 +462,8 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
 
   // What can hit this craft: the hazards on layers that meet its own, with
   // the shots that are about to aim themselves aimed at it.
-  const LayerMatrix& physics = LayerMatrix::Of(world);
+  if (!layers_) layers_ = &LayerMatrix::Of(world);  // the world's for as long as it lives
+  const LayerMatrix& physics = *layers_;
   threats_.clear();
   for (const Hazard& h : hazards_) {
     if (!physics.LayersCollide(h.layer, body.layer())) continue;
@@ -423,7 +481,14 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   // What to go for: a life, else an air target above, else a ground target
   // for the reticule.
   bool want_life = false;
-  if (const LifeController* lives = LifeController::Of(world, craft.owner)) {
+  const LifeController* lives = nullptr;  // as LifeController::Of finds it
+  world.ComponentsOfType<LifeController>().FindFirst([&](Component* c) {
+    if (!c->game_object().active_in_hierarchy() || static_cast<LifeController*>(c)->owner != craft.owner)
+      return false;
+    lives = static_cast<LifeController*>(c);
+    return true;
+  });
+  if (lives) {
     want_life = lives->life_count < lives->life_limit;
   }
   const GameObject* life = nullptr;
@@ -513,57 +578,47 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     if (can_come_near(threats_[k], p0, 0)) candidates_.push_back(static_cast<std::uint32_t>(k));
   }
   const std::size_t count = candidates_.size();
-  const std::size_t words = (count + 63) / 64;
-  near_.resize(count);
-  for (std::size_t j = 0; j < count; ++j) {
-    const Hazard& h = threats_[candidates_[j]];
-    near_[j] = {h.position, h.velocity, {half.x + h.half.x, half.y + h.half.y}};
-  }
-  // Turns one mask of frames per candidate into one set of candidates per
-  // frame ahead: bit j of out[t * words + j / 64] when candidate j can come
-  // near at frame t. Returns the frames at which any can.
-  auto by_frame = [&](const std::vector<std::uint64_t>& masks, std::uint64_t frames,
-                      std::vector<std::uint64_t>& out) {
-    out.assign((kHorizon + 1) * words, 0);
-    std::uint64_t any = 0;
-    for (std::size_t j = 0; j < count; ++j) {
-      const std::uint64_t mask = masks[j] & frames;
-      any |= mask;
-      const std::uint64_t bit = std::uint64_t{1} << (j % 64);
-      for (std::uint64_t m = mask; m != 0; m &= m - 1) out[LowestBit(m) * words + j / 64] |= bit;
-    }
-    return any;
-  };
-  // Per candidate, the frames ahead (bits) at which it can come near; per
-  // frame ahead, the candidates that can then. These are the frames at
-  // which a craft that starts from here can come near the candidate at
-  // all, whatever its course: every other term of a danger sum is zero.
+  // Per candidate, the frames ahead (bits) at which it can come near: a
+  // craft that starts from here cannot come near it at any other frame,
+  // whatever its course, so every other term of a danger sum is zero.
   near_masks_.resize(count);
   for (std::size_t j = 0; j < count; ++j)
     near_masks_[j] = near_frames(threats_[candidates_[j]], p0, 1, reach_now);
-  constexpr std::uint64_t kAllFrames = (std::uint64_t{2} << kHorizon) - 2;  // bits 1 .. kHorizon
-  const std::uint64_t near_frames_any = by_frame(near_masks_, kAllFrames, near_now_);
+  // The candidates four by four, in their order, as the danger sums read
+  // them. A group is looked at only in the frames at which one of its
+  // candidates can come near; the others of the group then add zero terms.
+  groups_.resize((count + 3) / 4);
+  std::uint64_t near_frames_any = 0;
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    Group& group = groups_[g];
+    group.frames = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const std::size_t j = g * 4 + i;
+      if (j < count) {
+        const Hazard& h = threats_[candidates_[j]];
+        group.x[i] = h.position.x;
+        group.y[i] = h.position.y;
+        group.vx[i] = h.velocity.x;
+        group.vy[i] = h.velocity.y;
+        group.rx[i] = half.x + h.half.x;
+        group.ry[i] = half.y + h.half.y;
+        group.frames |= near_masks_[j];
+      } else {  // a place left over: far away, it adds nothing
+        group.x[i] = group.y[i] = kNowhere;
+        group.vx[i] = group.vy[i] = group.rx[i] = group.ry[i] = 0.0f;
+      }
+    }
+    near_frames_any |= group.frames;
+  }
   constexpr std::uint64_t kLaterFrames = ~((std::uint64_t{2} << kFirstLeg) - 1);  // bits kFirstLeg + 1 on
   const std::uint64_t first_frames = near_frames_any & ~kLaterFrames;
   const std::uint64_t later_frames = near_frames_any & kLaterFrames;
   // The last frame of the horizon at which anything can come near.
   const int last_near = later_frames != 0 ? 63 - __builtin_clzll(later_frames) : 0;
-  // The danger met at frame t by a craft whose hit area's centre is at c:
-  // the candidates of `near` at frame t, in their order.
-  auto danger_at = [&](Vec2 c, int t, const std::vector<std::uint64_t>& near, float& danger) {
-    const float weight = kWeights.w[t];
-    const float ft = kFrameNumbers.t[t];
-    const std::uint64_t* at = near.data() + static_cast<std::size_t>(t) * words;
-    for (std::size_t w = 0; w < words; ++w) {
-      for (std::uint64_t m = at[w]; m != 0; m &= m - 1) {
-        const Course& n = near_[w * 64 + LowestBit(m)];
-        const float x = n.position.x + n.velocity.x * ft;
-        const float y = n.position.y + n.velocity.y * ft;
-        const float gap = std::max(std::fabs(c.x - x) - n.reach.x, std::fabs(c.y - y) - n.reach.y);
-        // Adding nothing leaves the sum as it is, so this is the same as
-        // adding only the near misses.
-        danger += gap < kSafeGap ? (kSafeGap - gap) * weight : 0.0f;
-      }
+  // The danger met at frame t by a craft whose hit area's centre is at c.
+  auto danger_at = [&](Vec2 c, int t, float& danger) {
+    for (const Group& group : groups_) {
+      if ((group.frames >> t & 1) != 0) AddDanger(group, c, t, danger);
     }
   };
 
@@ -594,19 +649,21 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
 
   // The first legs, one axis at a time: the keyboard's area holds each
   // axis on its own, and along one axis a move goes one of five ways.
-  FirstLeg legs_x[5], legs_y[5];
-  bool made_x[5] = {}, made_y[5] = {};
+  FirstLegs legs;
+  for (int i = 0; i < FirstLegs::kLanes; ++i) {  // lanes 0-4 along x, 5-9 along y
+    const bool x = i < 5;
+    legs.start[i] = x ? anchor.x : anchor.y;
+    legs.v[i] = 0.0f;
+    legs.lo[i] = x ? left + margin : bottom + margin;
+    legs.hi[i] = x ? right - margin : top - margin;
+    legs.offset[i] = x ? area_offset.x : area_offset.y;
+  }
   for (int n = 0; n < 9; ++n) {
     const Vec2 v = velocity(n);
-    if (const int i = kAxisWay[n][0]; !made_x[i]) {
-      legs_x[i] = MakeFirstLeg(anchor.x, v.x, left + margin, right - margin, area_offset.x);
-      made_x[i] = true;
-    }
-    if (const int i = kAxisWay[n][1]; !made_y[i]) {
-      legs_y[i] = MakeFirstLeg(anchor.y, v.y, bottom + margin, top - margin, area_offset.y);
-      made_y[i] = true;
-    }
+    legs.v[kAxisWay[n][0]] = v.x;
+    legs.v[5 + kAxisWay[n][1]] = v.y;
   }
+  legs.Make();
 
   // The move with the lowest cost wins, the first of the nine on a tie.
   // The move of the last frame is looked at first: it is often the best
@@ -618,9 +675,8 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   auto loses = [&](float cost) { return cost > best_cost || (cost == best_cost && m > best); };
   for (int turn = 0; turn < 9; ++turn, m = turn <= last_move_[owner] ? turn - 1 : turn) {
     // Where the move held for kFirstLeg frames takes the craft.
-    const FirstLeg& leg_x = legs_x[kAxisWay[m][0]];
-    const FirstLeg& leg_y = legs_y[kAxisWay[m][1]];
-    const Vec2 soon{leg_x.end, leg_y.end};
+    const int leg_x = kAxisWay[m][0], leg_y = 5 + kAxisWay[m][1];
+    const Vec2 soon{legs.end[leg_x], legs.end[leg_y]};
 
     // Goals, measured where the first leg has taken the craft.
     float goal = 0.0f;
@@ -652,9 +708,9 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     // followed to the end).
     float first_danger = 0.0f;
     bool out = false;
-    for (int t = 1; t <= kFirstLeg && !out; ++t) {
-      if ((first_frames >> t & 1) == 0) continue;
-      danger_at({leg_x.centre[t], leg_y.centre[t]}, t, near_now_, first_danger);
+    for (std::uint64_t frames = first_frames; frames != 0 && !out; frames &= frames - 1) {
+      const int t = __builtin_ctzll(frames);
+      danger_at({legs.centre[t][leg_x], legs.centre[t][leg_y]}, t, first_danger);
       out = loses(kDangerWeight * first_danger + goal);
     }
     if (out || loses(kDangerWeight * (first_danger + 0.0f) + goal)) continue;
@@ -671,7 +727,7 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
       for (int t = kFirstLeg + 1; t <= last_near && !given_up; ++t) {
         advance(p, w);
         if ((later_frames >> t & 1) == 0) continue;
-        danger_at({p.x + area_offset.x, p.y + area_offset.y}, t, near_now_, danger);
+        danger_at({p.x + area_offset.x, p.y + area_offset.y}, t, danger);
         given_up = danger >= escape || loses(kDangerWeight * (first_danger + danger) + goal);
       }
       if (!given_up && danger < escape) {

@@ -43,6 +43,7 @@ namespace kestrin {
 class FizzetAI;
 class GameController;
 class GameObject;
+class LayerMatrix;
 class MassDriver;
 class TriggerArea;
 class PlayerController;
@@ -87,6 +88,20 @@ class Autopilot : public WorldSystem {
 
   void FeedInput(World& world, Input& input) override;
   void InputStage(World& world) override;
+
+  // Four threats that can come near the craft being steered, side by side:
+  // where each is, its course a frame, and how far apart its hit area's
+  // centre and the craft's must be along each axis to not touch; `frames`:
+  // the frames ahead (bits) at which any of the four can come near.
+  struct Group {
+    alignas(16) float x[4];
+    alignas(16) float y[4];
+    alignas(16) float vx[4];
+    alignas(16) float vy[4];
+    alignas(16) float rx[4];
+    alignas(16) float ry[4];
+    std::uint64_t frames = 0;
+  };
 
  private:
   struct Hazard {
@@ -139,23 +154,15 @@ class Autopilot : public WorldSystem {
   void RebuildKnown(std::size_t size, F&& keep);
   std::uint64_t look_ = 0;  // FeedInput calls that looked at the world
   std::vector<Hazard> hazards_;
-  std::vector<const GameObject*> air_;  // the air targets to hunt (not shots), in their order
-  std::vector<Hazard> threats_;         // those that can hit the craft being steered
-  // A threat that can come near the craft: where it is, its course a
-  // frame, and how far apart its hit area's centre and the craft's must be
-  // along each axis to not touch.
-  struct Course {
-    Vec2 position;
-    Vec2 velocity;
-    Vec2 reach;
-  };
+  std::vector<const GameObject*> air_;     // the air targets to hunt (not shots), in their order
+  std::vector<Hazard> threats_;            // those that can hit the craft being steered
   std::vector<std::uint32_t> candidates_;  // the threats that can come near at all
-  std::vector<Course> near_;               // per candidate, what the danger sums read
   std::vector<std::uint64_t> near_masks_;  // per candidate: the frames (bits) it can come near
-  std::vector<std::uint64_t> near_now_;    // per frame ahead: the candidates (bits) that can come near
+  std::vector<Group> groups_;              // the candidates four by four
   std::vector<Vec2> partners_;             // other crafts not to line up with
-  int last_move_[2] = {0, 0};              // per owner, the move chosen last frame
-  int best_way_[2][9] = {};  // per owner and move, the best way on found last time (tried first)
+  const LayerMatrix* layers_ = nullptr;
+  int last_move_[2] = {0, 0};  // per owner, the move chosen last frame
+  int best_way_[2][9] = {};    // per owner and move, the best way on found last time (tried first)
 
   // Bookkeeping (input stage).
   Summary summary_;

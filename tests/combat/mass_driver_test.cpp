@@ -48,24 +48,28 @@ TEST_P(ContactTableTest, FirstMatchingRowDecides) {
   EXPECT_EQ(clanks, c.absorber_sounds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ContactTableTest,
-                         ::testing::Values(
-                             //          shot    other           shot_rm other_rm killed credited sounds
-                             ContactCase{"Shot", "Shredder", true, false, false, false, 0},
-                             ContactCase{"Bomb", "Shredder", true, false, false, false, 0},
-                             ContactCase{"Shot", "AirTarget", true, true, false, true, 0},
-                             ContactCase{"Bomb", "AirTarget", false, false, false, false, 0},
-                             ContactCase{"Shot", "Craft", true, true, true, false, 0},
-                             ContactCase{"Bomb", "Craft", true, true, true, false, 0},
-                             ContactCase{"Shot", "Absorber", true, false, false, false, 1},
-                             ContactCase{"Bomb", "Absorber", false, false, false, false, 0},
-                             ContactCase{"Shot", "Rock", false, false, false, false, 0},
-                             ContactCase{"Bomb", "Rock", false, false, false, false, 0},
-                             ContactCase{"Shot", "GroundTarget", false, false, false, false, 0},
-                             ContactCase{"Bomb", "GroundTarget", false, false, false, false, 0}),
-                         [](const ::testing::TestParamInfo<ContactCase>& info) {
-                           return std::string(info.param.shot) + "On" + info.param.other;
-                         });
+// The table is aligned by hand, one column a field.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ContactTableTest,
+    ::testing::Values(
+        //          shot    other           shot_rm other_rm killed credited sounds
+        ContactCase{"Shot", "Shredder",     true,   false,   false,  false,   0},
+        ContactCase{"Bomb", "Shredder",     true,   false,   false,  false,   0},
+        ContactCase{"Shot", "AirTarget",    true,   true,    false,  true,    0},
+        ContactCase{"Bomb", "AirTarget",    false,  false,   false,  false,   0},
+        ContactCase{"Shot", "Craft",        true,   true,    true,   false,   0},
+        ContactCase{"Bomb", "Craft",        true,   true,    true,   false,   0},
+        ContactCase{"Shot", "Absorber",     true,   false,   false,  false,   1},
+        ContactCase{"Bomb", "Absorber",     false,  false,   false,  false,   0},
+        ContactCase{"Shot", "Rock",         false,  false,   false,  false,   0},
+        ContactCase{"Bomb", "Rock",         false,  false,   false,  false,   0},
+        ContactCase{"Shot", "GroundTarget", false,  false,   false,  false,   0},
+        ContactCase{"Bomb", "GroundTarget", false,  false,   false,  false,   0}),
+    [](const ::testing::TestParamInfo<ContactCase>& info) {
+      return std::string(info.param.shot) + "On" + info.param.other;
+    });
+// clang-format on
 
 TEST_F(CombatTest, LaunchersGiveOwnerSpeedAndBurstPoint) {
   AIUtility* gun = Launcher("Shot", Owner::p2);
