@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # clang-tidy over the game and engine sources (src/), with the checks of
 # .clang-tidy; any finding fails. It reads the compile commands of a clang
-# configuration in build-clang/ (configured here if needed; nothing is built).
+# configuration of its own in build-tidy/ (configured here, nothing is built;
+# without precompiled headers, which clang-tidy would need built first).
 # KESTRIN_JOBS caps the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${KESTRIN_JOBS:-$(nproc 2>/dev/null || echo 2)}
-if [[ ! -f build-clang/compile_commands.json ]]; then
-  CC=clang CXX=clang++ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-log=build-clang/tidy.log
-if run-clang-tidy -p build-clang -j "$jobs" -quiet "$PWD/src/" >"$log" 2>&1; then
+CC=clang CXX=clang++ cmake -S . -B build-tidy -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_PCH=OFF >/dev/null
+log=build-tidy/tidy.log
+if run-clang-tidy -p build-tidy -j "$jobs" -quiet "$PWD/src/" >"$log" 2>&1; then
   echo "tidy: no findings in src/"
 else
   grep -E "(warning|error): " "$log" | sort -u >&2 || true

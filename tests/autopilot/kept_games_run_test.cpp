@@ -54,7 +54,7 @@ TEST_F(KeptGamesRunTest, AGameOverKeepsARecordingThatReplaysToTheGamesEnd) {
   EXPECT_EQ(best, ReadFile(scratch / "data" / "replays" / "last-1.rec"));
   std::vector<std::string> errors;
   const auto r = ParseRecording(best, "best.rec", errors);
-  ASSERT_TRUE(r) << testing::PrintToString(errors);
+  ASSERT_TRUE(r) << ::testing::PrintToString(errors);
   EXPECT_EQ(r->scene, "Splash") << "the whole run from its first frame";
   EXPECT_EQ(r->date, "2027-01-02");
   ASSERT_TRUE(r->game);
@@ -124,7 +124,7 @@ TEST_F(KeptGamesRunTest, WatchPlaysTheBestGameToItsScoreAndLeavesTheSaveAlone) {
   ASSERT_EQ(PlayOneGame().status, 0);
   std::vector<std::string> errors;
   const auto kept = ParseRecording(ReadFile(scratch / "data" / "replays" / "best.rec"), "best.rec", errors);
-  ASSERT_TRUE(kept && kept->game) << testing::PrintToString(errors);
+  ASSERT_TRUE(kept && kept->game) << ::testing::PrintToString(errors);
   const std::string save = ReadFile(scratch / "data" / "kestrin-save.json");
   // WATCH (W), the first row (RETURN), then the whole game and its final
   // score; E on a second visit exports the game.
@@ -170,7 +170,7 @@ TEST_F(KeptGamesRunTest, TheIIButtonPausesAReplayWhereItIsAndItGoesOnToTheSameEn
   ASSERT_EQ(PlayOneGame().status, 0);
   std::vector<std::string> errors;
   const auto kept = ParseRecording(ReadFile(scratch / "data" / "replays" / "best.rec"), "best.rec", errors);
-  ASSERT_TRUE(kept && kept->game) << testing::PrintToString(errors);
+  ASSERT_TRUE(kept && kept->game) << ::testing::PrintToString(errors);
   const long long paused_for = 300;
   const long long watched = 40 + (kept->frames - kept->game->start) + 400 + paused_for;
   std::ofstream(scratch / "watch.txt") << "20 down W\n21 up W\n40 down Return\n41 up Return\n"

@@ -36,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using S = SpawnStruct;
-using State = IlmarVastrelAI::AIState;
+using MothershipState = IlmarVastrelAI::AIState;
 
 class GroundEnemiesGameTest : public ::testing::Test {
  protected:
@@ -87,7 +87,7 @@ class GroundEnemiesGameTest : public ::testing::Test {
   }
   int Score() const { return world->Find("ScoreControllerP1")->GetComponent<ScoreController>()->score; }
   // Runs until the mothership reaches `state` (or is gone); the frames taken.
-  int RunUntil(IlmarVastrelAI* ship, Ref<GameObject> alive, State state, int limit) {
+  int RunUntil(IlmarVastrelAI* ship, Ref<GameObject> alive, MothershipState state, int limit) {
     int frames = 0;
     while (alive && ship->ai_state != state && frames < limit) {
       Steps(1);
@@ -118,10 +118,10 @@ TEST_F(GroundEnemiesGameTest, MothershipCrossesFiresInMoveOutAndBombedLeavesItsW
   ASSERT_EQ(turrets.size(), 4u);
   for (GunnerAI* t : turrets) EXPECT_EQ(t->ai_ag.get(), ship);
 
-  RunUntil(ship, alive, State::fast_move, 900);
-  ASSERT_EQ(ship->ai_state, State::fast_move);
-  RunUntil(ship, alive, State::move_out, 900);
-  ASSERT_EQ(ship->ai_state, State::move_out);
+  RunUntil(ship, alive, MothershipState::fast_move, 900);
+  ASSERT_EQ(ship->ai_state, MothershipState::fast_move);
+  RunUntil(ship, alive, MothershipState::move_out, 900);
+  ASSERT_EQ(ship->ai_state, MothershipState::move_out);
   EXPECT_EQ(Sounds("ilmar_vastrel_gun"), 0) << "silent until move_out";
   EXPECT_EQ(Count("EnemyShot(Clone)"), 0);
 

@@ -198,7 +198,7 @@ const std::vector<LoadCase>& LoadCases() {
   return cases;
 }
 
-class LevelLoaderLoadTest : public testing::TestWithParam<LoadCase> {};
+class LevelLoaderLoadTest : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LevelLoaderLoadTest, BuildsTablesAndLogsUnknownItems) {
   const LoadCase& c = GetParam();
@@ -217,7 +217,7 @@ TEST_P(LevelLoaderLoadTest, BuildsTablesAndLogsUnknownItems) {
   EXPECT_EQ(Plain(parsed.descriptor.static_data), c.pinpoints);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LevelLoaderLoadTest, testing::ValuesIn(LoadCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, LevelLoaderLoadTest, ::testing::ValuesIn(LoadCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelLoaderTest, EachLoadReplacesTheDescriptor) {
@@ -407,7 +407,7 @@ const std::vector<ErrorCase>& ErrorCases() {
   return cases;
 }
 
-class LevelLoaderErrorTest : public testing::TestWithParam<ErrorCase> {};
+class LevelLoaderErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(LevelLoaderErrorTest, ReportsEveryErrorWithFileAndLine) {
   const ErrorCase& c = GetParam();
@@ -430,7 +430,7 @@ TEST_P(LevelLoaderErrorTest, ReportsEveryErrorWithFileAndLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LevelLoaderErrorTest, testing::ValuesIn(ErrorCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, LevelLoaderErrorTest, ::testing::ValuesIn(ErrorCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelLoaderTest, ValidateListsEveryErrorInLineOrder) {

@@ -16,7 +16,7 @@ namespace kestrin {
 namespace {
 
 // Stripes of alternating colour, one art pixel (five screen pixels) each.
-const char* kArt = R"(
+const char* kStripesArt = R"(
 picture stripes 90 1020
 ppu 50
 base #000000
@@ -29,7 +29,7 @@ TEST(MapScrollTest, HalfAPixelAFrameStepsEvenlyAndKeepsEveryArtPixelWhole) {
   RegisterPlatformComponents(registry);
   Content content(registry);
   std::vector<std::string> errors;
-  for (auto& s : ArtLoader::Read({{"art/stripes.txt", kArt}}, errors)) content.AddSprite(std::move(s));
+  for (auto& s : ArtLoader::Read({{"art/stripes.txt", kStripesArt}}, errors)) content.AddSprite(std::move(s));
   ASSERT_TRUE(errors.empty()) << errors.front();
   World world;
   world.set_content(&content);

@@ -76,7 +76,7 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   }
   std::vector<std::string> errors;
   const auto r = ParseRecording(ReadFile(path), "game.rec", errors);
-  ASSERT_TRUE(r) << testing::PrintToString(errors);
+  ASSERT_TRUE(r) << ::testing::PrintToString(errors);
   EXPECT_EQ(r->version, kRecordingFormat);
   EXPECT_EQ(r->game_version, "1.2.3");
   EXPECT_EQ(r->date, start.date);
@@ -141,7 +141,7 @@ TEST(RecordingTest, WhatIsWrittenReadsBackExactly) {
   memory.frames = -1;
   std::vector<std::string> cut_errors;
   const auto cut = ParseRecording(RecordingText(memory, 61), "cut.rec", cut_errors);
-  ASSERT_TRUE(cut) << testing::PrintToString(cut_errors);
+  ASSERT_TRUE(cut) << ::testing::PrintToString(cut_errors);
   EXPECT_EQ(cut->events.size(), 13u);
   EXPECT_EQ(cut->checks.size(), 1u);
   EXPECT_EQ(cut->frames, -1);
@@ -175,7 +175,7 @@ TEST(RecordingTest, AVersionOneFileStillReads) {
   std::vector<std::string> errors;
   const auto r =
       ParseRecording("kestrin-recording 1\nseed 4\nscene Game\n3 key-down Space\n", "old.rec", errors);
-  ASSERT_TRUE(r) << testing::PrintToString(errors);
+  ASSERT_TRUE(r) << ::testing::PrintToString(errors);
   EXPECT_EQ(r->version, 1);
   EXPECT_EQ(r->game_version, "");
   EXPECT_FALSE(r->content_digest);

@@ -21,7 +21,7 @@
 namespace kestrin {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr float kSpeed = 6.0f;
 const Vec2 kRingCentre{100.0f, 100.0f};
 
@@ -55,7 +55,7 @@ class TouchControlsTest : public testing::GameSceneTest {
   void StepWith(std::initializer_list<PointerEvent> events) {
     world.input().BeginFrame();
     for (const PointerEvent& e : events) world.input().Pointer(e.phase, e.position, e.touch, e.pointer);
-    world.Frame(kDt);
+    world.Frame(kFrameTime);
   }
   int CountLog(const std::string& line) const {
     return static_cast<int>(std::count(Log::Lines().begin(), Log::Lines().end(), line));
@@ -89,7 +89,7 @@ TEST_F(TouchControlsTest, JoystickIsDigitalPastItsDeadZoneAndKeepsTheKnobInsideT
     // also beyond the ring.
     StepWith({{PointerPhase::down, kRingCentre, true}, {PointerPhase::move, at, true}});
     const Vec3 p = craft->position();
-    const float step = kSpeed * kDt;
+    const float step = kSpeed * kFrameTime;
     EXPECT_NEAR(p.x, c.direction.x * step, 1e-5f);
     EXPECT_NEAR(p.y, -2.0f + c.direction.y * step, 1e-5f);
     EXPECT_NEAR(stick->point.x, c.knob.x, 1e-3f);

@@ -14,7 +14,7 @@
 namespace kestrin {
 namespace {
 
-constexpr float kDt = 0.1f;
+constexpr float kDisplacerStep = 0.1f;
 
 class SpawnerDisplacerTest : public ::testing::Test {
  protected:
@@ -38,7 +38,7 @@ class SpawnerDisplacerTest : public ::testing::Test {
   std::vector<float> Heights(SpawnerDisplacer* d, int frames) {
     std::vector<float> ys;
     for (int i = 0; i < frames; ++i) {
-      world.Frame(kDt);
+      world.Frame(kDisplacerStep);
       ys.push_back(d->position().y);
     }
     return ys;
