@@ -585,18 +585,20 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
     return NearFrames(h.position, h.velocity, {half.x + h.half.x, half.y + h.half.y}, from, first, reach_by);
   };
   // The threats that can come near at all (candidates_, in threat order),
-  // with what the danger sums read of them side by side.
+  // and per candidate the frames ahead (bits) at which it can: a craft that
+  // starts from here cannot come near it at any other frame, whatever its
+  // course, so every other term of a danger sum is zero (and a threat that
+  // can come near at no frame is no candidate).
   candidates_.clear();
+  near_masks_.clear();
   for (std::size_t k = 0; k < threats_.size(); ++k) {
-    if (can_come_near(threats_[k], p0, 0)) candidates_.push_back(static_cast<std::uint32_t>(k));
+    if (!can_come_near(threats_[k], p0, 0)) continue;
+    const std::uint64_t frames = near_frames(threats_[k], p0, 1, reach_now);
+    if (frames == 0) continue;
+    candidates_.push_back(static_cast<std::uint32_t>(k));
+    near_masks_.push_back(frames);
   }
   const std::size_t count = candidates_.size();
-  // Per candidate, the frames ahead (bits) at which it can come near: a
-  // craft that starts from here cannot come near it at any other frame,
-  // whatever its course, so every other term of a danger sum is zero.
-  near_masks_.resize(count);
-  for (std::size_t j = 0; j < count; ++j)
-    near_masks_[j] = near_frames(threats_[candidates_[j]], p0, 1, reach_now);
   // The candidates four by four, in their order, as the danger sums read
   // them. A group is looked at only in the frames at which one of its
   // candidates can come near; the others of the group then add zero terms.
