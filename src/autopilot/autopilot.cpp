@@ -187,35 +187,48 @@ std::uint64_t NearFrames(Vec2 position, Vec2 velocity, Vec2 touch, Vec2 from, in
   return mask & ~((std::uint64_t{1} << first) - 1) & ((std::uint64_t{2} << Autopilot::kHorizon) - 1);
 }
 
-// Adds to `danger` the near misses at frame t of a craft whose hit area's
-// centre is at c with the four threats of `group`, in their order: by how
-// much each comes within the safe gap, weighted by how soon. Four at a time
-// where SSE2 is there; the terms and the order of the sum are the same.
-void AddDanger(const Autopilot::Group& group, Vec2 c, int t, float& danger) {
-  const float weight = kWeights.w[t];
-  const float ft = kFrameNumbers.t[t];
+// Where and when the danger is asked for: a craft whose hit area's centre
+// is at c, at frame t ahead (and the same spread over four lanes).
+struct Probe {
+  Vec2 c;
+  float ft, weight;
 #if defined(__SSE2__)
-  const __m128 f = _mm_set1_ps(ft);
+  __m128 cx, cy, ft4;
+#endif
+  Probe(Vec2 centre, int t) : c(centre), ft(kFrameNumbers.t[t]), weight(kWeights.w[t]) {
+#if defined(__SSE2__)
+    cx = _mm_set1_ps(c.x);
+    cy = _mm_set1_ps(c.y);
+    ft4 = _mm_set1_ps(ft);
+#endif
+  }
+};
+
+// Adds to `danger` the near misses of the probe's craft with the four
+// threats of `group`, in their order: by how much each comes within the
+// safe gap, weighted by how soon. Four at a time where SSE2 is there; the
+// terms and the order of the sum are the same.
+void AddDanger(const Autopilot::Group& group, const Probe& probe, float& danger) {
+#if defined(__SSE2__)
   const __m128 sign = _mm_set1_ps(-0.0f);
   const __m128 safe = _mm_set1_ps(kSafeGap);
-  const __m128 x = _mm_add_ps(_mm_load_ps(group.x), _mm_mul_ps(_mm_load_ps(group.vx), f));
-  const __m128 y = _mm_add_ps(_mm_load_ps(group.y), _mm_mul_ps(_mm_load_ps(group.vy), f));
-  const __m128 gap_x =
-      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.x), x)), _mm_load_ps(group.rx));
-  const __m128 gap_y =
-      _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_set1_ps(c.y), y)), _mm_load_ps(group.ry));
+  const __m128 x = _mm_add_ps(_mm_load_ps(group.x), _mm_mul_ps(_mm_load_ps(group.vx), probe.ft4));
+  const __m128 y = _mm_add_ps(_mm_load_ps(group.y), _mm_mul_ps(_mm_load_ps(group.vy), probe.ft4));
+  const __m128 gap_x = _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(probe.cx, x)), _mm_load_ps(group.rx));
+  const __m128 gap_y = _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(probe.cy, y)), _mm_load_ps(group.ry));
   const __m128 gap = _mm_max_ps(gap_x, gap_y);
   int near = _mm_movemask_ps(_mm_cmplt_ps(gap, safe));
   if (near == 0) return;
   alignas(16) float term[4];
-  _mm_store_ps(term, _mm_mul_ps(_mm_sub_ps(safe, gap), _mm_set1_ps(weight)));
+  _mm_store_ps(term, _mm_mul_ps(_mm_sub_ps(safe, gap), _mm_set1_ps(probe.weight)));
   for (; near != 0; near &= near - 1) danger += term[__builtin_ctz(static_cast<unsigned>(near))];
 #else
   for (int i = 0; i < 4; ++i) {
-    const float x = group.x[i] + group.vx[i] * ft;
-    const float y = group.y[i] + group.vy[i] * ft;
-    const float gap = std::max(std::fabs(c.x - x) - group.rx[i], std::fabs(c.y - y) - group.ry[i]);
-    if (gap < kSafeGap) danger += (kSafeGap - gap) * weight;
+    const float x = group.x[i] + group.vx[i] * probe.ft;
+    const float y = group.y[i] + group.vy[i] * probe.ft;
+    const float gap =
+        std::max(std::fabs(probe.c.x - x) - group.rx[i], std::fabs(probe.c.y - y) - group.ry[i]);
+    if (gap < kSafeGap) danger += (kSafeGap - gap) * probe.weight;
   }
 #endif
 }
@@ -617,8 +630,9 @@ void Autopilot::Steer(World& world, PlayerController& craft, std::vector<Key>& k
   const int last_near = later_frames != 0 ? 63 - __builtin_clzll(later_frames) : 0;
   // The danger met at frame t by a craft whose hit area's centre is at c.
   auto danger_at = [&](Vec2 c, int t, float& danger) {
+    const Probe probe(c, t);
     for (const Group& group : groups_) {
-      if ((group.frames >> t & 1) != 0) AddDanger(group, c, t, danger);
+      if ((group.frames >> t & 1) != 0) AddDanger(group, probe, danger);
     }
   };
 

@@ -149,5 +149,35 @@ TEST(RecordedGameTest, TheShippedGamePlaysAsRecorded) {
          " (docs/replays.md).";
 }
 
+// The same game flown again: the autopilot makes the recorded choices,
+// key for key. A faster look-ahead must keep every decision; this fails on
+// the first that changes (a change to play fails the test above as well).
+TEST(RecordedGameTest, TheAutopilotFliesTheRecordedGameAgain) {
+  const fs::path scratch = MakeScratch("kestrin_refly");
+  const std::string recorded = std::string(KESTRIN_SOURCE_DIR) + "/tests/recordings/autopilot_game.rec";
+  const std::string again = (scratch / "again.rec").string();
+  const auto r =
+      RunKestrinProcess("--headless --autopilot --seed 2026 --frames 10800 --content " + SourceContent() +
+                        " --data-dir " + (scratch / "data").string() + " --record " + again);
+  ASSERT_EQ(r.status, 0) << r.output;
+  // Every line but the date of recording.
+  auto lines = [](const std::string& path) {
+    std::istringstream in(ReadFile(path));
+    std::vector<std::string> kept;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("date ", 0) != 0) kept.push_back(line);
+    }
+    return kept;
+  };
+  const std::vector<std::string> want = lines(recorded), got = lines(again);
+  for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
+    const std::string w = i < want.size() ? want[i] : "(end)", g = i < got.size() ? got[i] : "(end)";
+    ASSERT_EQ(g, w) << "line " << i + 1 << " (the date left out) of the autopilot's game differs from "
+                    << "tests/recordings/autopilot_game.rec; if play or the autopilot changed on purpose, "
+                       "re-record it with scripts/record-replay.sh";
+  }
+  fs::remove_all(scratch);
+}
+
 }  // namespace
 }  // namespace kestrin

@@ -26,6 +26,7 @@ std::vector<std::string>& Trace() {
 // Writes every hook it receives into the trace as "<object>.<hook>".
 class Tracer : public Component {
  public:
+  std::function<void(Tracer&)> on_start;
   std::function<void(Tracer&)> on_update;
   std::function<void(Tracer&)> on_destroy;
 
@@ -34,7 +35,10 @@ class Tracer : public Component {
   void OnCreate() override { Note("create"); }
   void OnEnable() override { Note("enable"); }
   void OnDisable() override { Note("disable"); }
-  void Start() override { Note("start"); }
+  void Start() override {
+    Note("start");
+    if (on_start) on_start(*this);
+  }
   void Update() override {
     Note("update");
     if (on_update) on_update(*this);
@@ -151,6 +155,37 @@ TEST_F(WorldTest, ComponentsThatStartLateKeepCreationOrder) {
   world.Frame(0.02f);  // one step
   EXPECT_EQ(Trace(), (std::vector<std::string>{"hidden.start", "off.start", "hidden.fixed", "off.fixed",
                                                "on.fixed", "hidden.update", "off.update", "on.update"}));
+}
+
+// A start hook that shows hidden objects and enables a component: what was
+// made after it starts in the same walk, what was made before it at the
+// next (stage 3), all in creation order and before the frame hooks.
+TEST_F(WorldTest, WhatAStartHookShowsStartsInCreationOrder) {
+  auto hidden = [&](const char* name) {
+    GameObject* o = world.CreateObject(name);
+    o->SetActive(false);
+    o->AddComponent<Tracer>();
+    return o;
+  };
+  GameObject* early = hidden("early");
+  GameObject* early2 = hidden("early2");
+  auto* off = world.CreateObject("off")->AddComponent<Tracer>();
+  off->set_enabled(false);
+  auto* starter = world.CreateObject("starter")->AddComponent<Tracer>();
+  GameObject* late = hidden("late");
+  starter->on_start = [&](Tracer&) {
+    early->SetActive(true);
+    early2->SetActive(true);
+    off->set_enabled(true);
+    late->SetActive(true);
+  };
+  Trace().clear();
+  world.Frame();
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"starter.start", "early.create", "early.enable",
+                                               "early2.create", "early2.enable", "off.enable", "late.create",
+                                               "late.enable", "late.start", "early.start", "early2.start",
+                                               "off.start", "early.update", "early2.update", "off.update",
+                                               "starter.update", "late.update"}));
 }
 
 TEST_F(WorldTest, DestructionRunsParentFirstAtEndOfFrame) {

@@ -98,10 +98,13 @@ class GameObject {
   // This object's tree changed: moves its tree_version and its ancestors' on.
   void TreeChanged();
 
+  // What the frame reads of every object (activity, place, layer) comes
+  // first, so that the per-frame walks and the contact step touch one cache
+  // line of it.
+  GameObject* parent_ = nullptr;
   World* world_;
-  std::uint64_t id_;
-  std::string name_;
-  std::string tag_ = "Untagged";
+  Vec3 local_position_;
+  Vec3 local_scale_{1.0f, 1.0f, 1.0f};
   int layer_ = 0;
   bool active_self_ = true;
   bool destroy_requested_ = false;
@@ -110,12 +113,12 @@ class GameObject {
   // The contact hooks that none of the components takes (Component's
   // kNo... flags); cleared when a component is added.
   std::uint8_t skipped_hooks_ = 0;
-  GameObject* parent_ = nullptr;
+  std::uint64_t id_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::string name_;
+  std::string tag_ = "Untagged";
   std::vector<GameObject*> children_;
   std::uint64_t tree_version_ = 0;
-  Vec3 local_position_;
-  Vec3 local_scale_{1.0f, 1.0f, 1.0f};
-  std::vector<std::unique_ptr<Component>> components_;
   std::shared_ptr<Lifetime> lifetime_ = std::make_shared<Lifetime>();
 };
 

@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <queue>
 #include <typeinfo>
@@ -124,16 +125,23 @@ void World::RunStarts() {
   // Nothing can start until something is created, enabled or activated.
   if (!starts_pending_) return;
   starts_pending_ = false;
-  const std::size_t n = to_start_.slots();
+  // The walk goes in creation order over what was created by now. A start
+  // hook may create components: those registered during the walk wait for
+  // the next one; one registered before it (an older object shown) takes
+  // its place in the list and starts in this walk if the walk has not
+  // passed it yet.
+  const std::uint64_t registered_before = next_id_;
   bool started = false;
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < to_start_.slots() && to_start_.id_at(i) < registered_before; ++i) {
     Component* c = to_start_.at(i);
     if (c && !c->started_ && c->created_ && c->is_active_and_enabled()) {
       c->started_ = true;
       started = true;
       updating_.Insert(c, c->id_);
       fixed_updating_.Insert(c, c->id_);
+      const std::size_t listed = to_start_.slots();
       c->Start();
+      if (to_start_.slots() != listed) i = to_start_.IndexOf(c->id_);
     }
   }
   if (started) to_start_.EraseIf([](Component* c) { return c->started_; });
@@ -142,7 +150,17 @@ void World::RunStarts() {
 void World::RunUpdates() {
   const std::size_t n = updating_.slots();
   bool dropped = false;
+  // The components and their objects lie all over memory: those a few
+  // places ahead are fetched while this one runs.
+  constexpr std::size_t kComponentsAhead = 8;
+  constexpr std::size_t kObjectsAhead = 4;
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + kComponentsAhead < n) {
+      if (const Component* ahead = updating_.at(i + kComponentsAhead)) __builtin_prefetch(ahead);
+    }
+    if (i + kObjectsAhead < n) {
+      if (const Component* ahead = updating_.at(i + kObjectsAhead)) __builtin_prefetch(ahead->object_);
+    }
     Component* c = updating_.at(i);
     if (c && c->started_ && c->is_active_and_enabled()) {
       c->Update();
@@ -215,6 +233,13 @@ void ComponentSlots::Insert(Component* c, std::uint64_t id) {
   entries_.insert(it, {id, c});
 }
 
+std::size_t ComponentSlots::IndexOf(std::uint64_t id) const {
+  return static_cast<std::size_t>(
+      std::lower_bound(entries_.begin(), entries_.end(), id,
+                       [](const Entry& e, std::uint64_t key) { return e.id < key; }) -
+      entries_.begin());
+}
+
 void ComponentSlots::Remove(std::uint64_t id) {
   const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
                                    [](const Entry& e, std::uint64_t key) { return e.id < key; });
@@ -240,7 +265,6 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
 
 void World::RegisterComponent(Component* component) {
   component->id_ = next_id_++;
-  to_start_.Add(component, component->id_);
   PassChanged(component->object_);
   component->Registered();
   for (int slot : SlotsOf(component)) {
@@ -343,6 +367,11 @@ int World::TypeSlot(TypeTest test) {
   return static_cast<int>(slots.tests.size()) - 1;
 }
 
+int World::SystemSlot() {
+  static std::atomic<int> next{0};
+  return next++;
+}
+
 const CreationIndex<Component>& World::TypeList(int slot) const {
   const auto index = static_cast<std::size_t>(slot);
   if (index >= by_type_.size()) by_type_.resize(index + 1);
@@ -368,7 +397,7 @@ const CreationIndex<Component>& World::TypeList(int slot) const {
 }
 
 const std::vector<int>& World::SlotsOf(const Component* c) const {
-  auto [it, fresh] = slots_of_class_.try_emplace(std::type_index(typeid(*c)));
+  auto [it, fresh] = slots_of_class_.try_emplace(&typeid(*c));
   if (fresh) {
     TypeSlots& slots = AllTypeSlots();
     std::lock_guard<std::mutex> lock(slots.mutex);
@@ -419,6 +448,7 @@ void World::CreateThenRefresh(const std::vector<Component*>& components) {
   for (Component* c : components) {
     if (!c->created_ && !c->destroyed_ && c->object_->active_in_hierarchy()) {
       c->created_ = true;
+      to_start_.Insert(c, c->id_);
       c->OnCreate();
     }
   }

@@ -47,7 +47,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -150,7 +150,9 @@ class ComponentSlots {
  public:
   std::size_t slots() const { return entries_.size(); }
   Component* at(std::size_t i) const { return entries_[i].component; }  // null: a hole
-  void Add(Component* c, std::uint64_t id) { entries_.push_back({id, c}); }
+  std::uint64_t id_at(std::size_t i) const { return entries_[i].id; }
+  // Where the entry with this id is, or would go.
+  std::size_t IndexOf(std::uint64_t id) const;
   // Adds in creation order: an append for the newest, else in its place.
   void Insert(Component* c, std::uint64_t id);
   // Leaves a hole where the component with this id is, if it is listed.
@@ -362,10 +364,11 @@ class World {
 
   ObjectList objects_;
   // Components in creation order, only those the stages may need to walk:
-  // not started yet; and, once started, not known to lack an Update or a
-  // FixedUpdate (see Component::Update). A component joins the frame hooks'
-  // lists as it starts, so the many that never start (the menus' hidden
-  // screens) cost the per-frame walks nothing.
+  // created and not started yet; and, once started, not known to lack an
+  // Update or a FixedUpdate (see Component::Update). A component joins the
+  // start list as it is created and the frame hooks' lists as it starts, so
+  // the many that are never shown (the menus' hidden screens) cost the
+  // walks nothing.
   ComponentSlots to_start_;
   ComponentSlots updating_;
   ComponentSlots fixed_updating_;
@@ -384,7 +387,10 @@ class World {
   std::vector<NameIndex::value_type*> names_touched_;
   std::vector<NameIndex::value_type*> tags_touched_;
   std::vector<int> slots_touched_;
-  mutable std::unordered_map<std::type_index, std::vector<int>> slots_of_class_;
+  // By the class's type_info: its address is a cheap key (the class's name,
+  // which std::type_index hashes and compares, is not). Should a class have
+  // two type_infos (a shared library), it has two entries, both right.
+  mutable std::unordered_map<const std::type_info*, std::vector<int>> slots_of_class_;
   std::uint64_t next_id_ = 1;
   int construction_depth_ = 0;
   bool in_frame_ = false;
@@ -433,6 +439,9 @@ class World {
   bool fullscreen_ = false;
   bool quit_requested_ = false;
   std::vector<std::unique_ptr<WorldSystem>> systems_;  // installation order
+  std::vector<void*> systems_by_slot_;                 // System<T>'s answers, by T's slot
+  // One slot per class that System<T> is asked for, shared by every world.
+  static int SystemSlot();
   std::shared_ptr<Poster::Box> posted_ = std::make_shared<Poster::Box>();
 };
 
@@ -442,15 +451,30 @@ const CreationIndex<Component>& World::ComponentsOfType() const {
   return TypeList(slot);
 }
 
+// The first call for T in a world finds the system (or installs it) and
+// keeps it in T's slot: systems are never removed, and the frame asks for
+// some of them many times a frame.
 template <class T>
 T& World::System() {
+  static const int slot = SystemSlot();
+  const auto index = static_cast<std::size_t>(slot);
+  if (index < systems_by_slot_.size() && systems_by_slot_[index])
+    return *static_cast<T*>(systems_by_slot_[index]);
+  T* found = nullptr;
   for (const auto& s : systems_) {
-    if (T* t = dynamic_cast<T*>(s.get())) return *t;
+    if (T* t = dynamic_cast<T*>(s.get())) {
+      found = t;
+      break;
+    }
   }
-  auto system = std::make_unique<T>();
-  T& installed = *system;
-  systems_.push_back(std::move(system));
-  return installed;
+  if (!found) {
+    auto system = std::make_unique<T>();
+    found = system.get();
+    systems_.push_back(std::move(system));
+  }
+  if (index >= systems_by_slot_.size()) systems_by_slot_.resize(index + 1, nullptr);
+  systems_by_slot_[index] = found;
+  return *found;
 }
 
 // The list holds an object's matching components in its own order, so the

@@ -34,20 +34,26 @@ float CircleArea::ScaledRadius() const {
   return radius * std::max(std::fabs(s.x), std::fabs(s.y));
 }
 
-Aabb TriggerArea::Bounds() const {
-  // Center, ScaledHalfSize and ScaledRadius, with the object's transform
-  // read once.
-  const Vec3 p = game_object().position();
-  const Vec3 s = game_object().lossy_scale();
-  const Vec2 c{p.x + offset.x * s.x, p.y + offset.y * s.y};
-  if (shape() == Shape::box) {
-    const Vec2 size = static_cast<const BoxArea*>(this)->size;
+namespace {
+
+// Center, ScaledHalfSize and ScaledRadius, with the object's transform read
+// once, for an area whose shape is known.
+inline Aabb BoundsOf(const TriggerArea& area, bool circle) {
+  const Vec3 p = area.game_object().position();
+  const Vec3 s = area.game_object().lossy_scale();
+  const Vec2 c{p.x + area.offset.x * s.x, p.y + area.offset.y * s.y};
+  if (!circle) {
+    const Vec2 size = static_cast<const BoxArea&>(area).size;
     const Vec2 h{std::fabs(size.x * s.x) * 0.5f, std::fabs(size.y * s.y) * 0.5f};
     return {c.x - h.x, c.y - h.y, c.x + h.x, c.y + h.y};
   }
-  const float r = static_cast<const CircleArea*>(this)->radius * std::max(std::fabs(s.x), std::fabs(s.y));
+  const float r = static_cast<const CircleArea&>(area).radius * std::max(std::fabs(s.x), std::fabs(s.y));
   return {c.x - r, c.y - r, c.x + r, c.y + r};
 }
+
+}  // namespace
+
+Aabb TriggerArea::Bounds() const { return BoundsOf(*this, shape() == Shape::circle); }
 
 namespace {
 
@@ -208,7 +214,8 @@ bool Physics::GatherEntries() {
     if (k + kObjectsAhead < areas) __builtin_prefetch(&areas_[k + kObjectsAhead]->game_object());
     TriggerArea* area = areas_[k];
     if (area->enabled() && !ContactHooks::Destroyed(*area) && area->game_object().active_in_hierarchy()) {
-      const Aabb box = area->Bounds();
+      const bool circle = area->shape() == TriggerArea::Shape::circle;
+      const Aabb box = BoundsOf(*area, circle);
       ordinary = ordinary && std::isfinite(box.min_x) && std::isfinite(box.min_y) &&
                  std::isfinite(box.max_x) && std::isfinite(box.max_y) && box.min_x <= box.max_x &&
                  box.min_y <= box.max_y;
@@ -221,7 +228,6 @@ bool Physics::GatherEntries() {
       sum_y += cy;
       sum_xx += cx * cx;
       sum_yy += cy * cy;
-      const bool circle = area->shape() == TriggerArea::Shape::circle;
       const GameObject* object = &area->game_object();
       const int layer = object->layer() & 31;
       entries_.push_back({box,
@@ -279,33 +285,24 @@ struct Lists {
   const std::uint32_t* flags;
 };
 
-#if defined(KESTRIN_GRID_SSE2)
-// For each four-bit set, the places of its bits, lowest first.
-struct Compacted {
-  alignas(16) std::uint32_t at[16][4];
-  std::uint8_t count[16];
-  constexpr Compacted() : at{}, count{} {
-    for (int bits = 0; bits < 16; ++bits) {
-      int n = 0;
-      for (int k = 0; k < 4; ++k) {
-        if (bits & (1 << k)) at[bits][n++] = static_cast<std::uint32_t>(k);
-      }
-      count[bits] = static_cast<std::uint8_t>(n);
-    }
-  }
-};
-constexpr Compacted kCompacted;
-#endif
-
-// Lists in `out` the items from..from+count (by their place after `from`)
-// whose box meets the one whose (max x, max y, -min x, -min y) is `high`,
-// whose layer is in `mask`, and that have the `need` bits of their flags.
-// Four at a time and no branches: the few that pass are collected as the run
-// goes. `out` has room for count + 4.
+// Lists in `out` the items from..from+count (by their place after `from`,
+// in order) whose box meets the one whose (max x, max y, -min x, -min y) is
+// `high`, whose layer is in `mask`, and that have the `need` bits of their
+// flags. Four at a time, without branches on the items: the answers of up
+// to 64 are gathered as bits, and the few that pass are then read off the
+// bits. `Filtered` false: every item of the run has a layer in `mask` and
+// `need` is 0, so only the boxes are tested.
+template <bool Filtered>
 std::size_t BoxesMeeting(const Lists& l, std::size_t from, std::size_t count, const float (&high)[4],
                          std::uint32_t mask, std::uint32_t need, std::uint32_t* out) {
   std::size_t found = 0;
 #if defined(KESTRIN_GRID_SSE2)
+  const float* const low0 = l.low[0] + from;
+  const float* const low1 = l.low[1] + from;
+  const float* const low2 = l.low[2] + from;
+  const float* const low3 = l.low[3] + from;
+  const std::uint32_t* const layer_bits = l.layer_bit + from;
+  const std::uint32_t* const flag_bits = l.flags + from;
   const __m128 h0 = _mm_set1_ps(high[0]);
   const __m128 h1 = _mm_set1_ps(high[1]);
   const __m128 h2 = _mm_set1_ps(high[2]);
@@ -313,24 +310,30 @@ std::size_t BoxesMeeting(const Lists& l, std::size_t from, std::size_t count, co
   const __m128i layers = _mm_set1_epi32(static_cast<int>(mask));
   const __m128i needed = _mm_set1_epi32(static_cast<int>(need));
   const __m128i zero = _mm_setzero_si128();
-  for (std::size_t q = 0; q < count; q += 4) {
-    const std::size_t k = from + q;
-    const __m128 meets = _mm_and_ps(_mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(l.low[0] + k), h0),
-                                               _mm_cmple_ps(_mm_loadu_ps(l.low[1] + k), h1)),
-                                    _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(l.low[2] + k), h2),
-                                               _mm_cmple_ps(_mm_loadu_ps(l.low[3] + k), h3)));
-    const __m128i layer =
-        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.layer_bit + k)), layers);
-    const __m128i flags =
-        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.flags + k)), needed);
-    const __m128i wanted = _mm_andnot_si128(_mm_cmpeq_epi32(layer, zero), _mm_cmpeq_epi32(flags, needed));
-    const std::size_t left = count - q;
-    const int valid = left >= 4 ? 15 : (1 << left) - 1;
-    const int bits = _mm_movemask_ps(_mm_and_ps(meets, _mm_castsi128_ps(wanted))) & valid;
-    const __m128i at = _mm_add_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(kCompacted.at[bits])),
-                                     _mm_set1_epi32(static_cast<int>(q)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + found), at);
-    found += kCompacted.count[bits];
+  for (std::size_t base = 0; base < count; base += 64) {
+    const std::size_t span = std::min<std::size_t>(count - base, 64);
+    std::uint64_t bits = 0;
+    // Past the run's end the arrays go on (four spare places at their end):
+    // those answers are dropped below.
+    for (std::size_t q = 0; q < span; q += 4) {
+      const std::size_t k = base + q;
+      __m128 pass = _mm_and_ps(
+          _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(low0 + k), h0), _mm_cmple_ps(_mm_loadu_ps(low1 + k), h1)),
+          _mm_and_ps(_mm_cmple_ps(_mm_loadu_ps(low2 + k), h2), _mm_cmple_ps(_mm_loadu_ps(low3 + k), h3)));
+      if constexpr (Filtered) {
+        const __m128i layer =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(layer_bits + k)), layers);
+        const __m128i flags =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(flag_bits + k)), needed);
+        pass = _mm_and_ps(pass, _mm_castsi128_ps(_mm_andnot_si128(_mm_cmpeq_epi32(layer, zero),
+                                                                  _mm_cmpeq_epi32(flags, needed))));
+      }
+      bits |= static_cast<std::uint64_t>(_mm_movemask_ps(pass)) << q;
+    }
+    if (span < 64) bits &= (std::uint64_t{1} << span) - 1;
+    for (; bits != 0; bits &= bits - 1) {
+      out[found++] = static_cast<std::uint32_t>(base + static_cast<std::size_t>(__builtin_ctzll(bits)));
+    }
   }
 #else
   for (std::size_t q = 0; q < count; ++q) {
@@ -625,7 +628,9 @@ void Physics::FindContactsInGrid() {
         // The pair belongs to this cell when it is the first column (and
         // row) of one side: ours, or else the other's.
         const std::uint32_t need = (x != s.x0 ? 1u : 0u) | (y != s.y0 ? 2u : 0u);
-        const std::size_t found = BoxesMeeting(view, from, last - from, high, mask, need, passed);
+        const std::size_t found = need == 0 && (later_layers[from] & ~mask) == 0
+                                      ? BoxesMeeting<false>(view, from, last - from, high, mask, need, passed)
+                                      : BoxesMeeting<true>(view, from, last - from, high, mask, need, passed);
         const std::size_t before = touching;
         touching =
             AddTouching(view, indices, object_keys, entries, self, from, passed, found, hits, touching);
