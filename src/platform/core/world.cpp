@@ -228,9 +228,7 @@ void ComponentSlots::Insert(Component* c, std::uint64_t id) {
     entries_.push_back({id, c});
     return;
   }
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                   [](const Entry& e, std::uint64_t key) { return e.id < key; });
-  entries_.insert(it, {id, c});
+  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(IndexOf(id)), {id, c});
 }
 
 std::size_t ComponentSlots::IndexOf(std::uint64_t id) const {
@@ -241,8 +239,7 @@ std::size_t ComponentSlots::IndexOf(std::uint64_t id) const {
 }
 
 void ComponentSlots::Remove(std::uint64_t id) {
-  const auto it = std::lower_bound(entries_.begin(), entries_.end(), id,
-                                   [](const Entry& e, std::uint64_t key) { return e.id < key; });
+  const auto it = entries_.begin() + static_cast<std::ptrdiff_t>(IndexOf(id));
   if (it == entries_.end() || it->id != id || !it->component) return;
   it->component = nullptr;
   ++holes_;
